@@ -1,0 +1,92 @@
+#include "core/clock.h"
+
+#include <QRandomGenerator>
+
+namespace korvalo {
+
+int RandomKeyDigits::nextKeyDigit() { return 1 + int(QRandomGenerator::global()->bounded(9)); }
+
+int SequenceKeyDigits::nextKeyDigit() {
+    if (m_digits.isEmpty())
+        return 1;
+    const int d = m_digits.at(m_next % m_digits.size());
+    ++m_next;
+    return d;
+}
+
+QString formatDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString formatDateTime(const QDateTime& at) { return at.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
+
+namespace {
+
+// Reads up to maxDigits digits at pos; -1 when there is none.
+int readNumber(QStringView text, qsizetype& pos, int maxDigits) {
+    int value = 0;
+    int digits = 0;
+    while (pos < text.size() && digits < maxDigits && text[pos].isDigit() && text[pos].unicode() < 128) {
+        value = value * 10 + (text[pos].unicode() - u'0');
+        ++pos;
+        ++digits;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+bool expect(QStringView text, qsizetype& pos, char16_t ch) {
+    if (pos < text.size() && text[pos] == ch) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QDateTime parseDateTime(QStringView input) {
+    const QStringView text = input.trimmed();
+    qsizetype pos = 0;
+    const int day = readNumber(text, pos, 2);
+    if (day < 0 || !expect(text, pos, u'.'))
+        return {};
+    const int month = readNumber(text, pos, 2);
+    if (month < 0 || !expect(text, pos, u'.'))
+        return {};
+    const qsizetype yearStart = pos;
+    const int year = readNumber(text, pos, 4);
+    if (year < 0 || pos - yearStart != 4)
+        return {};
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    if (pos == text.size())
+        return QDateTime(date, QTime(0, 0));
+    if (!expect(text, pos, u' '))
+        return {};
+    while (pos < text.size() && text[pos] == u' ')
+        ++pos;
+    const int hour = readNumber(text, pos, 2);
+    if (hour < 0 || !expect(text, pos, u':'))
+        return {};
+    const int minute = readNumber(text, pos, 2);
+    if (minute < 0)
+        return {};
+    int second = 0;
+    if (expect(text, pos, u':')) {
+        second = readNumber(text, pos, 2);
+        if (second < 0)
+            return {};
+    }
+    if (pos != text.size())
+        return {};
+    const QTime time(hour, minute, second);
+    if (!time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+QDate parseDate(QStringView text) {
+    const QDateTime at = parseDateTime(text);
+    return at.isValid() ? at.date() : QDate();
+}
+
+} // namespace korvalo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+namespace korvalo {
+
+// Source of "now". Everything that depends on the date or time asks a Clock, so
+// tests can fix today.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDateTime at) : m_now(std::move(at)) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& at) { m_now = at; }
+
+private:
+    QDateTime m_now;
+};
+
+// Source of the random key digits of the field scrambler.
+class KeyDigitSource {
+public:
+    virtual ~KeyDigitSource() = default;
+    // A digit from 1 to 9.
+    virtual int nextKeyDigit() = 0;
+};
+
+class RandomKeyDigits final : public KeyDigitSource {
+public:
+    int nextKeyDigit() override;
+};
+
+// Repeats a fixed sequence of digits; for tests and deterministic demo data.
+class SequenceKeyDigits final : public KeyDigitSource {
+public:
+    explicit SequenceKeyDigits(std::initializer_list<int> digits) : m_digits(digits) {}
+    explicit SequenceKeyDigits(QList<int> digits) : m_digits(std::move(digits)) {}
+    int nextKeyDigit() override;
+
+private:
+    QList<int> m_digits;
+    qsizetype m_next = 0;
+};
+
+// "DD.MM.YYYY" and "DD.MM.YYYY hh:mm:ss", the forms of every stored date.
+QString formatDate(const QDate& date);
+QString formatDateTime(const QDateTime& at);
+// Reads "DD.MM.YYYY" or "DD.MM.YYYY hh:mm:ss" (also "D.M.YYYY", "hh:mm"); invalid when it is no date.
+QDateTime parseDateTime(QStringView text);
+QDate parseDate(QStringView text);
+
+} // namespace korvalo

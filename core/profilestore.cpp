@@ -1,0 +1,62 @@
+#include "core/profilestore.h"
+
+#include "core/cp1252.h"
+#include "core/ini_text.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace korvalo {
+
+namespace {
+
+QString readText(const QString& file, bool* ok) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return {};
+    }
+    *ok = true;
+    return fromCp1252(f.readAll());
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& file, const QByteArray& bytes) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+QString ProfileStore::Read_Profile(const QString& file, const QString& section, const QString& key,
+                                   const QString& def) {
+    bool ok = false;
+    const QString content = readText(file, &ok);
+    if (!ok)
+        return def;
+    std::optional<QString> value = ini::lookup(content, section, key);
+    if (!value)
+        return def;
+    QString v = std::move(*value);
+    if (const qsizetype nul = v.indexOf(QChar(0)); nul >= 0)
+        v.truncate(nul);
+    if (v.size() > kMaxValueLength)
+        v.truncate(kMaxValueLength);
+    return v;
+}
+
+void ProfileStore::Write_Profile(const QString& file, const QString& section, const QString& key,
+                                 const QString& value) {
+    bool ok = false;
+    const QString content = readText(file, &ok);
+    if (!ok && QFile::exists(file))
+        return; // exists but unreadable: leave it alone
+    writeFileAtomically(file, toCp1252(ini::withValue(content, section, key, value)));
+}
+
+} // namespace korvalo

@@ -1,0 +1,279 @@
+#include "records/codec.h"
+
+#include "core/cp1252.h"
+#include "records/token_table.h"
+
+#include <QVarLengthArray>
+
+namespace korvalo {
+
+namespace {
+
+const QString kSeparator = QStringLiteral("---");
+
+int tailValue(QByteArrayView tail) {
+    int v = 0;
+    for (char c : tail) {
+        if (c < '0' || c > '9')
+            break;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+inline unsigned shiftOf(int k, int v, qsizetype p) { return unsigned(11 + 17 * k + 3 * v + 7 * p) & 0xFFu; }
+
+// Unscrambles full (key digit included) into out; false when the key digit is no digit.
+template <typename Out>
+bool unscrambleInto(const unsigned char* full, qsizetype len, Out& out) {
+    out.clear();
+    if (len == 0)
+        return true;
+    if (full[0] < '0' || full[0] > '9')
+        return false;
+    if (len <= 2)
+        return true;
+    if (len == 3) {
+        // A one-character text: key digit, its shifted copy, itself in clear.
+        out.push_back(full[2]);
+        return true;
+    }
+    const int k = full[0] - '0';
+    const int v = tailValue(QByteArrayView(reinterpret_cast<const char*>(full + len - 2), 2));
+    for (qsizetype p = 1; p <= len - 3; ++p)
+        out.push_back(static_cast<unsigned char>((full[p] - shiftOf(k, v, p)) & 0xFFu));
+    return true;
+}
+
+void appendCodes(QString& out, QByteArrayView bytes, QChar separator, bool trailing) {
+    char buf[4];
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        unsigned v = static_cast<unsigned char>(bytes[i]);
+        int n = 0;
+        do {
+            buf[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (n)
+            out += QLatin1Char(buf[--n]);
+        if (trailing || i + 1 < bytes.size())
+            out += separator;
+    }
+}
+
+// German tokens back to their letters, for list lines.
+void appendListField(QString& out, const unsigned char* bytes, qsizetype len) {
+    for (qsizetype i = 0; i < len; ++i) {
+        const unsigned char b = bytes[i];
+        if (b == '1' && i >= 2 && out.size() >= 2) {
+            const QChar a = out.at(out.size() - 2);
+            const QChar c = out.at(out.size() - 1);
+            char16_t letter = 0;
+            if (a == u'u' && c == u'e')
+                letter = u'\u00FC';
+            else if (a == u'o' && c == u'e')
+                letter = u'\u00F6';
+            else if (a == u'a' && c == u'e')
+                letter = u'\u00E4';
+            else if (a == u's' && c == u's')
+                letter = u'\u00DF';
+            if (letter) {
+                out.chop(2);
+                out += QChar(letter);
+                continue;
+            }
+        }
+        out += QChar(cp1252ToUnicode(b));
+    }
+}
+
+} // namespace
+
+int accountKeyDigit(QStringView accountId) {
+    if (accountId.isEmpty())
+        return 0;
+    const QChar last = accountId.back();
+    return (last.unicode() >= u'0' && last.unicode() <= u'9') ? last.unicode() - u'0' : 0;
+}
+
+QByteArray Scramble_Field(int fieldCode, QByteArrayView plain, int keyDigit) {
+    const qsizetype n = plain.size();
+    const QByteArrayView tail = plain.last(qMin<qsizetype>(2, n));
+    const int v = tailValue(tail);
+    QByteArray out;
+    out.reserve(n + 3);
+    if (fieldCode != 0)
+        out += char('0' + keyDigit);
+    for (qsizetype p = 1; p <= n; ++p)
+        out += char((static_cast<unsigned char>(plain[p - 1]) + shiftOf(keyDigit, v, p)) & 0xFFu);
+    out += tail;
+    return out;
+}
+
+std::optional<QByteArray> Unscramble_Field(int fieldCode, QByteArrayView scrambled, int accountDigit) {
+    QByteArray full;
+    if (fieldCode == 0)
+        full += char('0' + accountDigit);
+    full += scrambled;
+    QVarLengthArray<unsigned char, 256> out;
+    if (!unscrambleInto(reinterpret_cast<const unsigned char*>(full.constData()), full.size(), out))
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(out.constData()), out.size());
+}
+
+void Escape_Fields(GuestRecord& record) {
+    for (QString& field : record)
+        field = escapeTokens(field);
+}
+
+void Unescape_Fields(GuestRecord& record) {
+    for (QString& field : record) {
+        field = decodeTokens(field, TokenRows::All);
+        if (field == QLatin1StringView("xy"))
+            field.clear();
+    }
+}
+
+QString encodeFieldCodes(QByteArrayView scrambled) {
+    QString out;
+    out.reserve(scrambled.size() * 4);
+    appendCodes(out, scrambled, u'-', false);
+    return out;
+}
+
+EncodedRecord Encode_Record(GuestRecord& record, QStringView accountId, QStringView branchKey,
+                            const QDate& today, KeyDigitSource& keys) {
+    if (record[FieldStatus].isEmpty())
+        record[FieldStatus] = formatDate(today) + u';' + branchKey.toString() + QStringLiteral(";0");
+    EncodedRecord result;
+    result.listText = joinListLine(record);
+    const int fixedDigit = accountKeyDigit(accountId);
+    result.recordLine.reserve(512);
+    for (int i = 0; i < kGuestFieldCount; ++i) {
+        const int k = i == 0 ? fixedDigit : keys.nextKeyDigit();
+        const QString codes = encodeFieldCodes(Scramble_Field(i, toCp1252(record[i]), k));
+        if (i == 0)
+            result.encodedIndex = codes;
+        else
+            result.recordLine += kSeparator;
+        result.recordLine += codes;
+    }
+    return result;
+}
+
+std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
+    const qsizetype n = line.size();
+    const QChar* s = line.data();
+    QString out;
+    out.reserve(n / 3 + 64);
+    QVarLengthArray<unsigned char, 512> scrambled;
+    QVarLengthArray<unsigned char, 512> plain;
+    qsizetype pos = 0;
+    for (int field = 0; field < kGuestFieldCount; ++field) {
+        if (field > 0) {
+            if (pos + 3 > n || s[pos] != u'-' || s[pos + 1] != u'-' || s[pos + 2] != u'-')
+                return std::nullopt;
+            pos += 3;
+        }
+        scrambled.clear();
+        if (field == 0)
+            scrambled.push_back(static_cast<unsigned char>('0' + accountDigit));
+        // Codes joined by single "-"; the field ends at "---" or at the end of the line.
+        bool expectNumber = true;
+        while (pos < n) {
+            const char16_t c = s[pos].unicode();
+            if (c >= u'0' && c <= u'9') {
+                if (!expectNumber)
+                    return std::nullopt;
+                unsigned v = 0;
+                int digits = 0;
+                while (pos < n && s[pos].unicode() >= u'0' && s[pos].unicode() <= u'9') {
+                    v = v * 10 + (s[pos].unicode() - u'0');
+                    if (++digits > 3)
+                        return std::nullopt;
+                    ++pos;
+                }
+                if (v > 255)
+                    return std::nullopt;
+                scrambled.push_back(static_cast<unsigned char>(v));
+                expectNumber = false;
+            } else if (c == u'-') {
+                if (pos + 2 < n && s[pos + 1] == u'-' && s[pos + 2] == u'-') {
+                    // "---" ends the field; a fourth "-" would be damage, caught as a
+                    // separator that is not followed by a code.
+                    break;
+                }
+                if (expectNumber)
+                    return std::nullopt;
+                expectNumber = true;
+                ++pos;
+            } else {
+                return std::nullopt; // "<" of an error page, blanks, letters ...
+            }
+        }
+        if (expectNumber && !scrambled.isEmpty() && (field != 0 || scrambled.size() > 1))
+            return std::nullopt; // a trailing "-"
+        if (!unscrambleInto(scrambled.constData(), scrambled.size(), plain))
+            return std::nullopt;
+        appendListField(out, plain.constData(), plain.size());
+        out += kSeparator;
+    }
+    return out;
+}
+
+std::optional<GuestRecord> splitListLine(QStringView listLine) {
+    GuestRecord record;
+    qsizetype pos = 0;
+    for (int i = 0; i < kGuestFieldCount; ++i) {
+        const qsizetype sep = listLine.indexOf(kSeparator, pos);
+        if (sep < 0) {
+            if (i == kGuestFieldCount - 1) {
+                record[i] = listLine.sliced(pos).toString();
+                return record;
+            }
+            return std::nullopt;
+        }
+        record[i] = listLine.sliced(pos, sep - pos).toString();
+        pos = sep + 3;
+    }
+    return record;
+}
+
+QString joinListLine(const GuestRecord& record) {
+    QString out;
+    for (const QString& field : record) {
+        out += field;
+        out += kSeparator;
+    }
+    return out;
+}
+
+QString Encode_Setting(int settingCode, QStringView value, KeyDigitSource& keys) {
+    const QByteArray scrambled = Scramble_Field(settingCode, toCp1252(value), keys.nextKeyDigit());
+    QString out;
+    appendCodes(out, scrambled, u'-', true);
+    return out;
+}
+
+QString Decode_Setting(int settingCode, QStringView codeText) {
+    if (codeText.isEmpty())
+        return {};
+    QByteArray scrambled;
+    for (QStringView part : codeText.tokenize(u'-')) {
+        if (part.isEmpty())
+            continue;
+        unsigned v = 0;
+        for (QChar c : part) {
+            if (c.unicode() < u'0' || c.unicode() > u'9')
+                break;
+            v = qMin(v * 10 + (c.unicode() - u'0'), 1000u);
+        }
+        scrambled += char(v > 255 ? '?' : v);
+    }
+    const std::optional<QByteArray> plain = Unscramble_Field(settingCode, scrambled);
+    if (!plain)
+        return codeText.toString(); // damaged: never reads as "not set"
+    return fromCp1252(*plain);
+}
+
+} // namespace korvalo
