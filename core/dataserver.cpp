@@ -1,0 +1,93 @@
+#include "core/dataserver.h"
+
+#include "core/cp1252.h"
+#include "core/profilestore.h"
+
+#include <QSaveFile>
+
+#include <curl/curl.h>
+
+namespace korvalo {
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensureCurlGlobal() { static CurlGlobal global; }
+
+size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t appendToFile(char* data, size_t size, size_t count, void* target) {
+    auto* file = static_cast<QSaveFile*>(target);
+    return file->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
+}
+
+// Runs one GET into the given sink; the HTTP status, or 0 when it did not complete.
+long perform(CURL* curl, const HttpSettings& settings, const QByteArray& address,
+             size_t (*sink)(char*, size_t, size_t, void*), void* target) {
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(settings.totalTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, target);
+    if (curl_easy_perform(curl) != CURLE_OK)
+        return 0;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+} // namespace
+
+HttpDataServer::HttpDataServer(HttpSettings settings) : m_settings(settings) {
+    ensureCurlGlobal();
+    m_curl = curl_easy_init();
+}
+
+HttpDataServer::~HttpDataServer() {
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL*>(m_curl));
+}
+
+Reply HttpDataServer::Get_Text(const QByteArray& address) {
+    if (!m_curl)
+        return {};
+    QByteArray body;
+    const long status = perform(static_cast<CURL*>(m_curl), m_settings, address, appendToBuffer, &body);
+    if (status == 0)
+        return {};
+    return {fromCp1252(body), true};
+}
+
+bool HttpDataServer::Download_File(const QByteArray& address, const QString& file) {
+    if (!m_curl)
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const long status = perform(static_cast<CURL*>(m_curl), m_settings, address, appendToFile, &out);
+    if (status != 200) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool Save_Reply(const QString& reply, const QString& file) {
+    return writeFileAtomically(file, toCp1252(reply) + "\r\n");
+}
+
+} // namespace korvalo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace korvalo {
+
+// The local data folder and every file the console keeps in it, from one place.
+//  Windows:   C:\ProgramData\NORDAX\korvalo\ .
+//  elsewhere: $KORVALO_HOME when set, else $XDG_DATA_HOME/NORDAX/korvalo/
+//             (default ~/.local/share/NORDAX/korvalo/).
+class LocalFolders {
+public:
+    explicit LocalFolders(QString root);
+    static LocalFolders fromEnvironment();
+
+    const QString& root() const { return m_root; } // ends in "/"
+    QString file(QStringView name) const { return m_root + name.toString(); }
+
+    QString dataFolder() const { return file(u"data/"); }
+    QString tempFolder() const { return file(u"temp/"); }
+    QString logFolder() const { return file(u"log/"); }
+    QString printFolder() const { return file(u"print/"); }
+
+    QString svrIni() const { return file(u"svr.ini"); }
+    QString accountIni() const { return file(u"account.ini"); }
+    QString flicsIni() const { return file(u"flics.ini"); }
+    QString flicsBidIni() const { return file(u"flicsBID.ini"); }
+    QString clientdataIni() const { return file(u"clientdata.ini"); }
+    QString filialIni() const { return file(u"filial.ini"); }
+    QString oasis2Ini() const { return file(u"oasis2.ini"); }
+    QString oadataIni() const { return file(u"oadata.ini"); }
+    QString logIni() const { return file(u"log.ini"); }
+    QString outboxIni() const { return file(u"outbox.ini"); }
+    // data\<BranchKey>.ini, the cached guest data of a branch.
+    QString branchCache(QStringView branchKey) const;
+
+private:
+    QString m_root;
+};
+
+// Server root and account, known before the main window loads. Stored in
+// account.ini, section "account", keys "base", "id", "folder"; the command line
+// options --base, --account and --folder override it.
+struct AccountConfig {
+    QString base;   // ends in "/"
+    QString id;     // AccountId
+    QString folder; // AccountFolder
+
+    bool isComplete() const { return !base.isEmpty() && !id.isEmpty() && !folder.isEmpty(); }
+
+    static AccountConfig load(const LocalFolders& folders);
+    void save(const LocalFolders& folders) const;
+    // Values that are not empty in overrides replace the loaded ones.
+    AccountConfig overriddenBy(const AccountConfig& overrides) const;
+};
+
+} // namespace korvalo
