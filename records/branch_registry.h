@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace korvalo {
+
+// One line of the branch list: postcode---name---BranchKey---since.
+struct BranchEntry {
+    QString postcode;
+    QString name;
+    QString key; // BranchKey, 5 characters
+    QString since;
+};
+
+// The one order of every sorted list of the console: without regard to case, ties
+// broken by the exact text, independent of the machine's locale.
+bool listTextLess(const QString& a, const QString& b);
+void sortListTexts(QStringList& list);
+
+// The entries of the branch list file as listed in lics and List2: lines of more
+// than 10 characters, "%20" turned into blanks, sorted.
+QStringList branchListEntries(QStringView fileText);
+
+// Fields of an entry; nothing when it has fewer than three fields (no key).
+std::optional<BranchEntry> parseBranchEntry(QStringView entryLine);
+
+// Postcode, three blanks, name: the caption Licname shows.
+QString branchCaption(const BranchEntry& entry);
+
+// A branch counts as chosen when the current key has exactly 5 characters.
+inline bool isBranchKey(QStringView key) {
+    return key.size() == 5;
+}
+
+} // namespace korvalo

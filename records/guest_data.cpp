@@ -1,0 +1,135 @@
+#include "records/guest_data.h"
+
+#include "core/cp1252.h"
+#include "core/profilestore.h"
+#include "core/reply_rules.h"
+#include "records/branch_registry.h"
+#include "records/guest_list.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace korvalo {
+
+namespace {
+
+const QString kTempSection = QStringLiteral("temp");
+const QString kNeverDownloaded = QStringLiteral("01.01.2000");
+
+QString downloadTimeKey(const QString& branchKey) {
+    return QStringLiteral("timestamp") + branchKey;
+}
+
+// A branch key names one file on the server; a key that would reach into another
+// folder is never requested.
+bool isSingleSegment(const QString& branchKey) {
+    return !branchKey.isEmpty() && !branchKey.contains(u'/') && !branchKey.contains(u'\\');
+}
+
+QByteArray readBytes(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return in.readAll();
+}
+
+// Earlier to the second, on the written date and time alone (no time zone).
+bool earlierThan(const QDateTime& a, const QDateTime& b) {
+    if (a.date() != b.date())
+        return a.date() < b.date();
+    const QTime ta = a.time();
+    const QTime tb = b.time();
+    return QTime(ta.hour(), ta.minute(), ta.second()) < QTime(tb.hour(), tb.minute(), tb.second());
+}
+
+} // namespace
+
+GuestDataService::GuestDataService(DataServer& server, AccountConfig account, LocalFolders folders,
+                                   const Clock& clock)
+    : m_server(server), m_account(std::move(account)), m_folders(std::move(folders)),
+      m_address(m_account.base), m_clock(clock) {}
+
+void GuestDataService::status(const QString& text) const {
+    if (onStatus)
+        onStatus(text);
+}
+
+bool GuestDataService::Download_BranchList() {
+    const Reply reply = m_server.Get_Text(m_address.script(u"showflics.cgi", m_account.id));
+    if (!reply.completed)
+        return false; // the last list stays in use
+    return Save_Reply(reply.text, m_folders.flicsIni());
+}
+
+QStringList GuestDataService::Read_FilesLics() const {
+    return branchListEntries(fromCp1252(readBytes(m_folders.flicsIni())));
+}
+
+bool GuestDataService::hasCache(const QString& branchKey) const {
+    return QFile::exists(m_folders.branchCache(branchKey));
+}
+
+bool GuestDataService::Download_GuestData(const QString& branchKey) {
+    if (!isSingleSegment(branchKey))
+        return false;
+    const Reply reply = m_server.Get_Text(m_address.accountFile(
+        m_account.folder, QStringLiteral("data/") + branchKey + QStringLiteral(".ini")));
+    if (!reply.completed)
+        return false; // cache, working copy and download time stay as they were
+
+    QFile::remove(m_folders.clientdataIni());
+    QDir().mkpath(m_folders.dataFolder());
+    // The download time only moves on when the new data is stored: otherwise a
+    // later refresh would take the old copy for current.
+    if (!Save_Reply(reply.text, m_folders.branchCache(branchKey)))
+        return false;
+    ProfileStore::Write_Profile(m_folders.svrIni(), kTempSection, downloadTimeKey(branchKey),
+                                formatDateTime(m_clock.now()));
+    return true;
+}
+
+bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
+    status(QStringLiteral("Moment bitte..."));
+    if (!isSingleSegment(branchKey))
+        return false;
+    const Reply reply = m_server.Get_Text(m_address.accountFile(
+        m_account.folder, QStringLiteral("timestamp/") + branchKey + QStringLiteral(".ini")));
+    if (!reply.completed)
+        return false;
+    const QDateTime changed = reply::asDateTime(reply.text);
+    if (!changed.isValid())
+        return false; // no time stamp: the cached copy stays in use
+
+    const QString stored = ProfileStore::Read_Profile(m_folders.svrIni(), kTempSection,
+                                                      downloadTimeKey(branchKey), kNeverDownloaded);
+    const QDateTime downloaded = parseDateTime(stored);
+    // An unreadable download time counts as no download at all.
+    if (downloaded.isValid() && !earlierThan(downloaded, changed))
+        return false;
+
+    status(QStringLiteral("Moment bitte. Neueste Daten werden geladen."));
+    if (!Download_GuestData(branchKey))
+        return false;
+    copyToWorkingCopy(branchKey);
+    return true;
+}
+
+void GuestDataService::copyToWorkingCopy(const QString& branchKey) {
+    writeFileAtomically(m_folders.clientdataIni(), readBytes(m_folders.branchCache(branchKey)));
+}
+
+void GuestDataService::removeWorkingFiles() {
+    QFile::remove(m_folders.clientdataIni());
+    QFile::remove(m_folders.filialIni());
+}
+
+GuestDataService::Loaded GuestDataService::readWorkingCopy() const {
+    Loaded loaded;
+    loaded.rawLines = readRawLines(readBytes(m_folders.clientdataIni()));
+    DecodedGuests decoded = decodeGuestList(loaded.rawLines, accountKeyDigit(m_account.id));
+    loaded.guests = std::move(decoded.guests);
+    loaded.skipped = decoded.skipped;
+    return loaded;
+}
+
+} // namespace korvalo

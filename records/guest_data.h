@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/address.h"
+#include "core/clock.h"
+#include "core/dataserver.h"
+#include "core/localfolders.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace korvalo {
+
+// Loading of the branch list and of a branch's guest data from the server into the
+// local copies (flics.ini, data\<key>.ini, clientdata.ini, download times in svr.ini).
+//
+// A request that did not complete leaves the local copies and the download time
+// exactly as they were, so the console works on from its cache; a completed reply
+// (also a server's error page) is stored as it came.
+class GuestDataService {
+public:
+    GuestDataService(DataServer& server, AccountConfig account, LocalFolders folders, const Clock& clock);
+
+    // Called with a status text that should be shown at once (meldung + repaint).
+    std::function<void(const QString&)> onStatus;
+
+    // Download_BranchList: showflics.cgi into flics.ini. False when the request did
+    // not complete (flics.ini unchanged).
+    bool Download_BranchList();
+    // The entries of flics.ini for lics and List2.
+    QStringList Read_FilesLics() const;
+
+    bool hasCache(const QString& branchKey) const;
+    // Download_GuestData: data\<key>.ini := the server's file, download time := now.
+    // False when the request did not complete (nothing changed).
+    bool Download_GuestData(const QString& branchKey);
+    // Refresh_GuestData: downloads when the server's time stamp is later than the
+    // download time (to the second). True when it downloaded new data (the working
+    // copy then holds it as well).
+    bool Refresh_GuestData(const QString& branchKey);
+    // Copies data\<key>.ini over clientdata.ini (an absent cache gives an empty copy).
+    void copyToWorkingCopy(const QString& branchKey);
+    // Removes clientdata.ini (and filial.ini) as the branch registry load does.
+    void removeWorkingFiles();
+
+    // Read_Files and Decode_GuestList on clientdata.ini.
+    struct Loaded {
+        QStringList rawLines; // List1
+        QStringList guests;   // spielerdata
+        int skipped = 0;
+    };
+    Loaded readWorkingCopy() const;
+
+    const LocalFolders& folders() const { return m_folders; }
+    const AccountConfig& account() const { return m_account; }
+
+private:
+    void status(const QString& text) const;
+
+    DataServer& m_server;
+    AccountConfig m_account;
+    LocalFolders m_folders;
+    ServerAddress m_address;
+    const Clock& m_clock;
+};
+
+} // namespace korvalo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "records/codec.h"
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QStringList>
+
+namespace korvalo {
+
+// Read_Files on the bytes of the working copy: lines of 10 characters or fewer are
+// skipped, reading stops at the first line with "<", "%20" becomes a blank, and
+// identical lines are kept once. The result is sorted (listTextLess): List1.
+QStringList readRawLines(QByteArrayView fileBytes);
+
+// Decode_GuestList: the list line of every decodable raw line, sorted: spielerdata.
+// Lines that are no record are skipped and counted.
+struct DecodedGuests {
+    QStringList guests;
+    int skipped = 0;
+};
+DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit);
+
+// Display text of a guest: family name, first names, birth date, town joined by
+// single blanks ("xy" in birth date or town counts as empty), tokens decoded, every
+// "xy" removed.
+QString displayText(const GuestRecord& record);
+
+// ResultEntry: display text, 40 blanks, index number.
+QString resultEntry(const QString& display, const QString& index);
+// The index number a result entry carries, and its display text.
+QString resultEntryIndex(QStringView entry);
+QString resultEntryDisplay(QStringView entry);
+
+// Ergebnisse and sperrlist of a branch: one result entry per guest whose display
+// text is longer than 10 characters; its display text also in the block list when a
+// block is in force today. Both sorted.
+struct GuestViewLists {
+    QStringList results;
+    QStringList blocked;
+};
+GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today);
+
+} // namespace korvalo
