@@ -1,0 +1,317 @@
+// Branch list entries, the list order, reading and decoding a branch's guest file,
+// display texts, result entries and the block test of the lists.
+
+#include "blocks/record_status.h"
+#include "core/clock.h"
+#include "core/cp1252.h"
+#include "records/branch_registry.h"
+#include "records/codec.h"
+#include "records/guest_list.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace korvalo;
+
+namespace {
+
+const QString kAccount = QStringLiteral("K4711");
+const QDate kToday(2026, 12, 15);
+
+QString s(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QStringList list(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out << s(item);
+    return out;
+}
+
+GuestRecord guest(const QString& index, const QString& family, const QString& first, const QString& birth,
+                  const QString& town, const QString& status) {
+    GuestRecord r;
+    r[FieldIndex] = index;
+    r[FieldFamilyName] = family;
+    r[FieldFirstNames] = first;
+    r[FieldBirthName] = family;
+    r[FieldBirthDate] = birth;
+    r[FieldBirthplace] = town;
+    r[FieldPostcode] = QStringLiteral("06108");
+    r[FieldTown] = town;
+    r[FieldStreet] = QStringLiteral("Marktplatz");
+    r[FieldHouseNumber] = QStringLiteral("12");
+    r[FieldStatus] = status;
+    return r;
+}
+
+QString recordLine(GuestRecord record) {
+    SequenceKeyDigits keys{3, 7, 1, 9, 4};
+    return Encode_Record(record, kAccount, u"AB12C", kToday, keys).recordLine;
+}
+
+} // namespace
+
+class TestGuestList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void branchListEntries_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("blanks come back, CR LF") << s("12345---Neustadt%20Halle%202---AB12C---01.02.2020\r\n")
+                                                 << list({"12345---Neustadt Halle 2---AB12C---01.02.2020"});
+        QTest::newRow("10 characters are no entry, 11 are")
+            << s("1234567890\r\n12345678901\r\n") << list({"12345678901"});
+        QTest::newRow("length counted before the blanks") << s("ab%20cd%20e\r\n") << list({"ab cd e"});
+        QTest::newRow("sorted whatever order the server sends")
+            << s("99999---Zell---ZZ001---01.01.2020\n10115---Berlin%20Mitte---BE001---01.01.2020\n"
+                 "10115---berlin---BE002---01.01.2020")
+            << list({"10115---Berlin Mitte---BE001---01.01.2020", "10115---berlin---BE002---01.01.2020",
+                     "99999---Zell---ZZ001---01.01.2020"});
+        QTest::newRow("no reply") << QString() << QStringList();
+        QTest::newRow("error page: its long lines")
+            << s("<HTML><HEAD><TITLE>404 Not Found</TITLE></HEAD>\r\n<BODY>\r\n</HTML>\r\n")
+            << list({"<HTML><HEAD><TITLE>404 Not Found</TITLE></HEAD>"});
+    }
+    void branchListEntries() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, entries);
+        QCOMPARE(korvalo::branchListEntries(file), entries);
+    }
+
+    void parseBranchEntry_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("since");
+        QTest::newRow("full entry") << s("12345---Neustadt Halle 2---AB12C---01.02.2020") << true
+                                    << s("AB12C") << s("12345   Neustadt Halle 2") << s("01.02.2020");
+        QTest::newRow("three fields")
+            << s("12345---Neustadt---AB12C") << true << s("AB12C") << s("12345   Neustadt") << QString();
+        QTest::newRow("two fields: no key")
+            << s("12345---Neustadt Halle") << false << QString() << QString() << QString();
+        QTest::newRow("no separator")
+            << s("12345 Neustadt Halle") << false << QString() << QString() << QString();
+    }
+    void parseBranchEntry() {
+        QFETCH(QString, line);
+        QFETCH(bool, valid);
+        const std::optional<BranchEntry> entry = korvalo::parseBranchEntry(line);
+        QCOMPARE(entry.has_value(), valid);
+        if (!valid)
+            return;
+        QTEST(entry->key, "key");
+        QTEST(branchCaption(*entry), "caption");
+        QTEST(entry->since, "since");
+        QVERIFY(isBranchKey(entry->key));
+    }
+
+    void listOrder_data() {
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("case does not count")
+            << list({"beta", "Alpha", "ALPHA2", "Beta1"}) << list({"Alpha", "ALPHA2", "beta", "Beta1"});
+        QTest::newRow("ties by exact text")
+            << list({"abc", "Abc", "ABC", "aBc"}) << list({"ABC", "Abc", "aBc", "abc"});
+        // Umlauts by their code, not by a German or Swedish collation.
+        QTest::newRow("umlauts after z") << list({"Zander", "äpfel", "Apfel", "Äpfel", "Özil", "oz"})
+                                         << list({"Apfel", "oz", "Zander", "Äpfel", "äpfel", "Özil"});
+        QTest::newRow("blanks and digits") << list({"Meier Udo", "Meier  Udo", "Meier1", "12345"})
+                                           << list({"12345", "Meier  Udo", "Meier Udo", "Meier1"});
+        QTest::newRow("identical texts stay") << list({"b", "a", "b"}) << list({"a", "b", "b"});
+    }
+    void listOrder() {
+        QFETCH(QStringList, input);
+        QFETCH(QStringList, sorted);
+        for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::Swedish, QLocale::Sweden)}) {
+            QLocale::setDefault(locale);
+            QStringList list = input;
+            sortListTexts(list);
+            QCOMPARE(list, sorted);
+            QVERIFY(std::is_sorted(sorted.cbegin(), sorted.cend(), listTextLess));
+        }
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // The presorted keys of a large list give the same order as the comparison itself.
+    void listOrderMatchesComparison() {
+        const QString letters = s("aAbBzZäÄöÖüÜßéÉ 0-9ğĞ");
+        QRandomGenerator random(4711);
+        QStringList texts;
+        for (int i = 0; i < 3000; ++i) {
+            QString t;
+            const int len = 1 + int(random.bounded(4));
+            for (int j = 0; j < len; ++j)
+                t += letters.at(int(random.bounded(int(letters.size()))));
+            texts << t;
+        }
+        QStringList bySort = texts;
+        sortListTexts(bySort);
+        QStringList byComparison = texts;
+        std::sort(byComparison.begin(), byComparison.end(), listTextLess);
+        QCOMPARE(bySort, byComparison);
+    }
+
+    void readRawLines_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("short lines skipped")
+            << QByteArray("1234567890\r\n12345678901\r\n\r\nshort\r\n") << list({"12345678901"});
+        QTest::newRow("reading stops at markup")
+            << QByteArray("11111111111111\r\n<HTML><BODY>404</BODY>\r\n22222222222222\r\n")
+            << list({"11111111111111"});
+        QTest::newRow("a short line with markup is only skipped")
+            << QByteArray("<br>\r\n11111111111111\r\n") << list({"11111111111111"});
+        QTest::newRow("blanks come back")
+            << QByteArray("Meier%20Udo%20Halle\r\n") << list({"Meier Udo Halle"});
+        QTest::newRow("identical lines once, sorted")
+            << QByteArray("33333333333\r\n11111111111\r\n33333333333\r\n22222222222\r\n11111111111")
+            << list({"11111111111", "22222222222", "33333333333"});
+        QTest::newRow("lines differing in case both stay")
+            << QByteArray("abcdefghijkl\nABCDEFGHIJKL\nabcdefghijkl\n")
+            << list({"ABCDEFGHIJKL", "abcdefghijkl"});
+        QTest::newRow("Windows-1252") << QByteArray("M\xfcller Stra\xdf"
+                                                    "e 1\r\n")
+                                      << list({"Müller Straße 1"});
+        QTest::newRow("empty file") << QByteArray() << QStringList();
+    }
+    void readRawLines() {
+        QFETCH(QByteArray, file);
+        QTEST(korvalo::readRawLines(file), "lines");
+    }
+
+    void decodeSkipsDamagedLines_data() {
+        QTest::addColumn<QString>("damage");
+        const QString good = recordLine(guest(u"IDX2"_qs, u"Brandt"_qs, u"Anna"_qs, u"02.02.1980"_qs,
+                                              u"Leipzig"_qs, u"01.01.2024;AB12C;0"_qs));
+        QString bigCode = good;
+        bigCode.replace(bigCode.indexOf(u"---"_qs) + 3, 2, u"999"_qs);
+        QTest::newRow("code above 255") << bigCode;
+        QTest::newRow("fewer than 16 fields") << good.left(good.lastIndexOf(u"---"_qs));
+        QTest::newRow("letters") << QString(good).replace(0, 2, u"ab"_qs);
+        QTest::newRow("markup") << good + u"<br>"_qs;
+    }
+    void decodeSkipsDamagedLines() {
+        QFETCH(QString, damage);
+        const GuestRecord first = guest(u"IDX1"_qs, u"Albers"_qs, u"Karl"_qs, u"01.01.1970"_qs, u"Halle"_qs,
+                                        u"01.01.2024;AB12C;0"_qs);
+        const GuestRecord third = guest(u"IDX3"_qs, u"Zorn"_qs, u"Ida"_qs, u"03.03.1990"_qs, u"Gera"_qs,
+                                        u"01.01.2024;AB12C;2;-"_qs);
+        const DecodedGuests decoded =
+            decodeGuestList({recordLine(third), damage, recordLine(first)}, accountKeyDigit(kAccount));
+        QCOMPARE(decoded.skipped, 1);
+        QCOMPARE(decoded.guests, QStringList({joinListLine(first), joinListLine(third)}));
+    }
+
+    void displayText_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("birth");
+        QTest::addColumn<QString>("town");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("four fields") << s("Meier") << s("Udo") << s("01.01.1970") << s("Halle")
+                                     << s("Meier Udo 01.01.1970 Halle");
+        QTest::newRow("xy birth date and town are empty")
+            << s("Meier") << s("Udo") << s("xy") << s("xy") << s("Meier Udo  ");
+        QTest::newRow("every xy removed")
+            << s("Roxy") << s("Xyla xy") << s("1970") << s("Sxyt") << s("Ro Xyla  1970 St");
+        QTest::newRow("tokens decoded, German letters kept")
+            << s("Kowalss4ki") << s("Jüri") << s("1970") << s("Gdaa3sk") << s("Kowalški Jüri 1970 Gdąsk");
+    }
+    void displayText() {
+        QFETCH(QString, family);
+        QFETCH(QString, first);
+        QFETCH(QString, birth);
+        QFETCH(QString, town);
+        const GuestRecord record = guest(u"I"_qs, family, first, birth, town, u"x;y;0"_qs);
+        QTEST(korvalo::displayText(record), "display");
+    }
+
+    void resultEntry_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("plain") << s("Meier Udo 01.01.1970 Halle") << s("MEIERUDO01011970");
+        QTest::newRow("display ends in a blank") << s("Meier Udo 01.01.1970 ") << s("MEIERUDO01011970");
+        QTest::newRow("blanks inside the display") << s("Meier  Udo   1970   Halle") << s("IDX-7");
+        QTest::newRow("empty index") << s("Meier Udo 01.01.1970 Halle") << QString();
+    }
+    void resultEntry() {
+        QFETCH(QString, display);
+        QFETCH(QString, index);
+        const QString entry = korvalo::resultEntry(display, index);
+        QCOMPARE(entry, display + QString(40, u' ') + index);
+        QCOMPARE(resultEntryIndex(entry), index);
+        QCOMPARE(resultEntryDisplay(entry), display);
+    }
+
+    void blockTest_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("inForce");
+        QTest::newRow("no block") << s("01.02.2020;AB12C;0") << false;
+        QTest::newRow("end yesterday") << s("01.02.2020;AB12C;5;14.12.2026") << false;
+        QTest::newRow("end today") << s("01.02.2020;AB12C;5;15.12.2026") << true;
+        QTest::newRow("end tomorrow") << s("01.02.2020;AB12C;3;16.12.2026") << true;
+        QTest::newRow("no end") << s("01.02.2020;AB12C;2;-") << true;
+        QTest::newRow("three parts") << s("01.02.2020;AB12C;1") << true;
+        QTest::newRow("two parts") << s("01.02.2020;AB12C") << false;
+        QTest::newRow("empty status") << QString() << false;
+        QTest::newRow("kind abc") << s("01.02.2020;AB12C;abc") << false;
+        QTest::newRow("kind with text after the number") << s("01.02.2020;AB12C;4x;01.01.2030") << true;
+        QTest::newRow("kind outside 0 to 5") << s("01.02.2020;AB12C;7") << true;
+        QTest::newRow("five parts, end passed") << s("01.02.2020;AB12C;5;01.01.2020;x") << false;
+        QTest::newRow("end no real date") << s("01.02.2020;AB12C;5;31.02.2020") << true;
+        QTest::newRow("end short form") << s("01.02.2020;AB12C;5;1.1.2020") << true;
+        QTest::newRow("end with time") << s("01.02.2020;AB12C;5;01.01.2020 10:00") << true;
+    }
+    void blockTest() {
+        QFETCH(QString, status);
+        QTEST(isBlockInForce(status, kToday), "inForce");
+    }
+
+    void statusParts() {
+        const RecordStatus rs = RecordStatus::parse(u"01.02.2020;AB12C;5;31.12.2026");
+        QCOMPARE(rs.partCount, 4);
+        QCOMPARE(rs.registered, s("01.02.2020"));
+        QCOMPARE(rs.branchKey, s("AB12C"));
+        QCOMPARE(rs.kind(), int(BlockKind::PlayPause));
+        QCOMPARE(rs.end, s("31.12.2026"));
+        const RecordStatus fresh = RecordStatus::parse(u"01.02.2020;AB12C;0");
+        QCOMPARE(fresh.partCount, 3);
+        QCOMPARE(fresh.kind(), int(BlockKind::None));
+        QVERIFY(fresh.end.isEmpty());
+    }
+
+    void viewLists() {
+        const QStringList guests = {
+            joinListLine(guest(u"I1"_qs, u"Zorn"_qs, u"Ida"_qs, u"03.03.1990"_qs, u"Gera"_qs,
+                               u"01.01.2024;AB12C;2;-"_qs)),
+            joinListLine(guest(u"I2"_qs, u"albers"_qs, u"Karl"_qs, u"01.01.1970"_qs, u"xy"_qs,
+                               u"01.01.2024;AB12C;0"_qs)),
+            joinListLine(guest(u"I3"_qs, u"Brandt"_qs, u"Anna"_qs, u"02.02.1980"_qs, u"Halle"_qs,
+                               u"01.01.2024;AB12C;5;14.12.2026"_qs)),
+            // display "Li Bo 1970 " has 11 characters: listed
+            joinListLine(
+                guest(u"I4"_qs, u"Li"_qs, u"Bo"_qs, u"1970"_qs, u"xy"_qs, u"01.01.2024;AB12C;3;-"_qs)),
+            // display "Li Bo  Ulm" has 10 characters: blocked, but in neither list
+            joinListLine(
+                guest(u"I5"_qs, u"Li"_qs, u"Bo"_qs, u"xy"_qs, u"Ulm"_qs, u"01.01.2024;AB12C;3;-"_qs)),
+        };
+        const GuestViewLists lists = buildGuestViewLists(guests, kToday);
+        QCOMPARE(lists.results, QStringList({
+                                    korvalo::resultEntry(u"albers Karl 01.01.1970 "_qs, u"I2"_qs),
+                                    korvalo::resultEntry(u"Brandt Anna 02.02.1980 Halle"_qs, u"I3"_qs),
+                                    korvalo::resultEntry(u"Li Bo 1970 "_qs, u"I4"_qs),
+                                    korvalo::resultEntry(u"Zorn Ida 03.03.1990 Gera"_qs, u"I1"_qs),
+                                }));
+        QCOMPARE(lists.blocked, QStringList({u"Li Bo 1970 "_qs, u"Zorn Ida 03.03.1990 Gera"_qs}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGuestList)
+#include "tst_guest_list.moc"
