@@ -18,7 +18,11 @@ QByteArray encodeSegments(QStringView path) {
         if (!first)
             out += '/';
         first = false;
-        out += encodeQueryText(segment);
+        // "." and ".." would let a value climb out of its folder.
+        if (!segment.isEmpty() && segment.count(u'.') == segment.size())
+            out += QByteArray("%2E").repeated(segment.size());
+        else
+            out += encodeQueryText(segment);
     }
     return out;
 }

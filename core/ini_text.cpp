@@ -103,7 +103,9 @@ QString withValue(QStringView content, QStringView section, QStringView key, QSt
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == replaceAt) {
-            put(newLine);
+            // The key keeps the spelling it was first written with.
+            const QStringView line = lines.at(i);
+            put(line.first(line.indexOf(u'=') + 1).toString() + oneLine(value));
             continue;
         }
         if (replaceAt < 0 && i == insertAt)

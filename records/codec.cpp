@@ -222,10 +222,13 @@ std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
 }
 
 std::optional<GuestRecord> splitListLine(QStringView listLine) {
+    // A field may end in "-" (a block without end is stored as "...;-"): in a run of
+    // dashes the last three of every three are separators, and the dashes left over
+    // belong to the end of the field before them.
     GuestRecord record;
     qsizetype pos = 0;
     for (int i = 0; i < kGuestFieldCount; ++i) {
-        const qsizetype sep = listLine.indexOf(kSeparator, pos);
+        qsizetype sep = listLine.indexOf(kSeparator, pos);
         if (sep < 0) {
             if (i == kGuestFieldCount - 1) {
                 record[i] = listLine.sliced(pos).toString();
@@ -233,6 +236,10 @@ std::optional<GuestRecord> splitListLine(QStringView listLine) {
             }
             return std::nullopt;
         }
+        qsizetype run = 3;
+        while (sep + run < listLine.size() && listLine[sep + run] == u'-')
+            ++run;
+        sep += run % 3;
         record[i] = listLine.sliced(pos, sep - pos).toString();
         pos = sep + 3;
     }

@@ -101,6 +101,7 @@ QString encodeFieldCodes(QByteArrayView scrambled);
 std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit);
 
 // The 16 fields of a list line ("f0---f1---...---f15---"). Nothing when it has fewer.
+// Dashes at the end of a field stay with it ("a;-" + "---" is "a;-").
 std::optional<GuestRecord> splitListLine(QStringView listLine);
 QString joinListLine(const GuestRecord& record);
 
