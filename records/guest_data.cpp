@@ -132,4 +132,13 @@ GuestDataService::Loaded GuestDataService::readWorkingCopy() const {
     return loaded;
 }
 
+GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey) {
+    if (hasCache(branchKey))
+        Refresh_GuestData(branchKey);
+    else
+        Download_GuestData(branchKey);
+    copyToWorkingCopy(branchKey);
+    return readWorkingCopy();
+}
+
 } // namespace korvalo

@@ -51,6 +51,11 @@ public:
     };
     Loaded readWorkingCopy() const;
 
+    // The data part of choosing a branch: Refresh_GuestData when the branch has a
+    // cache file, Download_GuestData otherwise; then the cache over the working copy
+    // and Read_Files and Decode_GuestList on it.
+    Loaded loadBranch(const QString& branchKey);
+
     const LocalFolders& folders() const { return m_folders; }
     const AccountConfig& account() const { return m_account; }
 

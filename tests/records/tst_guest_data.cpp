@@ -1,0 +1,232 @@
+// Branch list and guest data against the reference data server: when a branch is
+// downloaded again, and that a failed request leaves every local copy as it was.
+
+#include "core/dataserver.h"
+#include "core/profilestore.h"
+#include "records/codec.h"
+#include "records/guest_data.h"
+#include "tests/support/server_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace korvalo;
+using korvalo::test::ServerFixture;
+
+namespace {
+
+const QString kAccountId = QStringLiteral("K4711");
+const QString kFolder = QStringLiteral("demo");
+const QString kBranch = QStringLiteral("AB12C");
+const QDateTime kNow(QDate(2026, 6, 10), QTime(14, 30, 5));
+const QString kDownloaded = QStringLiteral("10.06.2026 12:00:00");
+
+QString dataFile() {
+    return QStringLiteral("korvalo/DATA/demo/data/AB12C.ini");
+}
+QString stampFile() {
+    return QStringLiteral("korvalo/DATA/demo/timestamp/AB12C.ini");
+}
+
+// A branch file of n guests, as the server keeps it.
+QByteArray branchFile(int n, const QString& prefix) {
+    SequenceKeyDigits keys{2, 5, 8};
+    QByteArray file;
+    for (int i = 0; i < n; ++i) {
+        GuestRecord r;
+        r[FieldIndex] = prefix + QString::number(i);
+        r[FieldFamilyName] = prefix + QStringLiteral("mann");
+        r[FieldFirstNames] = QStringLiteral("Gast");
+        r[FieldBirthDate] = QStringLiteral("01.01.1970");
+        r[FieldTown] = QStringLiteral("Halle");
+        r[FieldStatus] = QStringLiteral("01.01.2024;AB12C;0");
+        file += Encode_Record(r, kAccountId, kBranch, kNow.date(), keys).recordLine.toLatin1() + "\r\n";
+    }
+    return file;
+}
+
+QByteArray readBytes(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& file, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+} // namespace
+
+class TestGuestData : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServerFixture> m_server;
+    std::unique_ptr<QTemporaryDir> m_local;
+    std::unique_ptr<HttpDataServer> m_http;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<GuestDataService> m_service;
+    QStringList m_status;
+
+    const LocalFolders& folders() const { return m_service->folders(); }
+    QString downloadTime() const {
+        return ProfileStore::Read_Profile(folders().svrIni(), QStringLiteral("temp"),
+                                          QStringLiteral("timestamp") + kBranch,
+                                          QStringLiteral("01.01.2000"));
+    }
+    // The log is written after each reply: a marker request makes sure that every
+    // earlier request has reached it.
+    void settleLog() {
+        const QByteArray marker = "korvalo/settled" + QByteArray::number(++m_markers);
+        m_http->Get_Text(m_server->url(marker));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->log().contains(marker), 5000);
+    }
+    int requestsFor(const char* part) const { return int(m_server->log().count(part)); }
+    int m_markers = 0;
+
+private Q_SLOTS:
+    void init() {
+        m_server = std::make_unique<ServerFixture>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+        QVERIFY(m_server->addAccount(kAccountId, kFolder));
+        m_local = std::make_unique<QTemporaryDir>();
+        m_http = std::make_unique<HttpDataServer>(HttpSettings{2000, 5000});
+        m_clock = std::make_unique<FixedClock>(kNow);
+        const AccountConfig account{m_server->base(), kAccountId, kFolder};
+        m_service =
+            std::make_unique<GuestDataService>(*m_http, account, LocalFolders(m_local->path()), *m_clock);
+        m_status.clear();
+        m_service->onStatus = [this](const QString& text) { m_status << text; };
+    }
+    void cleanup() {
+        m_service.reset();
+        m_http.reset();
+        m_server.reset();
+        m_local.reset();
+    }
+
+    void branchList() {
+        QVERIFY(m_server->writeFile(QStringLiteral("korvalo/DATA/demo/flics.ini"),
+                                    "99999---Zell---ZZ001---01.01.2020\r\n"
+                                    "12345---Neustadt%20Halle%202---AB12C---01.02.2020\r\nkurz\r\n"));
+        QVERIFY(m_service->Download_BranchList());
+        QCOMPARE(m_service->Read_FilesLics(),
+                 QStringList({QStringLiteral("12345---Neustadt Halle 2---AB12C---01.02.2020"),
+                              QStringLiteral("99999---Zell---ZZ001---01.01.2020")}));
+    }
+
+    void firstChoiceDownloadsWithoutTimestamp() {
+        QVERIFY(m_server->writeFile(dataFile(), branchFile(3, QStringLiteral("Neu"))));
+        QVERIFY(m_server->writeFile(stampFile(), "01.01.2000%2000:00:00"));
+        QVERIFY(!m_service->hasCache(kBranch));
+
+        const GuestDataService::Loaded loaded = m_service->loadBranch(kBranch);
+        QCOMPARE(loaded.guests.size(), 3);
+        QCOMPARE(loaded.skipped, 0);
+        settleLog();
+        QCOMPARE(requestsFor("/timestamp/"), 0);
+        QCOMPARE(requestsFor("/data/AB12C.ini"), 1);
+        QVERIFY(m_service->hasCache(kBranch));
+        QCOMPARE(downloadTime(), QStringLiteral("10.06.2026 14:30:05"));
+        QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(kBranch)));
+    }
+
+    void refresh_data() {
+        QTest::addColumn<QByteArray>("stamp");
+        QTest::addColumn<QString>("downloaded"); // empty: never downloaded
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("server older") << QByteArray("10.06.2026%2011:59:59") << kDownloaded << false;
+        QTest::newRow("equal") << QByteArray("10.06.2026%2012:00:00\r\n") << kDownloaded << false;
+        QTest::newRow("one second later") << QByteArray("10.06.2026%2012:00:01") << kDownloaded << true;
+        QTest::newRow("a day later, date only") << QByteArray("11.06.2026") << kDownloaded << true;
+        QTest::newRow("no download time yet") << QByteArray("02.01.2000%2000:00:00") << QString() << true;
+        QTest::newRow("stamp is no date") << QByteArray("kaputt") << kDownloaded << false;
+        QTest::newRow("no stamp file") << QByteArray() << kDownloaded << false;
+    }
+    void refresh() {
+        QFETCH(QByteArray, stamp);
+        QFETCH(QString, downloaded);
+        QFETCH(bool, loads);
+        const QByteArray oldCache = branchFile(1, QStringLiteral("Alt"));
+        const QByteArray serverFile = branchFile(4, QStringLiteral("Neu"));
+        writeBytes(folders().branchCache(kBranch), oldCache);
+        if (!downloaded.isEmpty())
+            ProfileStore::Write_Profile(folders().svrIni(), QStringLiteral("temp"),
+                                        QStringLiteral("timestamp") + kBranch, downloaded);
+        QVERIFY(m_server->writeFile(dataFile(), serverFile));
+        if (!stamp.isEmpty())
+            QVERIFY(m_server->writeFile(stampFile(), stamp));
+
+        QCOMPARE(m_service->Refresh_GuestData(kBranch), loads);
+        settleLog();
+        QCOMPARE(requestsFor("/timestamp/AB12C.ini"), 1);
+        if (loads) {
+            QCOMPARE(m_status, QStringList({QStringLiteral("Moment bitte..."),
+                                            QStringLiteral("Moment bitte. Neueste Daten werden geladen.")}));
+            QCOMPARE(readBytes(folders().branchCache(kBranch)), serverFile + "\r\n");
+            QCOMPARE(readBytes(folders().clientdataIni()), serverFile + "\r\n");
+            QCOMPARE(downloadTime(), QStringLiteral("10.06.2026 14:30:05"));
+        } else {
+            QCOMPARE(m_status, QStringList({QStringLiteral("Moment bitte...")}));
+            QCOMPARE(requestsFor("/data/"), 0);
+            QCOMPARE(readBytes(folders().branchCache(kBranch)), oldCache);
+            QCOMPARE(downloadTime(), downloaded.isEmpty() ? QStringLiteral("01.01.2000") : downloaded);
+        }
+        const GuestDataService::Loaded loaded = m_service->loadBranch(kBranch);
+        QCOMPARE(loaded.guests.size(), loads ? 4 : 1);
+    }
+
+    // A server that cannot be reached changes nothing: the branch keeps its guests.
+    void unreachableServerKeepsLocalCopies() {
+        const QByteArray cache = branchFile(2, QStringLiteral("Alt"));
+        const QByteArray flics = "12345---Neustadt%20Halle---AB12C---01.02.2020\r\n";
+        writeBytes(folders().branchCache(kBranch), cache);
+        writeBytes(folders().flicsIni(), flics);
+        ProfileStore::Write_Profile(folders().svrIni(), QStringLiteral("temp"),
+                                    QStringLiteral("timestamp") + kBranch, kDownloaded);
+        const QByteArray svr = readBytes(folders().svrIni());
+        m_service->copyToWorkingCopy(kBranch);
+        QVERIFY(m_server->writeFile(stampFile(), "31.12.2030%2000:00:00"));
+        m_server->stop();
+
+        QVERIFY(!m_service->Download_BranchList());
+        QVERIFY(!m_service->Refresh_GuestData(kBranch));
+        QVERIFY(!m_service->Download_GuestData(kBranch));
+        QVERIFY(!m_service->Download_GuestData(QStringLiteral("ZZ001")));
+
+        QCOMPARE(readBytes(folders().flicsIni()), flics);
+        QCOMPARE(readBytes(folders().branchCache(kBranch)), cache);
+        QCOMPARE(readBytes(folders().svrIni()), svr);
+        QCOMPARE(readBytes(folders().clientdataIni()), cache);
+        QVERIFY(!m_service->hasCache(QStringLiteral("ZZ001")));
+        QCOMPARE(m_service->Read_FilesLics().size(), 1);
+        QCOMPARE(m_service->loadBranch(kBranch).guests.size(), 2);
+        QCOMPARE(m_service->loadBranch(QStringLiteral("ZZ001")).guests.size(), 0);
+
+        // Back online, the branch that could not be fetched is fetched on its next choice.
+        QVERIFY(m_server->writeFile(QStringLiteral("korvalo/DATA/demo/data/ZZ001.ini"),
+                                    branchFile(5, QStringLiteral("Zell"))));
+        QVERIFY(m_server->start());
+        QCOMPARE(m_service->loadBranch(QStringLiteral("ZZ001")).guests.size(), 5);
+    }
+
+    // A reply that came back is stored as it came, an error page too.
+    void errorPageStoredAsItCame() {
+        writeBytes(folders().branchCache(kBranch), branchFile(2, QStringLiteral("Alt")));
+        QVERIFY(m_service->Download_GuestData(kBranch)); // no data file on the server: 404 page
+        const QByteArray stored = readBytes(folders().branchCache(kBranch));
+        QVERIFY2(stored.startsWith("<HTML>") && stored.endsWith("</HTML>\n\r\n"), stored.constData());
+        QCOMPARE(downloadTime(), QStringLiteral("10.06.2026 14:30:05"));
+        m_service->copyToWorkingCopy(kBranch);
+        QCOMPARE(m_service->readWorkingCopy().guests.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGuestData)
+#include "tst_guest_data.moc"
