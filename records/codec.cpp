@@ -61,30 +61,28 @@ void appendCodes(QString& out, QByteArrayView bytes, QChar separator, bool trail
     }
 }
 
-// German tokens back to their letters, for list lines.
-void appendListField(QString& out, const unsigned char* bytes, qsizetype len) {
+// Writes a plain field into a list line, German tokens back to their letters.
+char16_t* writeListField(char16_t* dst, const unsigned char* bytes, qsizetype len) {
+    char16_t* const start = dst;
     for (qsizetype i = 0; i < len; ++i) {
         const unsigned char b = bytes[i];
-        if (b == '1' && i >= 2 && out.size() >= 2) {
-            const QChar a = out.at(out.size() - 2);
-            const QChar c = out.at(out.size() - 1);
+        if (b == '1' && dst - start >= 2) {
+            const char16_t a = dst[-2];
+            const char16_t c = dst[-1];
             char16_t letter = 0;
-            if (a == u'u' && c == u'e')
-                letter = u'\u00FC';
-            else if (a == u'o' && c == u'e')
-                letter = u'\u00F6';
-            else if (a == u'a' && c == u'e')
-                letter = u'\u00E4';
-            else if (a == u's' && c == u's')
+            if (c == u'e')
+                letter = a == u'u' ? u'\u00FC' : a == u'o' ? u'\u00F6' : a == u'a' ? u'\u00E4' : 0;
+            else if (c == u's' && a == u's')
                 letter = u'\u00DF';
             if (letter) {
-                out.chop(2);
-                out += QChar(letter);
+                dst[-2] = letter;
+                --dst;
                 continue;
             }
         }
-        out += QChar(cp1252ToUnicode(b));
+        *dst++ = cp1252ToUnicode(b);
     }
+    return dst;
 }
 
 } // namespace
@@ -161,17 +159,22 @@ EncodedRecord Encode_Record(GuestRecord& record, QStringView accountId, QStringV
     return result;
 }
 
-std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
-    const qsizetype n = line.size();
-    const QChar* s = line.data();
-    QString out;
-    out.reserve(n / 3 + 64);
-    QVarLengthArray<unsigned char, 512> scrambled;
-    QVarLengthArray<unsigned char, 512> plain;
+namespace {
+
+// One decoder for record lines held as text or as the bytes of a file.
+template <typename Ch>
+std::optional<QString> decodeRecordLine(const Ch* s, qsizetype n, int accountDigit) {
+    // Every plain character costs at least two characters of code text ("d-"), so
+    // half the line plus the separators bounds the list line.
+    QString out(n / 2 + 4 * kGuestFieldCount, Qt::Uninitialized);
+    char16_t* const outStart = reinterpret_cast<char16_t*>(out.data());
+    char16_t* dst = outStart;
+    QVarLengthArray<unsigned char, 1024> scrambled;
+    QVarLengthArray<unsigned char, 1024> plain;
     qsizetype pos = 0;
     for (int field = 0; field < kGuestFieldCount; ++field) {
         if (field > 0) {
-            if (pos + 3 > n || s[pos] != u'-' || s[pos + 1] != u'-' || s[pos + 2] != u'-')
+            if (pos + 3 > n || s[pos] != '-' || s[pos + 1] != '-' || s[pos + 2] != '-')
                 return std::nullopt;
             pos += 3;
         }
@@ -181,14 +184,14 @@ std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
         // Codes joined by single "-"; the field ends at "---" or at the end of the line.
         bool expectNumber = true;
         while (pos < n) {
-            const char16_t c = s[pos].unicode();
-            if (c >= u'0' && c <= u'9') {
+            const unsigned c = s[pos];
+            if (c >= '0' && c <= '9') {
                 if (!expectNumber)
                     return std::nullopt;
                 unsigned v = 0;
                 int digits = 0;
-                while (pos < n && s[pos].unicode() >= u'0' && s[pos].unicode() <= u'9') {
-                    v = v * 10 + (s[pos].unicode() - u'0');
+                while (pos < n && unsigned(s[pos]) >= '0' && unsigned(s[pos]) <= '9') {
+                    v = v * 10 + (unsigned(s[pos]) - '0');
                     if (++digits > 3)
                         return std::nullopt;
                     ++pos;
@@ -197,12 +200,9 @@ std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
                     return std::nullopt;
                 scrambled.push_back(static_cast<unsigned char>(v));
                 expectNumber = false;
-            } else if (c == u'-') {
-                if (pos + 2 < n && s[pos + 1] == u'-' && s[pos + 2] == u'-') {
-                    // "---" ends the field; a fourth "-" would be damage, caught as a
-                    // separator that is not followed by a code.
-                    break;
-                }
+            } else if (c == '-') {
+                if (pos + 2 < n && s[pos + 1] == '-' && s[pos + 2] == '-')
+                    break; // "---" ends the field
                 if (expectNumber)
                     return std::nullopt;
                 expectNumber = true;
@@ -215,10 +215,23 @@ std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
             return std::nullopt; // a trailing "-"
         if (!unscrambleInto(scrambled.constData(), scrambled.size(), plain))
             return std::nullopt;
-        appendListField(out, plain.constData(), plain.size());
-        out += kSeparator;
+        dst = writeListField(dst, plain.constData(), plain.size());
+        *dst++ = u'-';
+        *dst++ = u'-';
+        *dst++ = u'-';
     }
+    out.truncate(dst - outStart);
     return out;
+}
+
+} // namespace
+
+std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
+    return decodeRecordLine(line.utf16(), line.size(), accountDigit);
+}
+
+std::optional<QString> Decode_RecordLine(QByteArrayView line, int accountDigit) {
+    return decodeRecordLine(reinterpret_cast<const unsigned char*>(line.data()), line.size(), accountDigit);
 }
 
 std::optional<GuestRecord> splitListLine(QStringView listLine) {

@@ -99,6 +99,8 @@ QString encodeFieldCodes(QByteArrayView scrambled);
 // "<", has fewer than 16 fields, a code that is not a number from 0 to 255, or a
 // field whose key digit is no digit.
 std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit);
+// The same for a line taken straight from the bytes of a file (no "%20" inside).
+std::optional<QString> Decode_RecordLine(QByteArrayView line, int accountDigit);
 
 // The 16 fields of a list line ("f0---f1---...---f15---"). Nothing when it has fewer.
 // Dashes at the end of a field stay with it ("a;-" + "---" is "a;-").

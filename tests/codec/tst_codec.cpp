@@ -55,6 +55,9 @@ private Q_SLOTS:
 
         const auto fields = splitListLine(decodedListLine(encoded.recordLine));
         QVERIFY(fields);
+        // Lines read straight from a file's bytes decode alike.
+        QCOMPARE(Decode_RecordLine(QByteArrayView(encoded.recordLine.toLatin1()), accountKeyDigit(kAccount)),
+                 Decode_RecordLine(encoded.recordLine, accountKeyDigit(kAccount)));
         GuestRecord expected = sampleRecord();
         expected[FieldNickname] = QStringLiteral("H"); // one-letter fields survive
         for (int i = 0; i < kGuestFieldCount; ++i)
