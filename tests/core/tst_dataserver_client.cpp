@@ -1,0 +1,141 @@
+#include "core/address.h"
+#include "core/dataserver.h"
+#include "core/reply_rules.h"
+#include "tests/support/server_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korvalo;
+using korvalo::test::ServerFixture;
+
+class TestDataServerClient : public QObject {
+    Q_OBJECT
+
+    static QByteArray bytesOf(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+private Q_SLOTS:
+    void getTextReadsWindows1252AndErrorPages() {
+        ServerFixture server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        QVERIFY(server.addAccount(QStringLiteral("K4711"), QStringLiteral("demo")));
+        QVERIFY(server.writeFile(QStringLiteral("korvalo/DATA/demo/main.ini"), "a,b,M\xFCller\r\n"));
+        HttpDataServer client;
+        const ServerAddress address(server.base());
+
+        const Reply file = client.Get_Text(address.accountFile(u"demo", u"main.ini"));
+        QVERIFY(file.completed);
+        QCOMPARE(file.text, QStringLiteral("a,b,Müller\r\n"));
+        QVERIFY(!reply::isErrorPage(file.text));
+
+        // A missing file comes back as the server's error page, with its status ignored.
+        const Reply missing = client.Get_Text(address.accountFile(u"demo", u"x12345.ini"));
+        QVERIFY(missing.completed);
+        QVERIFY(reply::isErrorPage(missing.text));
+
+        // A key cannot climb out of the account folder.
+        const Reply climbing = client.Get_Text(address.accountFile(u"demo", u"data/../main.ini"));
+        QVERIFY(reply::isErrorPage(climbing.text));
+    }
+
+    void unreachableServerGivesEmptyIncompleteReply() {
+        ServerFixture server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        const ServerAddress address(server.base());
+        server.stop();
+        HttpDataServer client;
+        const Reply r = client.Get_Text(address.script(u"showflics.cgi", u"K4711"));
+        QVERIFY(!r.completed);
+        QVERIFY(r.text.isEmpty());
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("keep.exe"));
+        QVERIFY(Save_Reply(QStringLiteral("old"), target));
+        QVERIFY(!client.Download_File(address.updateFile(u"4.2.2.exe"), target));
+        QCOMPARE(bytesOf(target), QByteArray("old\r\n"));
+    }
+
+    void valuesTravelUnchanged_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("blank kept as %20") << QStringLiteral("15.12.2026 10:00:00") << QByteArray("15.12.2026%2010:00:00");
+        QTest::newRow("query characters") << QStringLiteral("a&b=c#d?e+f") << QByteArray("a&b=c#d?e+f");
+        QTest::newRow("percent") << QStringLiteral("100%25") << QByteArray("100%25");
+    }
+    void valuesTravelUnchanged() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, stored);
+        ServerFixture server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        QVERIFY(server.addAccount(QStringLiteral("K4711"), QStringLiteral("demo")));
+        HttpDataServer client;
+        const ServerAddress address(server.base());
+        const Reply r = client.Get_Text(address.script(u"timestampF.cgi", QStringLiteral("K4711---AB12C---") + value));
+        QVERIFY(reply::isExactOK(r.text));
+        QCOMPARE(server.readFile(QStringLiteral("korvalo/DATA/demo/timestamp/AB12C.ini")).trimmed(), stored);
+        // The log never shows the query: it may carry passwords.
+        QVERIFY(!server.log().contains("AB12C"));
+    }
+
+    void downloadIsByteForByte() {
+        ServerFixture server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        QByteArray binary;
+        for (int i = 0; i < 70000; ++i)
+            binary += char(i * 7);
+        QVERIFY(server.writeFile(QStringLiteral("korvalo/update/4.2.2.exe"), binary));
+        HttpDataServer client;
+        const ServerAddress address(server.base());
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("4.2.2.exe"));
+        QVERIFY(client.Download_File(address.updateFile(u"4.2.2.exe"), target));
+        QCOMPARE(bytesOf(target), binary);
+        // A missing file is a failed download, not an error page saved as the program.
+        QVERIFY(!client.Download_File(address.updateFile(u"9.9.9.exe"), target));
+        QCOMPARE(bytesOf(target), binary);
+    }
+
+    void saveReplyWritesWindows1252WithCrLf() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("flics.ini"));
+        QVERIFY(Save_Reply(QStringLiteral("12345---Köln---AB12C---01.02.2020"), file));
+        QCOMPARE(bytesOf(file), QByteArray("12345---K\xF6ln---AB12C---01.02.2020\r\n"));
+    }
+
+    void replyRules_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("errorPage");
+        QTest::addColumn<bool>("exactOK");
+        QTest::addColumn<bool>("exactOk");
+        QTest::newRow("error page") << QStringLiteral("<HTML><BODY>404</BODY></HTML>") << true << false << false;
+        QTest::newRow("small tags pass") << QStringLiteral("<html>x</html>") << false << false << false;
+        QTest::newRow("OK") << QStringLiteral("OK") << false << true << false;
+        QTest::newRow("OK with blank") << QStringLiteral("OK ") << false << false << false;
+        QTest::newRow("Ok") << QStringLiteral("Ok") << false << false << false;
+        QTest::newRow("ok") << QStringLiteral("ok") << false << false << true;
+    }
+    void replyRules() {
+        QFETCH(QString, reply);
+        QFETCH(bool, errorPage);
+        QFETCH(bool, exactOK);
+        QFETCH(bool, exactOk);
+        QCOMPARE(reply::isErrorPage(reply), errorPage);
+        QCOMPARE(reply::isExactOK(reply), exactOK);
+        QCOMPARE(reply::isExactOk(reply), exactOk);
+    }
+
+    void timeStampReplies() {
+        QCOMPARE(reply::asDateTime(u"15.12.2026%2010:11:12\r\n"), QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12)));
+        QCOMPARE(reply::asDateTime(u"01.01.2000"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        QVERIFY(!reply::asDateTime(u"<HTML>404</HTML>").isValid());
+        QVERIFY(!reply::asDateTime(u"31.02.2026 10:00:00").isValid());
+        QVERIFY(!reply::asDateTime(u"").isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataServerClient)
+#include "tst_dataserver_client.moc"
