@@ -20,7 +20,10 @@ GuestRecord guest(int i) {
     r[FieldFirstNames] = QStringLiteral("Hans Jürgen");
     r[FieldBirthName] = r[FieldFamilyName];
     r[FieldNickname] = QStringLiteral("Hansi");
-    r[FieldBirthDate] = QStringLiteral("%1.%2.19%3").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(40 + i % 60);
+    r[FieldBirthDate] = QStringLiteral("%1.%2.19%3")
+                            .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                            .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                            .arg(40 + i % 60);
     r[FieldBirthplace] = QStringLiteral("Gelsenkirchen");
     r[FieldPostcode] = QStringLiteral("45879");
     r[FieldTown] = QStringLiteral("Gelsenkirchen");

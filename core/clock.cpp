@@ -4,7 +4,9 @@
 
 namespace korvalo {
 
-int RandomKeyDigits::nextKeyDigit() { return 1 + int(QRandomGenerator::global()->bounded(9)); }
+int RandomKeyDigits::nextKeyDigit() {
+    return 1 + int(QRandomGenerator::global()->bounded(9));
+}
 
 int SequenceKeyDigits::nextKeyDigit() {
     if (m_digits.isEmpty())
@@ -14,9 +16,13 @@ int SequenceKeyDigits::nextKeyDigit() {
     return d;
 }
 
-QString formatDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString formatDate(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
-QString formatDateTime(const QDateTime& at) { return at.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
+QString formatDateTime(const QDateTime& at) {
+    return at.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
 
 namespace {
 

@@ -16,7 +16,9 @@ struct CurlGlobal {
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 
-void ensureCurlGlobal() { static CurlGlobal global; }
+void ensureCurlGlobal() {
+    static CurlGlobal global;
+}
 
 size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
     static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));

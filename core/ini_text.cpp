@@ -6,7 +6,9 @@ namespace korvalo::ini {
 
 namespace {
 
-QStringView stripCr(QStringView line) { return line.endsWith(u'\r') ? line.chopped(1) : line; }
+QStringView stripCr(QStringView line) {
+    return line.endsWith(u'\r') ? line.chopped(1) : line;
+}
 
 // Section name of a "[name]" line, or nothing.
 std::optional<QStringView> sectionName(QStringView line) {
@@ -29,7 +31,9 @@ std::optional<QStringView> keyOf(QStringView line, qsizetype* eq) {
     return line.first(pos).trimmed();
 }
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString oneLine(QStringView value) {
     QString v = value.toString();

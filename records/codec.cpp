@@ -21,11 +21,12 @@ int tailValue(QByteArrayView tail) {
     return v;
 }
 
-inline unsigned shiftOf(int k, int v, qsizetype p) { return unsigned(11 + 17 * k + 3 * v + 7 * p) & 0xFFu; }
+inline unsigned shiftOf(int k, int v, qsizetype p) {
+    return unsigned(11 + 17 * k + 3 * v + 7 * p) & 0xFFu;
+}
 
 // Unscrambles full (key digit included) into out; false when the key digit is no digit.
-template <typename Out>
-bool unscrambleInto(const unsigned char* full, qsizetype len, Out& out) {
+template <typename Out> bool unscrambleInto(const unsigned char* full, qsizetype len, Out& out) {
     out.clear();
     if (len == 0)
         return true;
@@ -162,8 +163,7 @@ EncodedRecord Encode_Record(GuestRecord& record, QStringView accountId, QStringV
 namespace {
 
 // One decoder for record lines held as text or as the bytes of a file.
-template <typename Ch>
-std::optional<QString> decodeRecordLine(const Ch* s, qsizetype n, int accountDigit) {
+template <typename Ch> std::optional<QString> decodeRecordLine(const Ch* s, qsizetype n, int accountDigit) {
     // Every plain character costs at least two characters of code text ("d-"), so
     // half the line plus the separators bounds the list line.
     QString out(n / 2 + 4 * kGuestFieldCount, Qt::Uninitialized);

@@ -13,7 +13,7 @@ namespace korvalo {
 // where a letter is listed in two rows, the earlier row takes it.
 struct StorageToken {
     const char* token;
-    char16_t decoded;                  // the letter a token turns back into
+    char16_t decoded;                    // the letter a token turns back into
     std::array<char16_t, 2> encodedFrom; // 0 where a row has only one letter
 };
 
@@ -31,6 +31,8 @@ enum class TokenRows { All, NonGerman };
 QString decodeTokens(QStringView text, TokenRows rows);
 
 // Display texts: every token but the four German ones turned into its letter.
-inline QString Decode_Tokens(QStringView text) { return decodeTokens(text, TokenRows::NonGerman); }
+inline QString Decode_Tokens(QStringView text) {
+    return decodeTokens(text, TokenRows::NonGerman);
+}
 
 } // namespace korvalo

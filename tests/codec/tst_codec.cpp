@@ -141,22 +141,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("german") << QStringLiteral("üöäß") << QStringLiteral("ue1oe1ae1ss1") << QStringLiteral("üöäß");
-        QTest::newRow("capital umlauts not escaped") << QStringLiteral("ÄÖÜ") << QStringLiteral("ÄÖÜ")
-                                                     << QStringLiteral("ÄÖÜ");
-        QTest::newRow("g circumflex both cases") << QStringLiteral("\u011C\u011D") << QStringLiteral("gg1gg1")
-                                                 << QStringLiteral("\u011D\u011D");
-        QTest::newRow("schwa capital") << QStringLiteral("\u018F") << QStringLiteral("ee8") << QStringLiteral("\u018F");
-        QTest::newRow("schwa small") << QStringLiteral("\u0259") << QStringLiteral("eey1") << QStringLiteral("\u0259");
-        QTest::newRow("e dot both cases") << QStringLiteral("\u0116\u0117") << QStringLiteral("ee5ee5")
-                                          << QStringLiteral("\u0117\u0117");
-        QTest::newRow("s acute never ss7") << QStringLiteral("\u015A") << QStringLiteral("ss3") << QStringLiteral("\u015B");
-        QTest::newRow("typed token turns into letter") << QStringLiteral("aa1") << QStringLiteral("aa1")
-                                                       << QStringLiteral("\u0101");
-        QTest::newRow("e acute is its own code") << QStringLiteral("é") << QStringLiteral("é") << QStringLiteral("é");
-        QTest::newRow("outside the table") << QStringLiteral("\u0416") << QStringLiteral("\u0416") << QStringLiteral("?");
-        QTest::newRow("four-character token") << QStringLiteral("\u1EAB") << QStringLiteral("aax1")
-                                              << QStringLiteral("\u1EAB");
+        QTest::newRow("german") << QStringLiteral("üöäß") << QStringLiteral("ue1oe1ae1ss1")
+                                << QStringLiteral("üöäß");
+        QTest::newRow("capital umlauts not escaped")
+            << QStringLiteral("ÄÖÜ") << QStringLiteral("ÄÖÜ") << QStringLiteral("ÄÖÜ");
+        QTest::newRow("g circumflex both cases")
+            << QStringLiteral("\u011C\u011D") << QStringLiteral("gg1gg1") << QStringLiteral("\u011D\u011D");
+        QTest::newRow("schwa capital")
+            << QStringLiteral("\u018F") << QStringLiteral("ee8") << QStringLiteral("\u018F");
+        QTest::newRow("schwa small") << QStringLiteral("\u0259") << QStringLiteral("eey1")
+                                     << QStringLiteral("\u0259");
+        QTest::newRow("e dot both cases")
+            << QStringLiteral("\u0116\u0117") << QStringLiteral("ee5ee5") << QStringLiteral("\u0117\u0117");
+        QTest::newRow("s acute never ss7")
+            << QStringLiteral("\u015A") << QStringLiteral("ss3") << QStringLiteral("\u015B");
+        QTest::newRow("typed token turns into letter")
+            << QStringLiteral("aa1") << QStringLiteral("aa1") << QStringLiteral("\u0101");
+        QTest::newRow("e acute is its own code")
+            << QStringLiteral("é") << QStringLiteral("é") << QStringLiteral("é");
+        QTest::newRow("outside the table")
+            << QStringLiteral("\u0416") << QStringLiteral("\u0416") << QStringLiteral("?");
+        QTest::newRow("four-character token")
+            << QStringLiteral("\u1EAB") << QStringLiteral("aax1") << QStringLiteral("\u1EAB");
     }
     void tokens() {
         QFETCH(QString, typed);
@@ -193,10 +199,11 @@ private Q_SLOTS:
         QTest::newRow("block without end") << fourteen + QStringLiteral("r---01.02.2020;AB12C;2;----") << 15
                                            << QStringLiteral("01.02.2020;AB12C;2;-");
         QTest::newRow("empty reason") << fourteen + QStringLiteral("---s---") << 14 << QString();
-        QTest::newRow("field ending in dash") << QStringLiteral("i---Max----") + fourteen.mid(4) + QStringLiteral("s---") << 1
-                                              << QStringLiteral("Max-");
-        QTest::newRow("empty after dash") << QStringLiteral("i---Max-------") + fourteen.mid(4)
-                                          << 2 << QString();
+        QTest::newRow("field ending in dash")
+            << QStringLiteral("i---Max----") + fourteen.mid(4) + QStringLiteral("s---") << 1
+            << QStringLiteral("Max-");
+        QTest::newRow("empty after dash")
+            << QStringLiteral("i---Max-------") + fourteen.mid(4) << 2 << QString();
     }
     void listLineFields() {
         QFETCH(QString, line);
@@ -227,11 +234,13 @@ private Q_SLOTS:
         QTest::newRow("error page") << QStringLiteral("<HTML><BODY>404</BODY></HTML>");
         QTest::newRow("markup inside") << QString(good).insert(10, u'<');
         QTest::newRow("fifteen fields") << good.left(good.lastIndexOf(QStringLiteral("---")));
-        QTest::newRow("code above 255") << QString(good).replace(good.indexOf(u'-', good.indexOf(QStringLiteral("---")) + 3) - 2, 2, QStringLiteral("999"));
+        QTest::newRow("code above 255") << QString(good).replace(
+            good.indexOf(u'-', good.indexOf(QStringLiteral("---")) + 3) - 2, 2, QStringLiteral("999"));
         QTest::newRow("letters") << QString(good).replace(0, 1, QStringLiteral("x"));
         QTest::newRow("blank") << QString(good).insert(good.size() - 1, u' ');
         QTest::newRow("double dash") << QString(good).replace(QStringLiteral("---"), QStringLiteral("--"));
-        QTest::newRow("four dashes") << QString(good).replace(good.indexOf(QStringLiteral("---")), 3, QStringLiteral("----"));
+        QTest::newRow("four dashes") << QString(good).replace(good.indexOf(QStringLiteral("---")), 3,
+                                                              QStringLiteral("----"));
         QTest::newRow("trailing dash") << good + u'-';
         QTest::newRow("empty") << QString();
     }
@@ -246,7 +255,8 @@ private Q_SLOTS:
         QTest::newRow("full password") << int(SettingFullPassword) << QStringLiteral("geheim");
         QTest::newRow("one character") << int(SettingDataPassword) << QStringLiteral("x");
         QTest::newRow("empty") << int(SettingBlocksOnlyPassword) << QString();
-        QTest::newRow("umlaut and digits") << int(SettingGlobalOasisPassword) << QStringLiteral("Pässwort-2026!");
+        QTest::newRow("umlaut and digits")
+            << int(SettingGlobalOasisPassword) << QStringLiteral("Pässwort-2026!");
         QTest::newRow("branch menu") << int(SettingBranchMenuPassword) << QStringLiteral("1234");
     }
     void settings() {

@@ -62,7 +62,8 @@ private Q_SLOTS:
     void valuesTravelUnchanged_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("blank kept as %20") << QStringLiteral("15.12.2026 10:00:00") << QByteArray("15.12.2026%2010:00:00");
+        QTest::newRow("blank kept as %20")
+            << QStringLiteral("15.12.2026 10:00:00") << QByteArray("15.12.2026%2010:00:00");
         QTest::newRow("query characters") << QStringLiteral("a&b=c#d?e+f") << QByteArray("a&b=c#d?e+f");
         QTest::newRow("percent") << QStringLiteral("100%25") << QByteArray("100%25");
     }
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QVERIFY(server.addAccount(QStringLiteral("K4711"), QStringLiteral("demo")));
         HttpDataServer client;
         const ServerAddress address(server.base());
-        const Reply r = client.Get_Text(address.script(u"timestampF.cgi", QStringLiteral("K4711---AB12C---") + value));
+        const Reply r =
+            client.Get_Text(address.script(u"timestampF.cgi", QStringLiteral("K4711---AB12C---") + value));
         QVERIFY(reply::isExactOK(r.text));
         QCOMPARE(server.readFile(QStringLiteral("korvalo/DATA/demo/timestamp/AB12C.ini")).trimmed(), stored);
         // The log never shows the query: it may carry passwords.
@@ -111,7 +113,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("errorPage");
         QTest::addColumn<bool>("exactOK");
         QTest::addColumn<bool>("exactOk");
-        QTest::newRow("error page") << QStringLiteral("<HTML><BODY>404</BODY></HTML>") << true << false << false;
+        QTest::newRow("error page") << QStringLiteral("<HTML><BODY>404</BODY></HTML>") << true << false
+                                    << false;
         QTest::newRow("small tags pass") << QStringLiteral("<html>x</html>") << false << false << false;
         QTest::newRow("OK") << QStringLiteral("OK") << false << true << false;
         QTest::newRow("OK with blank") << QStringLiteral("OK ") << false << false << false;
@@ -129,7 +132,8 @@ private Q_SLOTS:
     }
 
     void timeStampReplies() {
-        QCOMPARE(reply::asDateTime(u"15.12.2026%2010:11:12\r\n"), QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12)));
+        QCOMPARE(reply::asDateTime(u"15.12.2026%2010:11:12\r\n"),
+                 QDateTime(QDate(2026, 12, 15), QTime(10, 11, 12)));
         QCOMPARE(reply::asDateTime(u"01.01.2000"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
         QVERIFY(!reply::asDateTime(u"<HTML>404</HTML>").isValid());
         QVERIFY(!reply::asDateTime(u"31.02.2026 10:00:00").isValid());

@@ -29,21 +29,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         const QString picDefault = QStringLiteral("c:\\");
-        QTest::newRow("missing file") << QByteArray() << QStringLiteral("start") << QStringLiteral("GpicP") << picDefault;
+        QTest::newRow("missing file")
+            << QByteArray() << QStringLiteral("start") << QStringLiteral("GpicP") << picDefault;
         QTest::newRow("missing section") << QByteArray("[temp]\r\nx=1\r\n") << QStringLiteral("start")
                                          << QStringLiteral("GpicP") << picDefault;
         QTest::newRow("missing key") << QByteArray("[start]\r\nBID=1\r\n") << QStringLiteral("start")
                                      << QStringLiteral("GpicP") << picDefault;
-        QTest::newRow("key in other section") << QByteArray("[temp]\r\nGpicP=d:\\\r\n[start]\r\n")
-                                              << QStringLiteral("start") << QStringLiteral("GpicP") << picDefault;
-        QTest::newRow("case of names") << QByteArray("[START]\r\ngpicp=d:\\bilder\r\n") << QStringLiteral("start")
-                                       << QStringLiteral("GpicP") << QStringLiteral("d:\\bilder");
+        QTest::newRow("key in other section")
+            << QByteArray("[temp]\r\nGpicP=d:\\\r\n[start]\r\n") << QStringLiteral("start")
+            << QStringLiteral("GpicP") << picDefault;
+        QTest::newRow("case of names")
+            << QByteArray("[START]\r\ngpicp=d:\\bilder\r\n") << QStringLiteral("start")
+            << QStringLiteral("GpicP") << QStringLiteral("d:\\bilder");
         QTest::newRow("comment is no key") << QByteArray("[start]\r\n;GpicP=x\r\n") << QStringLiteral("start")
                                            << QStringLiteral(";GpicP") << picDefault;
         QTest::newRow("LF only") << QByteArray("[start]\nGpicP=e:\\\n") << QStringLiteral("start")
                                  << QStringLiteral("GpicP") << QStringLiteral("e:\\");
-        QTest::newRow("cut at NUL") << QByteArray("[start]\r\nGpicP=ab\0cd\r\n", 22) << QStringLiteral("start")
-                                    << QStringLiteral("GpicP") << QStringLiteral("ab");
+        QTest::newRow("cut at NUL") << QByteArray("[start]\r\nGpicP=ab\0cd\r\n", 22)
+                                    << QStringLiteral("start") << QStringLiteral("GpicP")
+                                    << QStringLiteral("ab");
         QTest::newRow("windows-1252") << QByteArray("[a]\r\nb=M\xFCller \x80\r\n") << QStringLiteral("a")
                                       << QStringLiteral("b") << QStringLiteral("M\u00FCller \u20AC");
     }
@@ -62,15 +66,20 @@ private Q_SLOTS:
     void writeCreatesFileInWindows1252WithCrLf() {
         const QString file = path("svr.ini");
         QFile::remove(file);
-        ProfileStore::Write_Profile(file, QStringLiteral("start"), QStringLiteral("GpicP"), QStringLiteral("d:\\Gäste"));
+        ProfileStore::Write_Profile(file, QStringLiteral("start"), QStringLiteral("GpicP"),
+                                    QStringLiteral("d:\\Gäste"));
         ProfileStore::Write_Profile(file, QStringLiteral("temp"), QStringLiteral("timestampAB12C"),
                                     QStringLiteral("15.12.2026 10:00:00"));
-        ProfileStore::Write_Profile(file, QStringLiteral("START"), QStringLiteral("bid"), QStringLiteral("1"));
-        ProfileStore::Write_Profile(file, QStringLiteral("start"), QStringLiteral("gpicp"), QStringLiteral("e:\\"));
+        ProfileStore::Write_Profile(file, QStringLiteral("START"), QStringLiteral("bid"),
+                                    QStringLiteral("1"));
+        ProfileStore::Write_Profile(file, QStringLiteral("start"), QStringLiteral("gpicp"),
+                                    QStringLiteral("e:\\"));
         QCOMPARE(bytesOf(file), QByteArray("[start]\r\nGpicP=e:\\\r\nbid=1\r\n[temp]\r\n"
                                            "timestampAB12C=15.12.2026 10:00:00\r\n"));
         // No temporary file is left behind.
-        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("svr.ini?*")}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(m_dir.path())
+                    .entryList({QStringLiteral("svr.ini?*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
     }
 
     void valuesComeBackAsWritten_data() {
@@ -81,8 +90,8 @@ private Q_SLOTS:
         QTest::newRow("equals sign") << QStringLiteral("a=b") << QStringLiteral("a=b");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("outside code page") << QStringLiteral("Ba\u015Fak") << QStringLiteral("Ba?ak");
-        QTest::newRow("line break cannot add a key") << QStringLiteral("x\r\n[start]\r\nBID=1")
-                                                     << QStringLiteral("x  [start]  BID=1");
+        QTest::newRow("line break cannot add a key")
+            << QStringLiteral("x\r\n[start]\r\nBID=1") << QStringLiteral("x  [start]  BID=1");
         QTest::newRow("1500 characters read as 1023") << QString(1500, u'x') << QString(1023, u'x');
     }
     void valuesComeBackAsWritten() {
@@ -91,10 +100,12 @@ private Q_SLOTS:
         const QString file = path("values.ini");
         ProfileStore::Write_Profile(file, QStringLiteral("s"), QStringLiteral("k"), value);
         ProfileStore::Write_Profile(file, QStringLiteral("s"), QStringLiteral("other"), QStringLiteral("1"));
-        QCOMPARE(ProfileStore::Read_Profile(file, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("def")),
-                 expected);
-        QCOMPARE(ProfileStore::Read_Profile(file, QStringLiteral("s"), QStringLiteral("BID"), QStringLiteral("0")),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            ProfileStore::Read_Profile(file, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("def")),
+            expected);
+        QCOMPARE(
+            ProfileStore::Read_Profile(file, QStringLiteral("s"), QStringLiteral("BID"), QStringLiteral("0")),
+            QStringLiteral("0"));
     }
 
     void writeKeepsOtherLinesAndComments() {
@@ -109,8 +120,9 @@ private Q_SLOTS:
         const QString file = path("missing/sub/x.ini");
         ProfileStore::Write_Profile(file, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
         QVERIFY(!QFile::exists(file));
-        QCOMPARE(ProfileStore::Read_Profile(file, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")),
-                 QStringLiteral("d"));
+        QCOMPARE(
+            ProfileStore::Read_Profile(file, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")),
+            QStringLiteral("d"));
     }
 };
 
