@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/localfolders.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace korvalo {
+
+// Asks for the server address, the account id and the account folder when the
+// console starts without them.
+class AccountSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit AccountSetupDialog(const AccountConfig& known, QWidget* parent = nullptr);
+
+    AccountConfig account() const;
+
+    QLineEdit* baseBox() const { return m_base; }
+    QLineEdit* idBox() const { return m_id; }
+    QLineEdit* folderBox() const { return m_folder; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+private:
+    void save();
+
+    QLineEdit* m_base;
+    QLineEdit* m_id;
+    QLineEdit* m_folder;
+    QPushButton* m_save;
+    QPushButton* m_cancel;
+};
+
+} // namespace korvalo

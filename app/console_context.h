@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/dataserver.h"
+#include "core/localfolders.h"
+#include "platform/single_instance.h"
+
+#include <QString>
+
+namespace korvalo {
+
+// What the console's windows are built with. Tests fix "today", the key digits, the
+// server, the local folders and the instance name through it.
+struct ConsoleContext {
+    ConsoleContext(Clock& clock, KeyDigitSource& keys, DataServer& server, LocalFolders folders,
+                   AccountConfig account)
+        : clock(clock), keys(keys), server(server), folders(std::move(folders)), account(std::move(account)) {
+    }
+
+    Clock& clock;
+    KeyDigitSource& keys;
+    DataServer& server;
+    LocalFolders folders;
+    AccountConfig account;
+    // Name of the local socket that tells a running console.
+    QString instanceName = platform::instanceName();
+    // Users root of the virtual store clean-up; empty: the system's own.
+    QString usersRoot;
+    // Pause after emptying the temp folder, in milliseconds.
+    int tempSettleMs = 1000;
+};
+
+} // namespace korvalo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace korvalo {
+
+// The one way the console asks the user something modally and the one way it ends.
+// Each handler can be replaced (tests answer the boxes and prompts themselves and
+// watch the program end without their own process ending); an empty handler puts
+// the default back.
+class Dialogs {
+public:
+    enum class Kind { Information, Question, Error };
+
+    // Shows a message box; for a question returns true for "Ja".
+    using MessageHandler = std::function<bool(Kind kind, const QString& title, const QString& text)>;
+    // Runs dialog modally and returns its result code.
+    using ModalHandler = std::function<int(QDialog& dialog)>;
+    // Ends the program with the exit code.
+    using ExitHandler = std::function<void(int code)>;
+
+    // Message boxes with the console's titles ("Hinweis", "Fehler", "Frage").
+    static void information(QWidget* parent, const QString& title, const QString& text);
+    static void error(QWidget* parent, const QString& title, const QString& text);
+    static bool question(QWidget* parent, const QString& title, const QString& text);
+
+    // Runs dialog modally (QDialog::exec unless replaced).
+    static int runModal(QDialog& dialog);
+
+    // Ends the console at once: hides every window and leaves every event loop.
+    // Callers return right after it; programEnding() stays true from then on.
+    static void endProgram(int code = 0);
+    static bool programEnding();
+    static int exitCode();
+
+    static void setMessageHandler(MessageHandler handler);
+    static void setModalHandler(ModalHandler handler);
+    static void setExitHandler(ExitHandler handler);
+    // All defaults back, and the program counts as running again.
+    static void reset();
+};
+
+} // namespace korvalo

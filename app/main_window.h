@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/console_context.h"
+#include "app/main_window_ui.h"
+#include "records/guest_data.h"
+#include "settings/access_level.h"
+#include "settings/main_ini.h"
+#include "settings/password_prompt.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace korvalo {
+
+// The main window svr_Main: branch list, guest view, record editor and the buttons of
+// the head office.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(const ConsoleContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The load sequence. False when the program ends during it (password prompt).
+    bool Form_Load(const QString& versionLine);
+
+    // Timer1 (3000 ms): once the password prompt is gone, shows the buttons that
+    // depend on the settings and the branch list, and stops.
+    void Timer1_Timer();
+    QTimer& timer1() { return m_timer1; }
+
+    // Branch registry and guest data.
+    void Load_BranchRegistry();
+    void Read_FilesLics();
+    // Chooses the branch in row of lics exactly as a click of the user does, also when
+    // the row is already the current one.
+    void chooseBranch(int row);
+    void Select_Branch(int row);
+    void Reset_GuestView();
+
+    // The all-branch search runs (read by the branch load).
+    bool searchingAllBranches() const { return m_searchingAllBranches; }
+    void setSearchingAllBranches(bool running) { m_searchingAllBranches = running; }
+
+    // Hidden string tables.
+    const QStringList& List1() const { return m_list1; }
+    const QStringList& spielerdata() const { return m_spielerdata; }
+
+    const MainWindowUi& ui() const { return m_ui; }
+    const HeadOfficeSettings& headOffice() const { return m_headOffice; }
+    std::optional<AccessLevel> accessLevel() const { return m_accessLevel; }
+    QString currentBranchKey() const;
+    const ConsoleContext& context() const { return m_context; }
+    GuestDataService& guestData() { return m_guestData; }
+
+    // Status line meldung; painted at once when paint is set (long steps follow).
+    void setMeldung(const QString& text, bool paint = false);
+
+    // The password prompt while it is shown.
+    PasswordPrompt* passwordPrompt() const { return m_prompt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fillDocumentSelector();
+    void loadHeadOfficeSettings();
+    bool askPassword();
+    void applyAccessLevel(AccessLevel level);
+    void lics_Click(int row);
+    bool licsHasSelection() const;
+    bool shown(const QWidget* widget) const { return widget->isVisibleTo(this); }
+
+    ConsoleContext m_context;
+    MainWindowUi m_ui;
+    GuestDataService m_guestData;
+    QTimer m_timer1;
+    HeadOfficeSettings m_headOffice;
+    std::optional<AccessLevel> m_accessLevel;
+    QPointer<PasswordPrompt> m_prompt;
+
+    QStringList m_list1;       // List1: raw record lines of the branch
+    QStringList m_spielerdata; // spielerdata: the guest list
+    bool m_searchingAllBranches = false;
+    bool m_selectingInCode = false;
+    int m_rowSelectedBeforePress = -1;
+};
+
+} // namespace korvalo

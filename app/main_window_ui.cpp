@@ -1,0 +1,502 @@
+#include "app/main_window_ui.h"
+
+#include "app/title_strip.h"
+#include "records/guest_list.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace korvalo {
+
+namespace {
+
+// Result entries carry 40 blanks and the index number after the display text; the
+// list shows the display text only.
+class ResultEntryDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return resultEntryDisplay(value.toString());
+    }
+};
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    return named(new QPushButton(caption, parent), name);
+}
+
+QLabel* hiddenLabel(QWidget* parent, const char* name, const QString& text) {
+    QLabel* label = named(new QLabel(text, parent), name);
+    label->hide();
+    return label;
+}
+
+QListView* listView(QWidget* parent, const char* name, QStringListModel*& model) {
+    QListView* view = named(new QListView(parent), name);
+    model = new QStringListModel(view);
+    view->setModel(model);
+    view->setUniformItemSizes(true); // 100,000 rows without measuring each one
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAlternatingRowColors(true);
+    return view;
+}
+
+QLabel* caption(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: #34495e;"));
+    return label;
+}
+
+QFont scaled(QFont font, qreal factor, bool bold) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame* overlayPanel(QWidget* parent, const char* name, const QString& title, QVBoxLayout*& body) {
+    QFrame* panel = named(new QFrame(parent), name);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    body = new QVBoxLayout(panel);
+    auto* heading = new QLabel(title, panel);
+    heading->setFont(scaled(heading->font(), 1.2, true));
+    body->addWidget(heading);
+    return panel;
+}
+
+} // namespace
+
+QString recordFieldCaption(int field) {
+    switch (field) {
+    case 0:
+        return QStringLiteral("Index Nummer (einmalig) - wird aus Daten erzeugt");
+    case 1:
+        return QStringLiteral("Familienname");
+    case 2:
+        return QStringLiteral("Vorname/n");
+    case 3:
+        return QStringLiteral("Geburtsname (wenn nicht vorhanden dann leer lassen)");
+    case 4:
+        return QStringLiteral("Spitzname / Aliasname");
+    case 5:
+        return QStringLiteral("Geburtsdatum");
+    case 6:
+        return QStringLiteral("Geburtsort");
+    case 7:
+        return QStringLiteral("PLZ");
+    case 8:
+        return QStringLiteral("Wohnort");
+    case 9:
+        return QStringLiteral("Strasse");
+    case 10:
+        return QStringLiteral("Telefon / Lieblingsgetränk / Vorlieben");
+    case 11:
+        return QStringLiteral("Hausnr.");
+    case 12:
+        return QStringLiteral("Ausweisdokument");
+    case 13:
+        return QStringLiteral("Chipkarte");
+    case 14:
+        return QStringLiteral("Grund der Sperre");
+    case 15:
+        return QStringLiteral("Status");
+    }
+    return {};
+}
+
+void MainWindowUi::setupUi(QWidget* window) {
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    titleStrip = new TitleStrip(window);
+    versinfo = titleStrip->versinfo();
+    Down = titleStrip->down();
+    RX = titleStrip->rx();
+    outer->addWidget(titleStrip);
+
+    auto* body = new QWidget(window);
+    body->setObjectName(QStringLiteral("body"));
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(10, 10, 10, 6);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    outer->addWidget(body, 1);
+
+    // ---- Left column: branches and functions ------------------------------------
+    auto* left = new QWidget(body);
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+
+    auto* branches = new QGroupBox(QStringLiteral("Filialen"), left);
+    auto* branchesBox = new QVBoxLayout(branches);
+    lics = listView(branches, "lics", licsModel);
+    lics->setAlternatingRowColors(false);
+    branchesBox->addWidget(lics);
+    flictemp = hiddenLabel(branches, "flictemp", QStringLiteral("-"));
+    leftColumn->addWidget(branches, 1);
+
+    auto* functions = new QGroupBox(QStringLiteral("Verwaltung"), left);
+    auto* functionsBox = new QVBoxLayout(functions);
+    Settings = button(functions, "Settings", QStringLiteral("Filial Einstellungen"));
+    Settings2 = button(functions, "Settings2", QStringLiteral("Main"));
+    MessCenter = button(functions, "MessCenter", QStringLiteral("Message - Center"));
+    Command13 = button(functions, "Command13", QStringLiteral("Sperrliste aller Filialen drucken"));
+    for (QPushButton* b : {Settings, Settings2, MessCenter, Command13}) {
+        functionsBox->addWidget(b);
+        b->hide();
+    }
+    leftColumn->addWidget(functions);
+
+    oasisGroup = new QGroupBox(QStringLiteral("OASIS"), left);
+    auto* oasisBox = new QVBoxLayout(oasisGroup);
+    Command6 = button(oasisGroup, "Command6", QStringLiteral("OASIS Web LOGIN"));
+    oasisBox->addWidget(Command6);
+    auto* pickerRow = new QHBoxLayout;
+    OASISauswahl_1 = named(new QComboBox(oasisGroup), "OASISauswahl_1");
+    OASISauswahl_1->setPlaceholderText(QStringLiteral("- Auswahl -"));
+    OASISauswahl_1->setToolTip(QStringLiteral("Lokaler OASIS Login"));
+    OASISauswahl0 = button(oasisGroup, "OASISauswahl0", QStringLiteral("Standard"));
+    OASISauswahl0->setToolTip(QStringLiteral("Zurück zum Standard - OASIS Login"));
+    pickerRow->addWidget(OASISauswahl_1, 1);
+    pickerRow->addWidget(OASISauswahl0);
+    oasisBox->addLayout(pickerRow);
+    Command6->hide();
+    OASISauswahl_1->hide();
+    OASISauswahl0->hide();
+    leftColumn->addWidget(oasisGroup);
+
+    grid->addWidget(left, 0, 0);
+
+    // ---- Middle column: branch caption, search, result area ----------------------
+    auto* middle = new QWidget(body);
+    auto* middleColumn = new QVBoxLayout(middle);
+    middleColumn->setContentsMargins(0, 0, 0, 0);
+
+    auto* branchHeader = new QHBoxLayout;
+    branchHeader->addWidget(caption(middle, QStringLiteral("Filiale:")));
+    Licname = named(new QLabel(middle), "Licname");
+    Licname->setFont(scaled(Licname->font(), 1.25, true));
+    Licname->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    branchHeader->addWidget(Licname, 1);
+    middleColumn->addLayout(branchHeader);
+
+    searchGroup = new QGroupBox(QStringLiteral("Spieler suchen"), middle);
+    auto* searchBox = new QGridLayout(searchGroup);
+    suchfeld = named(new QLineEdit(searchGroup), "suchfeld");
+    suchen = button(searchGroup, "suchen", QStringLiteral("Suchen"));
+    suchen->setDefault(false);
+    nextsearch = button(searchGroup, "nextsearch", QStringLiteral("In allen Filialen suchen"));
+    weitersuchen = button(searchGroup, "weitersuchen", QStringLiteral("weiter suchen"));
+    nsuchen = hiddenLabel(searchGroup, "nsuchen", QStringLiteral("0"));
+    nstxt = hiddenLabel(searchGroup, "nstxt", QStringLiteral("---"));
+    searchBox->addWidget(suchfeld, 0, 0, 1, 2);
+    searchBox->addWidget(suchen, 0, 2);
+    searchBox->addWidget(nextsearch, 1, 0);
+    searchBox->addWidget(weitersuchen, 1, 1);
+    searchBox->setColumnStretch(0, 1);
+    searchBox->setColumnStretch(1, 1);
+    nextsearch->hide();
+    weitersuchen->hide();
+    middleColumn->addWidget(searchGroup);
+
+    auto* results = new QGroupBox(QStringLiteral("Spieler der Filiale"), middle);
+    auto* resultsBox = new QVBoxLayout(results);
+    auto* resultArea = new QGridLayout;
+    Ergebnisse = listView(results, "Ergebnisse", ergebnisseModel);
+    Ergebnisse->setItemDelegate(new ResultEntryDelegate(Ergebnisse));
+    sperrlist = listView(results, "sperrlist", sperrlistModel);
+    GBild = named(new QLabel(results), "GBild");
+    GBild->setAlignment(Qt::AlignCenter);
+    GBild->setMinimumSize(1, 1);
+    GBild->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    resultArea->addWidget(Ergebnisse, 0, 0);
+    resultArea->addWidget(sperrlist, 0, 0);
+    resultArea->addWidget(GBild, 0, 0);
+    // Keeps its place while all three are hidden.
+    auto* placeholder = new QWidget(results);
+    placeholder->setMinimumHeight(120);
+    resultArea->addWidget(placeholder, 0, 0);
+    Ergebnisse->hide();
+    sperrlist->hide();
+    GBild->hide();
+    resultsBox->addLayout(resultArea, 1);
+    auto* listButtons = new QHBoxLayout;
+    Sperrliste = button(results, "Sperrliste", QStringLiteral("Sperrliste Filiale"));
+    Print2 = button(results, "Print2", QStringLiteral("Sperrliste drucken"));
+    logs = button(results, "logs", QStringLiteral("Auswertungen-Logfile"));
+    listButtons->addWidget(Sperrliste);
+    listButtons->addWidget(Print2);
+    listButtons->addStretch(1);
+    listButtons->addWidget(logs);
+    Sperrliste->hide();
+    Print2->hide();
+    logs->hide();
+    resultsBox->addLayout(listButtons);
+    middleColumn->addWidget(results, 1);
+
+    grid->addWidget(middle, 0, 1);
+
+    // Block panel over the search and result area.
+    QVBoxLayout* blockBox = nullptr;
+    Sperren = overlayPanel(body, "Sperren", QStringLiteral("Hausverbot - Spielersperre"), blockBox);
+    {
+        auto* kinds = new QGroupBox(QStringLiteral("Art der Sperre"), Sperren);
+        auto* kindsBox = new QVBoxLayout(kinds);
+        blockKindGroup = new QButtonGroup(Sperren);
+        Option5 = named(new QRadioButton(QStringLiteral("keine Sperre"), kinds), "Option5");
+        Option1 =
+            named(new QRadioButton(QStringLiteral("Hausverbot nur für die Filiale wo registriert"), kinds),
+                  "Option1");
+        Option2 = named(new QRadioButton(QStringLiteral("Generelles Hausverbot in allen Filialen"), kinds),
+                        "Option2");
+        Option3 = named(new QRadioButton(QStringLiteral("Selbstsperre - Firmen Intern"), kinds), "Option3");
+        Option4 = named(new QRadioButton(QStringLiteral("Fremdsperre - Firmen Intern"), kinds), "Option4");
+        Option6 =
+            named(new QRadioButton(QStringLiteral("Spielpause - selbst ausgesprochen"), kinds), "Option6");
+        const std::array<std::pair<QRadioButton*, int>, 6> options{
+            {{Option5, 0}, {Option1, 1}, {Option2, 2}, {Option3, 3}, {Option4, 4}, {Option6, 5}}};
+        for (const auto& [option, kind] : options) {
+            blockKindGroup->addButton(option, kind);
+            kindsBox->addWidget(option);
+        }
+        Option5->setChecked(true);
+        blockBox->addWidget(kinds);
+
+        auto* duration = new QGroupBox(QStringLiteral("Dauer der internen Sperre / Spielpause"), Sperren);
+        auto* durationRow = new QHBoxLayout(duration);
+        Dsperre =
+            named(new QCheckBox(QStringLiteral("unbestimmt                  bis"), duration), "Dsperre");
+        Dsperre->setChecked(true);
+        DDatum = named(new QDateEdit(duration), "DDatum");
+        DDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        DDatum->setCalendarPopup(true);
+        DDatum->setEnabled(false);
+        durationRow->addWidget(Dsperre);
+        durationRow->addWidget(DDatum);
+        durationRow->addStretch(1);
+        blockBox->addWidget(duration);
+
+        auto* reason = new QGroupBox(QStringLiteral("Grund der internen Sperre"), Sperren);
+        auto* reasonRow = new QHBoxLayout(reason);
+        Sperrgrund = named(new QLineEdit(reason), "Sperrgrund");
+        Sperrgrund->setMaxLength(65);
+        reasonRow->addWidget(Sperrgrund);
+        blockBox->addWidget(reason);
+
+        auto* note =
+            new QLabel(QStringLiteral("Eine evtl. vorhandene Sperre in der Landes-Sperrdatei wird nicht "
+                                      "aufgehoben. Aufhebung gilt nur für Firemeninterne-Sperrungen."),
+                       Sperren);
+        note->setWordWrap(true);
+        blockBox->addWidget(note);
+
+        auto* actions = new QHBoxLayout;
+        blockCommand2 = button(Sperren, "Command2", QStringLiteral("Sperre eintragen"));
+        Command7 = button(Sperren, "Command7", QString());
+        Command7->setFixedWidth(48);
+        Label68 = named(new QLabel(QStringLiteral("Sperre in OASIS eintragen"), Sperren), "Label68");
+        Picture6 = new PictureBox(PictureBox::Symbol::Close, Sperren);
+        Picture6->setObjectName(QStringLiteral("Picture6"));
+        actions->addWidget(blockCommand2);
+        actions->addSpacing(16);
+        actions->addWidget(Command7);
+        actions->addWidget(Label68);
+        actions->addStretch(1);
+        actions->addWidget(Picture6);
+        blockBox->addLayout(actions);
+        blockBox->addStretch(1);
+    }
+    Sperren->hide();
+    grid->addWidget(Sperren, 0, 1);
+
+    // ---- Right column: record editor and admission -----------------------------
+    auto* right = new QWidget(body);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+
+    recordGroup = new QGroupBox(QStringLiteral("Spielerdaten"), right);
+    auto* form = new QGridLayout(recordGroup);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(2);
+    for (int i = 0; i < 16; ++i) {
+        datarecord[size_t(i)] = new QLineEdit(recordGroup);
+        datarecord[size_t(i)]->setObjectName(QStringLiteral("datarecord_%1").arg(i));
+    }
+    // Field number, row and column (of four) and column span, label above the box.
+    struct Place {
+        int field, row, column, span;
+    };
+    const std::array<Place, 11> places{{{1, 0, 0, 2},
+                                        {2, 0, 2, 2},
+                                        {3, 2, 0, 2},
+                                        {4, 2, 2, 2},
+                                        {5, 4, 0, 2},
+                                        {6, 4, 2, 2},
+                                        {7, 6, 0, 1},
+                                        {8, 6, 1, 3},
+                                        {9, 8, 0, 3},
+                                        {11, 8, 3, 1},
+                                        {10, 10, 0, 4}}};
+    for (const Place& p : places) {
+        QLabel* label = caption(recordGroup, recordFieldCaption(p.field));
+        label->setObjectName(QStringLiteral("datarecordLabel_%1").arg(p.field));
+        label->setBuddy(datarecord[size_t(p.field)]);
+        datarecordLabel[size_t(p.field)] = label;
+        form->addWidget(label, p.row, p.column, 1, p.span);
+        form->addWidget(datarecord[size_t(p.field)], p.row + 1, p.column, 1, p.span);
+    }
+    for (int hidden : {0, 12, 13, 14, 15})
+        datarecord[size_t(hidden)]->hide();
+    datarecord[5]->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+    datarecord[5]->setMaxLength(10);
+    datarecord[7]->setMaxLength(5);
+
+    form->addWidget(caption(recordGroup, QStringLiteral("Ausweisdokument")), 12, 0, 1, 2);
+    Dokument = named(new QComboBox(recordGroup), "Dokument");
+    form->addWidget(Dokument, 13, 0, 1, 2);
+    regseitt = named(new QLabel(QStringLiteral("registriert seit:"), recordGroup), "regseitt");
+    regseit = named(new QLabel(recordGroup), "regseit");
+    regseit->setFont(scaled(regseit->font(), 1.0, true));
+    auto* registered = new QHBoxLayout;
+    registered->addWidget(regseitt);
+    registered->addWidget(regseit);
+    registered->addStretch(1);
+    form->addLayout(registered, 13, 2, 1, 2);
+    regseitt->hide();
+    form->setRowMinimumHeight(14, 6);
+    for (int c = 0; c < 4; ++c)
+        form->setColumnStretch(c, 1);
+    rightColumn->addWidget(recordGroup);
+
+    // Admission decision: both texts share one place.
+    auto* decision = new QGridLayout;
+    TextOK = named(new QLabel(right), "TextOK");
+    TextNO = named(new QLabel(right), "TextNO");
+    for (QLabel* text : {TextOK, TextNO}) {
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        text->setFont(scaled(text->font(), 1.45, true));
+        text->setMargin(8);
+        text->setAutoFillBackground(true);
+        decision->addWidget(text, 0, 0);
+        text->hide();
+    }
+    TextOK->setStyleSheet(QStringLiteral("color: white; background: #1e8c3a; border-radius: 4px;"));
+    TextNO->setStyleSheet(QStringLiteral("color: white; background: #c0272d; border-radius: 4px;"));
+    rightColumn->addLayout(decision);
+
+    auto* editButtons = new QGridLayout;
+    SaveDatensatzN = button(right, "SaveDatensatzN", QStringLiteral("Speichern"));
+    changedata = button(right, "changedata", QStringLiteral("Ändern"));
+    deleteDatensatz = button(right, "deleteDatensatz", QStringLiteral("Löschen"));
+    sperr_butt = button(right, "sperr_butt", QStringLiteral("Sperren"));
+    Command15 = button(right, "Command15", QStringLiteral("Prüfung"));
+    Command15->setToolTip(QStringLiteral("OASIS Abfrage"));
+    CheckIt = button(right, "CheckIt", QStringLiteral("Abfrage starten"));
+    chip_save_1 = button(right, "chip_save_1", QStringLiteral("Chipkarte löschen"));
+    // "Speichern" and "Ändern" share one place and are never shown together.
+    editButtons->addWidget(SaveDatensatzN, 0, 0);
+    editButtons->addWidget(changedata, 0, 0);
+    editButtons->addWidget(deleteDatensatz, 0, 1);
+    editButtons->addWidget(sperr_butt, 0, 2);
+    editButtons->addWidget(Command15, 0, 3);
+    editButtons->addWidget(chip_save_1, 0, 4);
+    editButtons->addWidget(CheckIt, 0, 5);
+    for (int c = 0; c < 6; ++c)
+        editButtons->setColumnStretch(c, 1);
+    for (QPushButton* b :
+         {SaveDatensatzN, changedata, deleteDatensatz, sperr_butt, Command15, CheckIt, chip_save_1})
+        b->hide();
+    rightColumn->addLayout(editButtons);
+    rightColumn->addStretch(1);
+
+    grid->addWidget(right, 0, 2);
+
+    // ---- Settings panels, laid over the search and editor area ------------------
+    QVBoxLayout* mainSettingsBox = nullptr;
+    setuppic2 =
+        overlayPanel(body, "setuppic2", QStringLiteral("Einstellungen - Main System"), mainSettingsBox);
+    {
+        auto* passwords = new QGridLayout;
+        pwdm = named(new QLineEdit(setuppic2), "pwdm");
+        pwds = named(new QLineEdit(setuppic2), "pwds");
+        pwdd = named(new QLineEdit(setuppic2), "pwdd");
+        passwords->addWidget(new QLabel(QStringLiteral("Vollzugriff:"), setuppic2), 0, 0);
+        passwords->addWidget(pwdm, 0, 1);
+        passwords->addWidget(new QLabel(QStringLiteral("Daten ändern / Sperren eintragen"), setuppic2), 1, 0);
+        passwords->addWidget(pwds, 1, 1);
+        passwords->addWidget(new QLabel(QStringLiteral("nur Sperren eintragen"), setuppic2), 2, 0);
+        passwords->addWidget(pwdd, 2, 1);
+        OASISseite = named(new QLineEdit(setuppic2), "OASISseite");
+        OASISB = named(new QLineEdit(setuppic2), "OASISB");
+        OASISBN = named(new QLineEdit(setuppic2), "OASISBN");
+        OASISP = named(new QLineEdit(setuppic2), "OASISP");
+        passwords->addWidget(new QLabel(QStringLiteral("Adresse"), setuppic2), 3, 0);
+        passwords->addWidget(OASISseite, 3, 1);
+        passwords->addWidget(new QLabel(QStringLiteral("Benutzername"), setuppic2), 4, 0);
+        auto* userRow = new QHBoxLayout;
+        userRow->addWidget(OASISB, 1);
+        userRow->addWidget(OASISBN);
+        passwords->addLayout(userRow, 4, 1);
+        passwords->addWidget(new QLabel(QStringLiteral("Passwort"), setuppic2), 5, 0);
+        passwords->addWidget(OASISP, 5, 1);
+        GpicP = named(new QLineEdit(setuppic2), "GpicP");
+        passwords->addWidget(new QLabel(QStringLiteral("Gastbilder"), setuppic2), 6, 0);
+        passwords->addWidget(GpicP, 6, 1);
+        for (QLineEdit* secret : {pwdm, pwds, pwdd, OASISP})
+            secret->setEchoMode(QLineEdit::Password);
+        mainSettingsBox->addLayout(passwords);
+        mainSettingsBox->addStretch(1);
+    }
+    setuppic2->hide();
+    grid->addWidget(setuppic2, 0, 1, 1, 2);
+
+    QVBoxLayout* branchSettingsBox = nullptr;
+    setuppic =
+        overlayPanel(body, "setuppic", QStringLiteral(" Filial Software - Einstellungen"), branchSettingsBox);
+    {
+        branchSettingsBox->addWidget(new QLabel(QStringLiteral("Einstellungen Filiale"), setuppic));
+        List2 = listView(setuppic, "List2", list2Model);
+        branchSettingsBox->addWidget(List2, 1);
+        flizenz = named(new QLabel(QStringLiteral("xxxxx"), setuppic), "flizenz");
+        branchSettingsBox->addWidget(flizenz);
+    }
+    setuppic->hide();
+    grid->addWidget(setuppic, 0, 1, 1, 2);
+
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 5);
+    grid->setColumnStretch(2, 6);
+    grid->setColumnMinimumWidth(0, 240);
+
+    // ---- Status line ---------------------------------------------------------------
+    meldung = named(new QLabel(window), "meldung");
+    meldung->setFrameShape(QFrame::StyledPanel);
+    meldung->setMinimumHeight(28);
+    meldung->setContentsMargins(8, 0, 8, 0);
+    meldung->setFont(scaled(meldung->font(), 1.05, true));
+    meldung->setStyleSheet(QStringLiteral("background: #eef2f7; color: #1f3a5f;"));
+    outer->addWidget(meldung);
+}
+
+} // namespace korvalo

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QRadioButton;
+class QStringListModel;
+class QWidget;
+
+namespace korvalo {
+
+class PictureBox;
+class TitleStrip;
+
+// The controls of the main window svr_Main. Every control carries its name as
+// objectName; control arrays carry name + "_" + index.
+struct MainWindowUi {
+    TitleStrip* titleStrip = nullptr;
+    QLabel* versinfo = nullptr;
+    PictureBox* Down = nullptr;
+    PictureBox* RX = nullptr;
+
+    // Branches
+    QListView* lics = nullptr;
+    QStringListModel* licsModel = nullptr;
+    QLabel* Licname = nullptr;
+    QLabel* flictemp = nullptr; // hidden: BranchKey of the current branch
+
+    // Functions
+    QPushButton* Settings = nullptr;
+    QPushButton* Settings2 = nullptr;
+    QPushButton* MessCenter = nullptr;
+    QPushButton* logs = nullptr;
+    QPushButton* Command13 = nullptr;
+    QGroupBox* oasisGroup = nullptr;
+    QPushButton* Command6 = nullptr;
+    QComboBox* OASISauswahl_1 = nullptr;
+    QPushButton* OASISauswahl0 = nullptr;
+
+    // Search
+    QGroupBox* searchGroup = nullptr;
+    QLineEdit* suchfeld = nullptr;
+    QPushButton* suchen = nullptr;
+    QPushButton* nextsearch = nullptr;
+    QPushButton* weitersuchen = nullptr;
+    QLabel* nsuchen = nullptr; // hidden
+    QLabel* nstxt = nullptr;   // hidden
+
+    // Result area: result list, block list and guest picture share one place.
+    QListView* Ergebnisse = nullptr;
+    QStringListModel* ergebnisseModel = nullptr;
+    QListView* sperrlist = nullptr;
+    QStringListModel* sperrlistModel = nullptr;
+    QLabel* GBild = nullptr;
+    QPushButton* Sperrliste = nullptr;
+    QPushButton* Print2 = nullptr;
+
+    // Record editor
+    QGroupBox* recordGroup = nullptr;
+    std::array<QLineEdit*, 16> datarecord{};
+    std::array<QLabel*, 16> datarecordLabel{}; // caption of each shown field
+    QComboBox* Dokument = nullptr;
+    QLabel* regseitt = nullptr;
+    QLabel* regseit = nullptr;
+    QLabel* TextOK = nullptr;
+    QLabel* TextNO = nullptr;
+    QPushButton* SaveDatensatzN = nullptr;
+    QPushButton* changedata = nullptr;
+    QPushButton* deleteDatensatz = nullptr;
+    QPushButton* sperr_butt = nullptr;
+    QPushButton* Command15 = nullptr;
+    QPushButton* CheckIt = nullptr;
+    QPushButton* chip_save_1 = nullptr;
+
+    // Block panel, laid over the search and result area
+    QFrame* Sperren = nullptr;
+    QRadioButton* Option5 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QRadioButton* Option4 = nullptr;
+    QRadioButton* Option6 = nullptr;
+    QButtonGroup* blockKindGroup = nullptr;
+    QCheckBox* Dsperre = nullptr;
+    QDateEdit* DDatum = nullptr;
+    QLineEdit* Sperrgrund = nullptr;
+    QPushButton* blockCommand2 = nullptr; // objectName "Command2": "Sperre eintragen"
+    QPushButton* Command7 = nullptr;
+    QLabel* Label68 = nullptr;
+    PictureBox* Picture6 = nullptr;
+
+    // Head-office settings panel (built by the settings screens; the boxes hold the
+    // values the console works with)
+    QFrame* setuppic2 = nullptr;
+    QLineEdit* pwdm = nullptr;
+    QLineEdit* pwds = nullptr;
+    QLineEdit* pwdd = nullptr;
+    QLineEdit* OASISseite = nullptr;
+    QLineEdit* OASISB = nullptr;
+    QLineEdit* OASISBN = nullptr;
+    QLineEdit* OASISP = nullptr;
+    QLineEdit* GpicP = nullptr;
+
+    // Branch settings panel
+    QFrame* setuppic = nullptr;
+    QListView* List2 = nullptr;
+    QStringListModel* list2Model = nullptr;
+    QLabel* flizenz = nullptr;
+
+    // Status line
+    QLabel* meldung = nullptr;
+
+    void setupUi(QWidget* window);
+};
+
+// Captions of the record fields 0 to 15 as the editor shows them.
+QString recordFieldCaption(int field);
+
+} // namespace korvalo

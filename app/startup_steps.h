@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/dataserver.h"
+#include "core/localfolders.h"
+
+namespace korvalo {
+
+// Load_OasisMap: fetches {base}korvalo/oasis2.ini into the local oasis2.ini. Only a
+// completed reply without "<HTML>" replaces the local copy (an empty one gives an
+// empty file); otherwise the old file stays. True when the copy was replaced.
+bool Load_OasisMap(DataServer& server, const AccountConfig& account, const LocalFolders& folders);
+
+// The reply for main.ini ("" when the request did not complete).
+QString Fetch_MainIni(DataServer& server, const AccountConfig& account);
+
+} // namespace korvalo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace korvalo::status {
+
+// The status line's sentences about the loaded guests.
+inline QString guestsInDatabase(qsizetype guests) {
+    return QStringLiteral("Es befinden sich %1 Spieler in der Datenbank.").arg(guests);
+}
+inline QString guestsInDatabaseOpen(qsizetype guests) {
+    return QStringLiteral("Es befinden sich %1 Spieler in der Datenbank. ").arg(guests);
+}
+inline QString guestsLoaded(qsizetype guests) {
+    return QStringLiteral("Es wurden %1 Spieler geladen.").arg(guests);
+}
+inline QString guestsAndBlocked(qsizetype guests, qsizetype blocked) {
+    return QStringLiteral("Es befinden sich %1 Spieler in der Datenbank. Davon sind %2 intern gesperrt.")
+        .arg(guests)
+        .arg(blocked);
+}
+inline QString pleaseWait() {
+    return QStringLiteral("Moment bitte...");
+}
+inline QString loadingData() {
+    return QStringLiteral("Moment bitte. Daten werden geladen...");
+}
+
+} // namespace korvalo::status

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace korvalo::platform {
+
+// The caption every console window carries; also names the local socket by which a
+// running console is found.
+inline constexpr char16_t kConsoleCaption[] = u"KORVALO-Spielerschutz";
+
+// Name of the console's local socket: $KORVALO_INSTANCE when set (so parallel test
+// runs keep apart), otherwise the caption.
+QString instanceName();
+
+// True when a console holds the socket of that name.
+bool isConsoleRunning(const QString& name = instanceName());
+
+// Holds the console's local socket for as long as it lives.
+class SingleInstance {
+public:
+    explicit SingleInstance(QString name = instanceName());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Takes the socket. False when another console already holds it. A socket left
+    // behind by a console that ended abnormally is taken over.
+    bool claim();
+    bool isClaimed() const;
+    const QString& name() const { return m_name; }
+
+private:
+    QString m_name;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+} // namespace korvalo::platform
