@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     Storage storage(options.root);
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // Header and body go out in separate writes; without this every reply would
+    // wait for the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     installService(server, storage, stdout);
 
     int port = options.port;

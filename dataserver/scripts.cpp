@@ -88,13 +88,18 @@ ScriptReply addRecord(Storage& storage, std::string_view query) {
         return refused("invalid record line");
 
     const fs::path file = storage.accountDir(*folder) / "data" / branchFileName(parts->second);
-    const std::lock_guard<std::mutex> lock(storage.lockFor(file));
-    std::string content = contentOrEmpty(file);
-    if (!content.empty() && content.back() != '\n')
-        content += kCrLf; // a hand-made file without a final line end keeps its last line whole
-    content += parts->rest;
-    content += kCrLf;
-    return replaceFile(file, content) ? ok() : storageFailed();
+    const bool stored =
+        storage.appendBatched(file, parts->rest, [&file](const std::vector<std::string_view>& lines) {
+            std::string content = contentOrEmpty(file);
+            if (!content.empty() && content.back() != '\n')
+                content += kCrLf; // a hand-made file without a final line end keeps its last line whole
+            for (std::string_view line : lines) {
+                content += line;
+                content += kCrLf;
+            }
+            return replaceFile(file, content);
+        });
+    return stored ? ok() : storageFailed();
 }
 
 ScriptReply deleteRecord(Storage& storage, std::string_view query) {

@@ -88,6 +88,51 @@ std::mutex& Storage::lockFor(const std::filesystem::path& path) {
     return *slot;
 }
 
+Storage::AppendQueue& Storage::appendQueueFor(const std::filesystem::path& file) {
+    const std::lock_guard<std::mutex> guard(m_locksGuard);
+    std::unique_ptr<AppendQueue>& slot = m_appendQueues[file.lexically_normal().string()];
+    if (!slot)
+        slot = std::make_unique<AppendQueue>();
+    return *slot;
+}
+
+bool Storage::appendBatched(const std::filesystem::path& file, std::string_view line,
+                            const BatchWriter& write) {
+    AppendQueue& queue = appendQueueFor(file);
+    PendingLine me{line};
+    std::unique_lock<std::mutex> lock(queue.mutex);
+    queue.waiting.push_back(&me);
+    while (!me.done) {
+        if (queue.writing) {
+            queue.finished.wait(lock);
+            continue;
+        }
+        // No rewrite running: this caller writes every line queued so far, its own
+        // included. The others sleep until it is done.
+        queue.writing = true;
+        std::vector<PendingLine*> batch;
+        batch.swap(queue.waiting);
+        lock.unlock();
+        std::vector<std::string_view> lines;
+        lines.reserve(batch.size());
+        for (const PendingLine* p : batch)
+            lines.push_back(p->line);
+        bool stored = false;
+        {
+            const std::lock_guard<std::mutex> fileLock(lockFor(file));
+            stored = write(lines);
+        }
+        lock.lock();
+        for (PendingLine* p : batch) {
+            p->stored = stored;
+            p->done = true;
+        }
+        queue.writing = false;
+        queue.finished.notify_all();
+    }
+    return me.stored;
+}
+
 std::optional<std::filesystem::path> Storage::resolveServedFile(std::string_view urlPath) const {
     if (!urlPath.starts_with(kServedPrefix))
         return std::nullopt;
