@@ -40,8 +40,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // SIGINT and SIGTERM are taken by one thread with sigwait; blocking them before
-    // any other thread starts keeps them away from the worker threads.
+    // SIGINT and SIGTERM are taken by the main thread with sigtimedwait; blocking them
+    // before any other thread starts keeps them away from the worker threads. A closed
+    // log pipe must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
