@@ -93,6 +93,8 @@ std::string accessLogLine(std::string_view method, std::string_view target, int 
         if (printable(static_cast<unsigned char>(c)))
             line += c;
     }
+    if (line.empty())
+        line += '-';
     line += ' ';
     const std::string_view path = splitTarget(target).path;
     if (path.empty())
