@@ -1,0 +1,206 @@
+// korvalo_tool: support tasks on a branch's guest data and on setting values, for
+// example the export of a branch's guests for a data-protection request.
+
+#include "core/clock.h"
+#include "core/cp1252.h"
+#include "records/codec.h"
+#include "tools/cli_args.h"
+#include "tools/guest_export.h"
+#include "tools/tool_io.h"
+
+#include <QCoreApplication>
+
+using namespace korvalo;
+
+namespace {
+
+enum ExitCode { ExitOk = 0, ExitBadInput = 1, ExitUsage = 2, ExitPartly = 3 };
+
+const char kUsage[] = R"(Aufruf:
+  korvalo_tool decode --account KONTO < data.ini > gaeste.csv
+      Datensätze (Windows-1252) als CSV (UTF-8, Kopfzeile mit den 16 Feldern).
+  korvalo_tool encode --account KONTO --key FILIALE [--today TT.MM.JJJJ] < gaeste.csv > data.ini
+      CSV mit Kopfzeile zurück in Datensätze; ein leerer Status wird der heutige.
+  korvalo_tool decode-setting CODE TEXT
+  korvalo_tool encode-setting CODE [WERT]
+      Einstellungswerte (CODE 92 bis 99). Ohne WERT oder mit "-" wird der Wert als
+      eine Zeile von der Standardeingabe gelesen (Passwörter nicht in die Befehlszeile).
+
+Rückgabewerte: 0 erledigt, 1 fehlerhafte Eingabe, 2 falscher Aufruf,
+               3 (decode) einzelne Zeilen waren keine lesbaren Datensätze.)";
+
+int usageError(const QString& message) {
+    tool::printError(QStringLiteral("korvalo_tool: ") + message);
+    tool::printError(QStringLiteral("Hilfe: korvalo_tool --help"));
+    return ExitUsage;
+}
+
+int inputError(const QString& message) {
+    tool::printError(QStringLiteral("korvalo_tool: ") + message);
+    return ExitBadInput;
+}
+
+int runDecode(const cli::Arguments& args) {
+    if (args.positional.size() > 1)
+        return usageError(QStringLiteral("decode erwartet keine weiteren Angaben."));
+    if (!args.values.contains(QStringLiteral("account")))
+        return usageError(QStringLiteral("Die Option --account fehlt."));
+    const QString account = args.value(QStringLiteral("account"));
+    if (const QString e = tool::checkAccountId(account); !e.isEmpty())
+        return usageError(e);
+
+    const tool::DecodeResult result = tool::decodeGuestData(tool::readStandardInput(), account);
+    if (!tool::writeStandardOutput(result.csv.toUtf8()))
+        return inputError(QStringLiteral("Die Ausgabe konnte nicht geschrieben werden."));
+    if (result.unreadableLines.isEmpty())
+        return ExitOk;
+    QStringList numbers;
+    for (int n : result.unreadableLines.first(qMin<qsizetype>(20, result.unreadableLines.size())))
+        numbers.append(QString::number(n));
+    if (result.unreadableLines.size() > 20)
+        numbers.append(QStringLiteral("..."));
+    const qsizetype count = result.unreadableLines.size();
+    tool::printError(count == 1 ? QStringLiteral("1 Zeile konnte nicht gelesen werden (Zeile %1).")
+                                      .arg(numbers.join(QStringLiteral(", ")))
+                                : QStringLiteral("%1 Zeilen konnten nicht gelesen werden (Zeilen %2).")
+                                      .arg(count)
+                                      .arg(numbers.join(QStringLiteral(", "))));
+    return ExitPartly;
+}
+
+int runEncode(const cli::Arguments& args) {
+    if (args.positional.size() > 1)
+        return usageError(QStringLiteral("encode erwartet keine weiteren Angaben."));
+    if (!args.values.contains(QStringLiteral("account")))
+        return usageError(QStringLiteral("Die Option --account fehlt."));
+    if (!args.values.contains(QStringLiteral("key")))
+        return usageError(QStringLiteral("Die Option --key fehlt."));
+    const QString account = args.value(QStringLiteral("account"));
+    const QString key = args.value(QStringLiteral("key"));
+    if (const QString e = tool::checkAccountId(account); !e.isEmpty())
+        return usageError(e);
+    if (const QString e = tool::checkBranchKey(key); !e.isEmpty())
+        return usageError(e);
+    QDate today = QDate::currentDate();
+    if (args.values.contains(QStringLiteral("today"))) {
+        const auto day = cli::parseDay(args.value(QStringLiteral("today")));
+        if (!day)
+            return usageError(QStringLiteral("--today erwartet ein Datum TT.MM.JJJJ."));
+        today = *day;
+    }
+
+    const QByteArray input = tool::readStandardInput();
+    const QString text = QString::fromUtf8(input);
+    if (text.contains(QChar::ReplacementCharacter) && !input.contains("\xEF\xBF\xBD"))
+        return inputError(QStringLiteral("Die Eingabe ist kein UTF-8 (CSV wird als UTF-8 erwartet)."));
+    RandomKeyDigits keys;
+    const tool::EncodeResult result = tool::encodeGuestCsv(text, account, key, today, keys);
+    if (!result.ok())
+        return inputError(result.error);
+    for (const QString& w : result.warnings)
+        tool::printError(QStringLiteral("Hinweis: ") + w);
+    if (!tool::writeStandardOutput(toCp1252(result.lines)))
+        return inputError(QStringLiteral("Die Ausgabe konnte nicht geschrieben werden."));
+    return ExitOk;
+}
+
+std::optional<int> settingCodeOf(const cli::Arguments& args, int* exitCode) {
+    if (args.positional.size() < 2) {
+        *exitCode = usageError(QStringLiteral("Der CODE (92 bis 99) fehlt."));
+        return std::nullopt;
+    }
+    const auto code = tool::parseSettingCode(args.positional.at(1));
+    if (!code)
+        *exitCode = usageError(QStringLiteral("Der CODE muss eine Zahl von 92 bis 99 sein, nicht \"%1\".")
+                                   .arg(args.positional.at(1)));
+    return code;
+}
+
+int runDecodeSetting(const cli::Arguments& args) {
+    int exitCode = ExitOk;
+    const auto code = settingCodeOf(args, &exitCode);
+    if (!code)
+        return exitCode;
+    if (args.positional.size() != 3)
+        return usageError(QStringLiteral("decode-setting erwartet CODE und TEXT."));
+    const auto value = tool::decodeSettingText(*code, args.positional.at(2));
+    if (!value)
+        return inputError(
+            QStringLiteral("\"%1\" ist kein Einstellungscode (Zahlen 0 bis 255, je gefolgt von \"-\").")
+                .arg(args.positional.at(2)));
+    tool::writeStandardOutput(value->toUtf8() + '\n');
+    return ExitOk;
+}
+
+int runEncodeSetting(const cli::Arguments& args) {
+    int exitCode = ExitOk;
+    const auto code = settingCodeOf(args, &exitCode);
+    if (!code)
+        return exitCode;
+    if (args.positional.size() > 3)
+        return usageError(QStringLiteral("encode-setting erwartet CODE und höchstens einen WERT."));
+    QString value;
+    if (args.positional.size() == 3 && args.positional.at(2) != QLatin1StringView("-")) {
+        value = args.positional.at(2);
+    } else {
+        QByteArray line = tool::readStandardInput();
+        if (const qsizetype nl = line.indexOf('\n'); nl >= 0)
+            line.truncate(nl);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        value = QString::fromUtf8(line);
+    }
+    if (const QString lost = tool::unstorableCharacters(value); !lost.isEmpty())
+        return inputError(
+            QStringLiteral("Der Wert enthält Zeichen, die nicht gespeichert werden können: \"%1\".")
+                .arg(lost));
+    RandomKeyDigits keys;
+    tool::writeStandardOutput(Encode_Setting(*code, value, keys).toUtf8() + '\n');
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList all = QCoreApplication::arguments().mid(1);
+
+    const cli::Arguments args =
+        cli::parse(all, {QStringLiteral("account"), QStringLiteral("key"), QStringLiteral("today")},
+                   {QStringLiteral("help")});
+    if (args.flags.contains(QStringLiteral("help")) ||
+        (all.size() == 1 && all.first() == QLatin1StringView("-h"))) {
+        tool::writeStandardOutput(QByteArray(kUsage) + '\n');
+        return ExitOk;
+    }
+    if (!args.error.isEmpty())
+        return usageError(args.error);
+    if (args.positional.isEmpty())
+        return usageError(
+            QStringLiteral("Es fehlt der Befehl (decode, encode, decode-setting, encode-setting)."));
+
+    const QString command = args.positional.first();
+    const QStringList commands = {QStringLiteral("decode"), QStringLiteral("encode"),
+                                  QStringLiteral("decode-setting"), QStringLiteral("encode-setting")};
+    if (!commands.contains(command))
+        return usageError(QStringLiteral("Unbekannter Befehl \"%1\".").arg(command));
+    // Options that the command does not take are refused rather than ignored.
+    const QStringList allowed =
+        command == QLatin1StringView("decode") ? QStringList{QStringLiteral("account")}
+        : command == QLatin1StringView("encode")
+            ? QStringList{QStringLiteral("account"), QStringLiteral("key"), QStringLiteral("today")}
+            : QStringList{};
+    for (auto it = args.values.cbegin(); it != args.values.cend(); ++it) {
+        if (!allowed.contains(it.key()))
+            return usageError(QStringLiteral("%1 nimmt die Option --%2 nicht.").arg(command, it.key()));
+    }
+    if (command == QLatin1StringView("decode"))
+        return runDecode(args);
+    if (command == QLatin1StringView("encode"))
+        return runEncode(args);
+    if (command == QLatin1StringView("decode-setting"))
+        return runDecodeSetting(args);
+    if (command == QLatin1StringView("encode-setting"))
+        return runEncodeSetting(args);
+    return ExitUsage;
+}
