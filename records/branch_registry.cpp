@@ -3,6 +3,8 @@
 #include <QStringTokenizer>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -10,49 +12,109 @@ namespace korvalo {
 
 namespace {
 
-// Every code point folded by the Unicode simple case folding (no locale involved).
-// Texts without capital letters are their own key and are shared, not copied:
-// record lines (digits and "-") never allocate a key.
-QString foldKey(const QString& text) {
-    bool plain = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 || (u >= u'A' && u <= u'Z')) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
-        return text;
-
-    QString key;
-    key.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
-            if (QChar::requiresSurrogates(folded)) {
-                key += QChar(QChar::highSurrogate(folded));
-                key += QChar(QChar::lowSurrogate(folded));
-            } else {
-                key += QChar(char16_t(folded));
-            }
-            ++i;
-        } else {
-            key += QChar(char16_t(QChar::toCaseFolded(char32_t(u))));
-        }
-    }
-    return key;
-}
-
 constexpr QLatin1StringView kBlankCode("%20");
 constexpr QLatin1StringView kFieldSeparator("---");
+
+// Walks a text as its sequence of case-folded UTF-16 units: every code point folded
+// by the Unicode simple case folding, no locale involved. ASCII goes by a table.
+class FoldedUnits {
+public:
+    FoldedUnits(const char16_t* begin, const char16_t* end) : m_p(begin), m_end(end) {}
+    explicit FoldedUnits(const QString& text) : FoldedUnits(units(text), units(text) + text.size()) {}
+
+    static const char16_t* units(const QString& text) {
+        return reinterpret_cast<const char16_t*>(text.constData());
+    }
+
+    bool atEnd() const { return m_pendingLow == 0 && m_p == m_end; }
+    char16_t next() {
+        if (m_pendingLow != 0) {
+            const char16_t low = m_pendingLow;
+            m_pendingLow = 0;
+            return low;
+        }
+        const char16_t u = *m_p++;
+        if (u < 0x80)
+            return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+        if (QChar::isHighSurrogate(u) && m_p != m_end && QChar::isLowSurrogate(*m_p)) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, *m_p++));
+            if (!QChar::requiresSurrogates(folded))
+                return char16_t(folded);
+            m_pendingLow = QChar::lowSurrogate(folded);
+            return QChar::highSurrogate(folded);
+        }
+        return QChar::toCaseFolded(u);
+    }
+
+private:
+    const char16_t* m_p;
+    const char16_t* m_end;
+    char16_t m_pendingLow = 0;
+};
+
+// How many units two texts share from their start, eight bytes at a time.
+qsizetype commonPrefixLength(const char16_t* a, const char16_t* b, qsizetype n) {
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            const quint64 diff = x ^ y;
+            const int bit =
+                std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+            return i + bit / 16;
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// Identical units fold alike, so folding starts where the texts first differ (one
+// unit earlier when that splits a surrogate pair).
+int compareFolded(const QString& a, const QString& b) {
+    const char16_t* pa = FoldedUnits::units(a);
+    const char16_t* pb = FoldedUnits::units(b);
+    qsizetype i = commonPrefixLength(pa, pb, std::min(a.size(), b.size()));
+    if (i == a.size() && i == b.size())
+        return 0;
+    if (i > 0 && QChar::isHighSurrogate(pa[i - 1]))
+        --i;
+    FoldedUnits x(pa + i, pa + a.size());
+    FoldedUnits y(pb + i, pb + b.size());
+    while (!x.atEnd() && !y.atEnd()) {
+        const char16_t ux = x.next();
+        const char16_t uy = y.next();
+        if (ux != uy)
+            return ux < uy ? -1 : 1;
+    }
+    return x.atEnd() ? (y.atEnd() ? 0 : -1) : 1;
+}
+
+// The first eight folded units packed so that comparing two prefixes orders the
+// texts as far as the prefixes tell: sorting compares these first and looks at the
+// texts themselves only when the prefixes are equal.
+struct FoldedPrefix {
+    quint64 high = 0;
+    quint64 low = 0;
+    explicit FoldedPrefix(const QString& text) {
+        FoldedUnits units(text);
+        for (int i = 0; i < 8 && !units.atEnd(); ++i) {
+            const quint64 u = units.next();
+            if (i < 4)
+                high |= u << (16 * (3 - i));
+            else
+                low |= u << (16 * (7 - i));
+        }
+    }
+};
 
 } // namespace
 
 bool listTextLess(const QString& a, const QString& b) {
-    const int byFold = QString::compare(foldKey(a), foldKey(b), Qt::CaseSensitive);
+    const int byFold = compareFolded(a, b);
     if (byFold != 0)
         return byFold < 0;
     return QString::compare(a, b, Qt::CaseSensitive) < 0;
@@ -62,24 +124,26 @@ void sortListTexts(QStringList& list) {
     const qsizetype n = list.size();
     if (n < 2)
         return;
-    std::vector<QString> keys;
-    keys.reserve(size_t(n));
-    for (const QString& text : std::as_const(list))
-        keys.push_back(foldKey(text));
-
-    std::vector<qsizetype> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        const int byFold = QString::compare(keys[size_t(x)], keys[size_t(y)], Qt::CaseSensitive);
-        if (byFold != 0)
-            return byFold < 0;
-        return QString::compare(list.at(x), list.at(y), Qt::CaseSensitive) < 0;
+    struct Item {
+        FoldedPrefix prefix;
+        qsizetype index;
+    };
+    std::vector<Item> items;
+    items.reserve(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        items.push_back(Item{FoldedPrefix(list.at(i)), i});
+    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+        if (x.prefix.high != y.prefix.high)
+            return x.prefix.high < y.prefix.high;
+        if (x.prefix.low != y.prefix.low)
+            return x.prefix.low < y.prefix.low;
+        return listTextLess(list.at(x.index), list.at(y.index));
     });
 
     QStringList sorted;
     sorted.reserve(n);
-    for (qsizetype i : order)
-        sorted.append(std::move(list[i]));
+    for (const Item& item : items)
+        sorted.append(std::move(list[item.index]));
     list = std::move(sorted);
 }
 

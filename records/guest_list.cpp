@@ -5,6 +5,12 @@
 #include "records/branch_registry.h"
 #include "records/token_table.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
 namespace korvalo {
 
 namespace {
@@ -17,58 +23,216 @@ const QString& resultGap() {
     return gap;
 }
 
-// One line of the file as text: "%20" turned into a blank. Windows-1252 is one byte
-// per character, so the lengths tested on the bytes are the lengths of the text.
-QString lineText(QByteArrayView line) {
-    if (!line.contains(QByteArrayView("%20")))
-        return fromCp1252(line);
-    QByteArray bytes = line.toByteArray();
-    bytes.replace(QByteArrayView("%20"), QByteArrayView(" "));
-    return fromCp1252(bytes);
+bool isAscii(QByteArrayView line) {
+    const char* p = line.data();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, p + i, 8);
+        if (chunk & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
-// Identical texts lie next to each other in a sorted list.
-void dropAdjacentDuplicates(QStringList& sorted) {
-    if (sorted.size() < 2)
-        return;
-    qsizetype kept = 1;
-    for (qsizetype i = 1; i < sorted.size(); ++i) {
-        if (sorted.at(i) != sorted.at(kept - 1)) {
-            if (i != kept)
-                sorted[kept] = std::move(sorted[i]);
-            ++kept;
+// Each Windows-1252 byte is one character: its text and its case-folded form by
+// table, so byte lines sort exactly as their texts do under listTextLess.
+struct ByteUnits {
+    std::array<char16_t, 256> exact{};
+    std::array<char16_t, 256> folded{};
+    ByteUnits() {
+        for (int b = 0; b < 256; ++b) {
+            exact[size_t(b)] = cp1252ToUnicode(static_cast<unsigned char>(b));
+            folded[size_t(b)] = QChar::toCaseFolded(exact[size_t(b)]);
         }
     }
-    sorted.resize(kept);
+};
+
+const ByteUnits& byteUnits() {
+    static const ByteUnits units;
+    return units;
 }
 
-QString withoutXy(const QString& field) {
-    return field == QLatin1StringView("xy") ? QString() : field;
+qsizetype commonPrefixLength(const unsigned char* a, const unsigned char* b, qsizetype n) {
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            const quint64 diff = x ^ y;
+            const int bit =
+                std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+            return i + bit / 8;
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// listTextLess on the texts of two byte lines. Identical bytes fold alike, so the
+// folded comparison starts where the lines first differ.
+bool byteLineLess(QByteArrayView a, QByteArrayView b) {
+    const ByteUnits& u = byteUnits();
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    const qsizetype n = std::min(a.size(), b.size());
+    const qsizetype common = commonPrefixLength(x, y, n);
+    for (qsizetype i = common; i < n; ++i) {
+        if (u.folded[x[i]] != u.folded[y[i]])
+            return u.folded[x[i]] < u.folded[y[i]];
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (qsizetype i = common; i < n; ++i) {
+        if (u.exact[x[i]] != u.exact[y[i]])
+            return u.exact[x[i]] < u.exact[y[i]];
+    }
+    return false;
+}
+
+// The raw lines of a file as views into its bytes (or into a copy for the few
+// lines that carry "%20"), sorted as List1 is and without duplicates.
+struct RawLineViews {
+    std::vector<QByteArray> replaced; // lines with "%20" turned into blanks
+    std::vector<QByteArrayView> lines;
+};
+
+RawLineViews collectRawLines(QByteArrayView fileBytes) {
+    RawLineViews raw;
+    raw.lines.reserve(size_t(fileBytes.size() / 256 + 16));
+    const char* p = fileBytes.data();
+    const char* const end = p + fileBytes.size();
+    while (p < end) {
+        // A line ends at LF, CR LF or a lone CR.
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = lf ? lf : end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+        const char* lineEnd = cr ? cr : stop;
+        const QByteArrayView line(p, lineEnd - p);
+        if (line.size() >= kMinLineLength) {
+            if (std::memchr(line.data(), '<', size_t(line.size())))
+                break; // the rest is an error page
+            if (std::memchr(line.data(), '%', size_t(line.size())) && line.contains(QByteArrayView("%20"))) {
+                QByteArray text = line.toByteArray();
+                text.replace(QByteArrayView("%20"), QByteArrayView(" "));
+                raw.replaced.push_back(std::move(text));
+                raw.lines.emplace_back(raw.replaced.back());
+            } else {
+                raw.lines.push_back(line);
+            }
+        }
+        if (lineEnd == end)
+            break;
+        p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
+    }
+
+    // Sorted by the first eight folded characters first; only equal beginnings
+    // compare the lines themselves.
+    struct Item {
+        quint64 high;
+        quint64 low;
+        QByteArrayView line;
+    };
+    std::vector<Item> items;
+    items.reserve(raw.lines.size());
+    const ByteUnits& units = byteUnits();
+    for (QByteArrayView line : raw.lines) {
+        Item item{0, 0, line};
+        const qsizetype n = std::min<qsizetype>(line.size(), 8);
+        for (qsizetype i = 0; i < n; ++i) {
+            const quint64 unit = units.folded[static_cast<unsigned char>(line[i])];
+            if (i < 4)
+                item.high |= unit << (16 * (3 - i));
+            else
+                item.low |= unit << (16 * (7 - i));
+        }
+        items.push_back(item);
+    }
+    std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+        if (x.high != y.high)
+            return x.high < y.high;
+        if (x.low != y.low)
+            return x.low < y.low;
+        return byteLineLess(x.line, y.line);
+    });
+    raw.lines.clear();
+    for (const Item& item : items) {
+        // Identical lines lie next to each other.
+        if (raw.lines.empty() || raw.lines.back() != item.line)
+            raw.lines.push_back(item.line);
+    }
+    return raw;
+}
+
+QString lineText(QByteArrayView line) {
+    // Record lines are digits and "-": ASCII reads the same in every code page.
+    return isAscii(line) ? QString::fromLatin1(line) : fromCp1252(line);
+}
+
+DecodedGuests decodeViews(const std::vector<QByteArrayView>& lines, int accountDigit) {
+    DecodedGuests result;
+    result.guests.reserve(qsizetype(lines.size()));
+    for (QByteArrayView line : lines) {
+        std::optional<QString> listLine = Decode_RecordLine(line, accountDigit);
+        if (listLine) {
+            listLine->squeeze(); // gives back the decoder's room to spare
+            result.guests.append(std::move(*listLine));
+        } else {
+            ++result.skipped;
+        }
+    }
+    sortListTexts(result.guests);
+    return result;
+}
+
+QStringView withoutXy(QStringView field) {
+    return field == QLatin1StringView("xy") ? QStringView() : field;
+}
+
+// A token is small letters followed by a digit 1 to 9.
+bool mayHoldToken(QStringView text) {
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'1' && c <= u'9' && text[i - 1].unicode() >= u'a' && text[i - 1].unicode() <= u'z')
+            return true;
+    }
+    return false;
+}
+
+QString makeDisplayText(QStringView family, QStringView first, QStringView birth, QStringView town) {
+    QString text;
+    // Room for the result entry the display text usually becomes.
+    text.reserve(family.size() + first.size() + birth.size() + town.size() + 3 + kResultGap + 24);
+    text += family;
+    text += u' ';
+    text += first;
+    text += u' ';
+    text += withoutXy(birth);
+    text += u' ';
+    text += withoutXy(town);
+    if (mayHoldToken(text))
+        text = Decode_Tokens(text);
+    if (text.contains(QLatin1StringView("xy")))
+        text.remove(QLatin1StringView("xy"));
+    return text;
 }
 
 } // namespace
 
 QStringList readRawLines(QByteArrayView fileBytes) {
+    const RawLineViews raw = collectRawLines(fileBytes);
     QStringList lines;
-    const char* data = fileBytes.data();
-    const qsizetype n = fileBytes.size();
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        const QByteArrayView line(data + start, end - start);
-        if (line.size() >= kMinLineLength) {
-            if (line.contains('<'))
-                break; // the rest is an error page
-            lines.append(lineText(line));
-        }
-        if (end >= n)
-            break;
-        start = end + ((data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1);
-    }
-    sortListTexts(lines);
-    dropAdjacentDuplicates(lines);
+    lines.reserve(qsizetype(raw.lines.size()));
+    for (QByteArrayView line : raw.lines)
+        lines.append(lineText(line));
     return lines;
 }
 
@@ -77,21 +241,24 @@ DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit) {
     result.guests.reserve(rawLines.size());
     for (const QString& line : rawLines) {
         std::optional<QString> listLine = Decode_RecordLine(line, accountDigit);
-        if (listLine)
+        if (listLine) {
+            listLine->squeeze();
             result.guests.append(std::move(*listLine));
-        else
+        } else {
             ++result.skipped;
+        }
     }
     sortListTexts(result.guests);
     return result;
 }
 
+DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit) {
+    return decodeViews(collectRawLines(fileBytes).lines, accountDigit);
+}
+
 QString displayText(const GuestRecord& record) {
-    QString text = record[FieldFamilyName] + u' ' + record[FieldFirstNames] + u' ' +
-                   withoutXy(record[FieldBirthDate]) + u' ' + withoutXy(record[FieldTown]);
-    text = Decode_Tokens(text);
-    text.remove(QLatin1StringView("xy"));
-    return text;
+    return makeDisplayText(record[FieldFamilyName], record[FieldFirstNames], record[FieldBirthDate],
+                           record[FieldTown]);
 }
 
 QString resultEntry(const QString& display, const QString& index) {
@@ -117,16 +284,42 @@ QString resultEntryDisplay(QStringView entry) {
 GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today) {
     GuestViewLists lists;
     lists.results.reserve(guests.size());
+    const QLatin1StringView separator("---");
+    QStringView fields[kGuestFieldCount];
     for (const QString& line : guests) {
-        const std::optional<GuestRecord> record = splitListLine(line);
-        if (!record)
+        // The fields as views into the list line, cut as splitListLine cuts them: in
+        // a run of dashes the last three of every three are separators, the dashes
+        // left over end the field before them (a status "...;-").
+        const QStringView view(line);
+        qsizetype pos = 0;
+        int count = 0;
+        for (; count < kGuestFieldCount; ++count) {
+            qsizetype sep = view.indexOf(separator, pos);
+            if (sep < 0) {
+                if (count == kGuestFieldCount - 1)
+                    fields[count++] = view.sliced(pos);
+                break;
+            }
+            qsizetype run = 3;
+            while (sep + run < view.size() && view[sep + run] == u'-')
+                ++run;
+            sep += run % 3;
+            fields[count] = view.sliced(pos, sep - pos);
+            pos = sep + 3;
+        }
+        if (count < kGuestFieldCount)
             continue;
-        const QString display = displayText(*record);
-        if (display.size() <= 10)
+        QString entry = makeDisplayText(fields[FieldFamilyName], fields[FieldFirstNames],
+                                        fields[FieldBirthDate], fields[FieldTown]);
+        const qsizetype displayLength = entry.size();
+        if (displayLength <= 10)
             continue;
-        lists.results.append(resultEntry(display, (*record)[FieldIndex]));
-        if (isBlockInForce((*record)[FieldStatus], today))
-            lists.blocked.append(display);
+        entry.reserve(displayLength + kResultGap + fields[FieldIndex].size());
+        entry += resultGap();
+        entry += fields[FieldIndex];
+        if (isBlockInForce(fields[FieldStatus], today))
+            lists.blocked.append(entry.first(displayLength));
+        lists.results.append(std::move(entry));
     }
     sortListTexts(lists.results);
     sortListTexts(lists.blocked);

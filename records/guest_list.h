@@ -21,6 +21,12 @@ struct DecodedGuests {
 };
 DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit);
 
+// Read_Files and Decode_GuestList in one pass over the bytes of the working copy,
+// for a caller that needs no List1: the same guests as
+// decodeGuestList(readRawLines(fileBytes), accountDigit), without turning every raw
+// line into text first.
+DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit);
+
 // Display text of a guest: family name, first names, birth date, town joined by
 // single blanks ("xy" in birth date or town counts as empty), tokens decoded, every
 // "xy" removed.

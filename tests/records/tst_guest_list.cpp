@@ -186,6 +186,46 @@ private Q_SLOTS:
         QTEST(korvalo::readRawLines(file), "lines");
     }
 
+    // The file's lines are sorted on their bytes: the same order as their texts.
+    void rawLineOrderMatchesListOrder() {
+        const QByteArray alphabet("aAbBzZ\xc4\xe4\x8a\x9a\xdf 0-");
+        QRandomGenerator random(1252);
+        QByteArray file;
+        QStringList expected;
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray line;
+            const int len = 11 + int(random.bounded(4));
+            for (int j = 0; j < len; ++j)
+                line += alphabet.at(int(random.bounded(int(alphabet.size()))));
+            file += line + "\r\n";
+            if (!expected.contains(fromCp1252(line)))
+                expected << fromCp1252(line);
+        }
+        sortListTexts(expected);
+        QCOMPARE(korvalo::readRawLines(file), expected);
+    }
+
+    // Decoding straight from the file's bytes lists the same guests.
+    void fileDecodeMatchesListDecode() {
+        QByteArray file;
+        for (int i = 0; i < 50; ++i) {
+            const QString line = recordLine(guest(u"IDX"_qs + QString::number(i % 40), u"Name"_qs, u"Vor"_qs,
+                                                  u"01.01.1970"_qs, u"Ort"_qs, u"01.01.2024;AB12C;0"_qs));
+            file += line.toLatin1() + (i % 2 ? "\r\n" : "\n");
+        }
+        file += "12-34-56-78-90\r\nkaputt%20kaputt\r\n<HTML><BODY>404</BODY></HTML>\r\n" +
+                recordLine(guest(u"NACH"_qs, u"Name"_qs, u"Vor"_qs, u"01.01.1970"_qs, u"Ort"_qs,
+                                 u"01.01.2024;AB12C;0"_qs))
+                    .toLatin1();
+        const int digit = accountKeyDigit(kAccount);
+        const DecodedGuests fromText = decodeGuestList(korvalo::readRawLines(file), digit);
+        const DecodedGuests fromBytes = readGuestFile(file, digit);
+        QCOMPARE(fromBytes.guests, fromText.guests);
+        QCOMPARE(fromBytes.skipped, fromText.skipped);
+        QCOMPARE(fromBytes.guests.size(), 40); // ten lines twice, none after the markup
+        QCOMPARE(fromBytes.skipped, 2);
+    }
+
     void decodeSkipsDamagedLines_data() {
         QTest::addColumn<QString>("damage");
         const QString good = recordLine(guest(u"IDX2"_qs, u"Brandt"_qs, u"Anna"_qs, u"02.02.1980"_qs,
@@ -259,9 +299,12 @@ private Q_SLOTS:
         QTest::newRow("end tomorrow") << s("01.02.2020;AB12C;3;16.12.2026") << true;
         QTest::newRow("no end") << s("01.02.2020;AB12C;2;-") << true;
         QTest::newRow("three parts") << s("01.02.2020;AB12C;1") << true;
-        QTest::newRow("two parts") << s("01.02.2020;AB12C") << false;
-        QTest::newRow("empty status") << QString() << false;
-        QTest::newRow("kind abc") << s("01.02.2020;AB12C;abc") << false;
+        // A status the console cannot read is listed as blocked, as the check shows it.
+        QTest::newRow("two parts") << s("01.02.2020;AB12C") << true;
+        QTest::newRow("empty status") << QString() << true;
+        QTest::newRow("kind abc") << s("01.02.2020;AB12C;abc") << true;
+        QTest::newRow("empty kind") << s("01.02.2020;AB12C;") << true;
+        QTest::newRow("kind abc, end passed") << s("01.02.2020;AB12C;abc;14.12.2026") << false;
         QTest::newRow("kind with text after the number") << s("01.02.2020;AB12C;4x;01.01.2030") << true;
         QTest::newRow("kind outside 0 to 5") << s("01.02.2020;AB12C;7") << true;
         QTest::newRow("five parts, end passed") << s("01.02.2020;AB12C;5;01.01.2020;x") << false;
