@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <limits>
+#include <optional>
 
 namespace korvalo {
 
@@ -30,6 +31,30 @@ QDate strictDate(QStringView text) {
     return QDate(number(6, 4), number(3, 2), number(0, 2));
 }
 
+// The number the text starts with: leading blanks skipped, an optional sign, then
+// the digits; nothing when it starts with no number.
+std::optional<int> leadingNumber(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i >= n || !isAsciiDigit(text[i]))
+        return std::nullopt;
+    qint64 value = 0;
+    while (i < n && isAsciiDigit(text[i])) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > std::numeric_limits<int>::max())
+            value = std::numeric_limits<int>::max(); // a huge kind is still a kind
+        ++i;
+    }
+    return int(negative ? -value : value);
+}
+
 } // namespace
 
 RecordStatus RecordStatus::parse(QStringView status) {
@@ -48,34 +73,40 @@ RecordStatus RecordStatus::parse(QStringView status) {
     return rs;
 }
 
-// The number the text starts with: leading blanks skipped, an optional sign, then
-// the digits; 0 when it starts with no number.
 int RecordStatus::kind() const {
-    qsizetype i = 0;
-    const qsizetype n = kindText.size();
-    while (i < n && (kindText[i] == u' ' || kindText[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < n && (kindText[i] == u'-' || kindText[i] == u'+')) {
-        negative = kindText[i] == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    while (i < n && isAsciiDigit(kindText[i])) {
-        value = value * 10 + (kindText[i].unicode() - u'0');
-        if (value > std::numeric_limits<int>::max())
-            value = std::numeric_limits<int>::max(); // a huge kind is still a kind
-        ++i;
-    }
-    return int(negative ? -value : value);
+    return leadingNumber(kindText).value_or(0);
 }
 
+std::optional<int> RecordStatus::readableKind() const {
+    if (partCount < 3)
+        return std::nullopt;
+    const std::optional<int> kind = leadingNumber(kindText);
+    if (!kind || *kind < int(BlockKind::None) || *kind > int(BlockKind::PlayPause))
+        return std::nullopt;
+    return kind;
+}
+
+// Works on the parts in place: the lists run this for every guest of a branch.
 bool isBlockInForce(QStringView status, const QDate& today) {
-    const RecordStatus rs = RecordStatus::parse(status);
-    if (rs.kind() == 0)
+    QStringView parts[4];
+    int count = 0;
+    qsizetype start = 0;
+    while (count < 4) {
+        const qsizetype sep = status.indexOf(u';', start);
+        parts[count++] = sep < 0 ? status.sliced(start) : status.sliced(start, sep - start);
+        if (sep < 0)
+            break;
+        start = sep + 1;
+    }
+    // A status without a kind, or with a kind part that is no number, cannot be read:
+    // listed as blocked, as the admission check shows it.
+    if (count < 3)
+        return true;
+    const std::optional<int> kind = leadingNumber(parts[2]);
+    if (kind && *kind == int(BlockKind::None))
         return false;
-    if (rs.partCount >= 4) {
-        const QDate end = strictDate(rs.end);
+    if (count == 4) {
+        const QDate end = strictDate(parts[3]);
         if (end.isValid() && end < today)
             return false;
     }
