@@ -1,0 +1,127 @@
+#pragma once
+
+#include "records/codec.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace korvalo {
+
+// ---- Texts of the search --------------------------------------------------------
+
+// The prompt the search field shows; it counts as no search text.
+inline const QString kSearchPrompt = QStringLiteral("Bitte Suchtext eingeben.");
+inline const QString kNoGuestFound = QStringLiteral("Kein Datensatz gefunden !");
+inline const QString kGuestFound = QStringLiteral("Datensatz gefunden.");
+QString severalGuestsFoundText(qsizetype count);
+
+// ---- Matching -----------------------------------------------------------------------
+
+// The search text without its trailing blanks, at most 11 of them (a twelfth blank
+// and any further ones stay and give empty words).
+struct TrimmedSearchText {
+    QString text;
+    bool changed = false;
+
+    bool operator==(const TrimmedSearchText&) const = default;
+};
+TrimmedSearchText trimSearchText(QStringView text);
+
+// The words of a search text, split at every single blank: two blanks in a row give
+// an empty word, which every line contains.
+QStringList searchWords(QStringView text);
+
+// The guest list of the loaded branch prepared for searching: built once per branch
+// load (and again whenever the guest list is reloaded), then searched any number of
+// times. A line matches when it contains every word, without regard to letter case,
+// anywhere in the line (all 16 fields and the separators). An empty line never
+// matches.
+class GuestSearchIndex {
+public:
+    GuestSearchIndex() = default;
+    explicit GuestSearchIndex(const QStringList& guests);
+
+    const QStringList& guests() const { return m_guests; }
+    qsizetype size() const { return m_guests.size(); }
+
+    // Positions of the matching lines in guest-list order; with firstMatchOnly at
+    // most the first of them.
+    QList<qsizetype> find(const QStringList& words, bool firstMatchOnly) const;
+
+private:
+    QStringList m_guests;
+    // Each line case-folded into one byte per character (Windows-1252, which holds
+    // every letter a decoded line can carry); lines separated by a NUL byte, which no
+    // folded search word contains, so no match spans two lines.
+    QByteArray m_folded;
+    QList<qsizetype> m_starts;     // start of line i in m_folded; one more entry: the end
+    QList<qsizetype> m_otherLines; // lines with a character outside that code page
+};
+
+enum class SearchOutcome {
+    NotRun,  // prompt or empty search text: nothing happens
+    Several, // two or more matches: the result list
+    Single,  // one match: load it
+    None,    // no match: reset the form
+};
+
+// What a search shows. Refresh_GuestData runs before it in the window, and the
+// index is rebuilt when that reloaded the guest list.
+struct GuestSearchResult {
+    SearchOutcome outcome = SearchOutcome::NotRun;
+    QString searchText; // the search field after the blanks were trimmed
+    bool searchTextChanged = false;
+    QString fieldText;         // the search field afterwards (text plus a blank, or the prompt)
+    QStringList matches;       // suchenergebnis, in guest-list order
+    QString status;            // meldung
+    QStringList resultEntries; // Ergebnisse for several matches (sorted, display texts over 10 characters)
+};
+
+// The matching and outcome of Run_GuestSearch.
+GuestSearchResult searchGuests(const GuestSearchIndex& index, QStringView searchText, bool firstMatchOnly);
+
+// A branch counts as a hit of the all-branch search when the search listed entries
+// or loaded one guest.
+bool isBranchHit(const GuestSearchResult& result);
+
+// ---- Loading the single match ----------------------------------------------------------
+
+// What the window shows of a matching line.
+struct LoadedGuest {
+    GuestRecord record;          // datarecord 0 to 15: tokens turned into letters, "xy" emptied
+    int documentPosition = -1;   // position in Dokument (1 to 4), -1: leave the selector as it is
+    QString reasonBox;           // Sperrgrund
+    bool showChipDelete = false; // chip_save(1)
+    QString serverKey;           // field 0 scrambled and written as codes: addresses the stored record
+    QString registeredSince;     // regseit
+};
+
+// A line with fewer than 16 fields fills the fields it has; the others are empty.
+LoadedGuest loadGuestLine(QStringView listLine, int accountDigit);
+
+// The registration date the window shows: characters 1 to 10 of the status field when
+// the 11th is ";", else characters 1 to 16.
+QString registeredSinceText(QStringView status);
+
+// Position of a document kind in the Dokument selector: 1 to 4, -1 for any other text.
+int documentPosition(QStringView document);
+
+// The guest pictures: folder + "/" + index + ".jpg" and + "VIZ.jpg". Nothing for an
+// index that could name a file outside the folder (a path separator, "..", a drive).
+struct GuestPictures {
+    QString photo;
+    QString idScan;
+};
+std::optional<GuestPictures> guestPictureFiles(const QString& folder, QStringView index);
+
+// The narrower area the ID scan is shown in: width 3240/5640 of the picture area,
+// centred on its vertical axis, same top and height.
+QRect idScanArea(const QRect& pictureArea);
+
+} // namespace korvalo

@@ -1,0 +1,105 @@
+#include "blocks/printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace korvalo {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kLogoHeightMm = 18.0; // leaves room above the first line (24.5 mm)
+
+// Draws the pages on a printer that is set up already; false when it cannot be
+// opened.
+bool paint(QPrinter& printer, const QList<PrintPage>& pages, const QImage& logo) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double dotsPerUnit = double(printer.resolution()) / kPrintUnitsPerInch;
+    const double dotsPerMm = double(printer.resolution()) / kMmPerInch;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            printer.newPage();
+        if (!logo.isNull()) {
+            const double height = kLogoHeightMm * dotsPerMm;
+            const double width = height * logo.width() / std::max(1, logo.height());
+            painter.drawImage(QRectF(kLogoLeftMm * dotsPerMm, kLogoTopMm * dotsPerMm, width, height), logo);
+        }
+        for (const PrintItem& item : pages.at(p).items) {
+            QFont font(item.font);
+            font.setPointSize(item.pointSize);
+            painter.setFont(font);
+            const QFontMetricsF metrics(painter.font(), painter.device());
+            // The position is the top of the text; Qt draws on the base line.
+            painter.drawText(QPointF(item.x * dotsPerUnit, item.y * dotsPerUnit + metrics.ascent()),
+                             item.text);
+        }
+    }
+    return painter.end();
+}
+
+} // namespace
+
+SystemPrinter::SystemPrinter(LocalFolders folders, const Clock& clock, QString documentName, Target target)
+    : m_folders(std::move(folders)), m_clock(clock), m_documentName(std::move(documentName)),
+      m_target(target) {}
+
+QString SystemPrinter::nextFileName() const {
+    const QString stem = m_folders.printFolder() + m_documentName + u'_' +
+                         m_clock.now().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+    QString name = stem + QStringLiteral(".pdf");
+    for (int n = 2; QFile::exists(name); ++n)
+        name = stem + u'_' + QString::number(n) + QStringLiteral(".pdf");
+    return name;
+}
+
+PrintResult SystemPrinter::print(const QList<PrintPage>& pages) {
+    PrintResult result;
+    if (pages.isEmpty()) {
+        result.error = QStringLiteral("Es gibt nichts zu drucken.");
+        return result;
+    }
+
+    if (m_target == Target::DefaultPrinterOrFile) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull()) {
+            QPrinter printer(info, QPrinter::HighResolution);
+            printer.setDocName(m_documentName);
+            if (paint(printer, pages, m_logo)) {
+                result.done = true;
+                result.target = info.printerName();
+                return result;
+            }
+        }
+    }
+
+    // No printer (or it failed): keep the printout as a file.
+    if (!QDir().mkpath(m_folders.printFolder())) {
+        result.error = QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(m_folders.printFolder()) +
+                       QStringLiteral(" kann nicht angelegt werden.");
+        return result;
+    }
+    const QString file = nextFileName();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(m_documentName);
+    if (!paint(printer, pages, m_logo) || !QFile::exists(file)) {
+        result.error = QStringLiteral("Die Datei ") + QDir::toNativeSeparators(file) +
+                       QStringLiteral(" kann nicht geschrieben werden.");
+        return result;
+    }
+    result.done = true;
+    result.toFile = true;
+    result.target = file;
+    return result;
+}
+
+} // namespace korvalo

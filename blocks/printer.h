@@ -1,0 +1,56 @@
+#pragma once
+
+#include "blocks/block_list_print.h"
+#include "core/clock.h"
+#include "core/localfolders.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace korvalo {
+
+// Where a printout went, for the window to tell the user.
+struct PrintResult {
+    bool done = false;
+    bool toFile = false; // true: a PDF file in the print folder, false: a printer
+    QString target;      // the printer's name or the file's path
+    QString error;       // why nothing was printed (done false)
+};
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    virtual PrintResult print(const QList<PrintPage>& pages) = 0;
+};
+
+// Prints on the system's default printer. When there is none, or it cannot be
+// opened, the printout becomes a PDF file in the print folder of the local data
+// folder, named after the document with date and time
+// ("Sperrliste_2026-12-15_10-11-12.pdf"), so no printout is lost.
+class SystemPrinter final : public Printer {
+public:
+    enum class Target { DefaultPrinterOrFile, FileOnly };
+
+    SystemPrinter(LocalFolders folders, const Clock& clock,
+                  QString documentName = QStringLiteral("Sperrliste"),
+                  Target target = Target::DefaultPrinterOrFile);
+
+    // Drawn at the top left of every page (20 mm from the left, 5 mm from the top).
+    void setLogo(const QImage& logo) { m_logo = logo; }
+
+    PrintResult print(const QList<PrintPage>& pages) override;
+
+    // The file a printout would go to now: date and time in the name, a number added
+    // when that file exists already.
+    QString nextFileName() const;
+
+private:
+    LocalFolders m_folders;
+    const Clock& m_clock;
+    QString m_documentName;
+    Target m_target;
+    QImage m_logo;
+};
+
+} // namespace korvalo
