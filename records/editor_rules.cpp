@@ -1,0 +1,281 @@
+#include "records/editor_rules.h"
+
+#include "core/clock.h"
+#include "records/branch_registry.h"
+#include "records/index_number.h"
+
+#include <QtCore/qnamespace.h>
+
+#include <algorithm>
+
+namespace korvalo::editor {
+
+namespace {
+
+constexpr int kMaxTrailingBlanks = 12;
+constexpr int kMaxLeadingBlanks = 11;
+constexpr int kLowestPostcode = 1000;
+constexpr int kHighestPostcode = 99999;
+constexpr int kEarliestBirthYear = 1910; // a year must be later
+constexpr double kAdultAge = 18.0;
+
+bool isAsciiDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The number a text starts with, as the old numeric conversion read it: leading
+// blanks skipped, an optional sign, digits, an optional decimal point with digits.
+// 0 when the text starts with no number.
+double leadingValue(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    double value = 0;
+    while (i < n && isAsciiDigit(text[i]))
+        value = value * 10 + (text[i++].unicode() - u'0');
+    if (i < n && text[i] == u'.') {
+        double scale = 0.1;
+        for (++i; i < n && isAsciiDigit(text[i]); ++i, scale /= 10)
+            value += (text[i].unicode() - u'0') * scale;
+    }
+    return negative ? -value : value;
+}
+
+// DD.MM.YYYY with digits only, and a real calendar day.
+QDate strictDate(QStringView text) {
+    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
+        return {};
+    for (qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (!isAsciiDigit(text[i]))
+            return {};
+    }
+    return parseDate(text);
+}
+
+bool isFullDate(QStringView text) {
+    return strictDate(text).isValid();
+}
+
+void makeCapital(QString& text, qsizetype at) {
+    const QChar c = text[at];
+    if (c.isSurrogate())
+        return; // letters outside the basic plane keep their case
+    text[at] = c.toUpper();
+}
+
+} // namespace
+
+// ---- Keys -------------------------------------------------------------------------
+
+int nextEditorField(int field) {
+    const auto it = std::find(kEditorTabOrder.begin(), kEditorTabOrder.end(), field);
+    if (it == kEditorTabOrder.end())
+        return -1;
+    const auto next = std::next(it);
+    return next == kEditorTabOrder.end() ? kEditorTabOrder.front() : *next;
+}
+
+KeyVerdict Filter_Key(int field, int key, QStringView text) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return KeyVerdict::NextField;
+    if (field != FieldBirthDate && field != FieldPostcode)
+        return KeyVerdict::Accept;
+    if (key == Qt::Key_Backspace)
+        return KeyVerdict::Accept;
+    if (text.isEmpty())
+        return KeyVerdict::Accept; // moves the cursor or deletes, inserts nothing
+    for (QChar c : text) {
+        if (!kDigitFieldCharacters.contains(c))
+            return KeyVerdict::Drop;
+    }
+    return KeyVerdict::Accept;
+}
+
+std::optional<bool> saveButtonAfterTyping(bool changeMode, QStringView branchKey) {
+    if (changeMode)
+        return std::nullopt;
+    return isBranchKey(branchKey);
+}
+
+// ---- Leaving a field ----------------------------------------------------------------
+
+bool isPostcodeAccepted(QStringView postcode) {
+    if (postcode.size() != 4 && postcode.size() != 5)
+        return false;
+    const double value = leadingValue(postcode);
+    return value >= kLowestPostcode && value <= kHighestPostcode;
+}
+
+double ageInYears(qint64 days) {
+    const double d = double(days);
+    return (d - d / 1460.0) / 365.0;
+}
+
+std::optional<QString> birthDateProblem(QStringView birthDate, const QDate& today) {
+    if (birthDate.size() == 4 && leadingValue(birthDate) > kEarliestBirthYear)
+        return std::nullopt; // a year of birth
+    const QDate born = strictDate(birthDate);
+    if (!born.isValid())
+        return kBirthDateCheck;
+    const double age = ageInYears(born.daysTo(today));
+    if (age < 0)
+        return kBirthDateInFuture;
+    if (age < kAdultAge)
+        return kUnder18;
+    return std::nullopt;
+}
+
+QString Tidy_Text(QStringView input) {
+    QString text = input.toString();
+    for (int i = 0; i < kMaxTrailingBlanks && text.endsWith(u' '); ++i)
+        text.chop(1);
+    for (int i = 0; i < kMaxLeadingBlanks && text.startsWith(u' '); ++i)
+        text.remove(0, 1);
+    text.replace(u'_', u' ');
+    // Each replacement runs once from left to right: a run of three blanks keeps two.
+    text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    text.replace(QStringLiteral("   "), QStringLiteral(" "));
+    text.replace(QStringLiteral("    "), QStringLiteral(" "));
+    return text;
+}
+
+QString Capitalise_Words(QStringView input) {
+    QString text = input.toString();
+    const qsizetype n = text.size();
+    if (n == 0)
+        return text;
+    makeCapital(text, 0);
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (text[i] == u' ')
+            makeCapital(text, i + 1);
+        else if (text[i] == u'\r' && text[i + 1] == u'\n' && i + 2 < n)
+            makeCapital(text, i + 2);
+    }
+    return text;
+}
+
+FieldCheck Leave_Field(int field, QStringView text, const QDate& today) {
+    FieldCheck check;
+    if (field == FieldPostcode && !text.isEmpty() && !isPostcodeAccepted(text)) {
+        check.accepted = false;
+        check.message = kPostcodeCheck;
+        return check;
+    }
+    if (field == FieldBirthDate && !text.isEmpty()) {
+        if (std::optional<QString> problem = birthDateProblem(text, today)) {
+            check.accepted = false;
+            check.message = std::move(*problem);
+            return check;
+        }
+    }
+    check.text = text.isEmpty() ? QString() : Capitalise_Words(Tidy_Text(text));
+    return check;
+}
+
+// ---- Creating -------------------------------------------------------------------------
+
+CreateStart checkCreate(QStringView branchKey, const GuestRecord& record) {
+    if (!isBranchKey(branchKey))
+        return CreateStart::NoBranch;
+    if (record[FieldBirthplace].size() < 2 || record[FieldBirthDate].size() < 2)
+        return CreateStart::AskInternalContact;
+    return CreateStart::Ready;
+}
+
+void Make_InternalContact(GuestRecord& record, const QDate& today) {
+    // A year of birth stays, and so does a full birth date that passed the field
+    // check: the operator typed it on purpose.
+    QString& birthDate = record[FieldBirthDate];
+    if (birthDate.size() != 4 && !isFullDate(birthDate))
+        birthDate = formatDate(today);
+    record[FieldBirthName] = kInternal;
+    record[FieldBirthplace] = kInternal;
+}
+
+void Prepare_NewRecord(GuestRecord& record, QStringView branchKey, const QDate& today) {
+    Escape_Fields(record);
+    if (record[FieldBirthName].isEmpty())
+        record[FieldBirthName] = record[FieldFamilyName];
+    record[FieldIndex] = Make_IndexNumber(record);
+    record[FieldStatus] = formatDate(today) + u';' + branchKey.toString() + QStringLiteral(";0");
+}
+
+// ---- Storing -----------------------------------------------------------------------
+
+std::optional<QString> Validate_Record(const GuestRecord& record) {
+    for (GuestField f : {FieldFamilyName, FieldFirstNames, FieldBirthDate, FieldBirthplace}) {
+        if (record[f].size() < 2)
+            return kMissingInput;
+    }
+    return std::nullopt;
+}
+
+void Fill_EmptyFields(GuestRecord& record) {
+    for (GuestField f : {FieldTown, FieldStreet, FieldPostcode}) {
+        if (record[f].size() < 2)
+            record[f] = kEmptyPlaceholder;
+    }
+    if (record[FieldHouseNumber].size() < 2)
+        record[FieldHouseNumber] += kEmptyPlaceholder;
+}
+
+void Restore_EditorFields(GuestRecord& record) {
+    Unescape_Fields(record);
+    record[FieldHouseNumber].remove(kEmptyPlaceholder);
+}
+
+bool Check_Duplicate(const QStringList& guests, QStringView indexNumber) {
+    // Guest lines hold ü ö ä ß where the escaped index number holds their tokens.
+    const QString listForm = guestListLine(indexNumber);
+    return std::any_of(guests.begin(), guests.end(), [&](const QString& line) {
+        return line.contains(indexNumber) || line.contains(listForm);
+    });
+}
+
+int Remove_FromList(QStringList& guests, QStringView indexNumber) {
+    const auto indexOf = [](const QString& line) {
+        const qsizetype end = line.indexOf(QStringLiteral("---"));
+        return end < 0 ? QStringView(line) : QStringView(line).first(end);
+    };
+    return int(guests.removeIf([&](const QString& line) { return indexOf(line) == indexNumber; }));
+}
+
+QString guestListLine(QStringView listText) {
+    QString line = listText.toString();
+    line.replace(QStringLiteral("ue1"), QStringLiteral("ü"));
+    line.replace(QStringLiteral("oe1"), QStringLiteral("ö"));
+    line.replace(QStringLiteral("ae1"), QStringLiteral("ä"));
+    line.replace(QStringLiteral("ss1"), QStringLiteral("ß"));
+    return line;
+}
+
+void insertSorted(QStringList& guests, const QString& line) {
+    const auto at = std::upper_bound(guests.begin(), guests.end(), line, listTextLess);
+    guests.insert(at, line);
+}
+
+// ---- Changing ----------------------------------------------------------------------
+
+std::optional<QString> documentField(int documentIndex) {
+    if (documentIndex <= kDocumentChoose || documentIndex > kDocumentUnknown)
+        return std::nullopt;
+    if (documentIndex == kDocumentUnknown)
+        return QString();
+    return kDocumentEntries[std::size_t(documentIndex)];
+}
+
+int documentIndexOf(QStringView field12) {
+    for (int i = 1; i < kDocumentUnknown; ++i) {
+        if (field12 == kDocumentEntries[std::size_t(i)])
+            return i;
+    }
+    return -1;
+}
+
+} // namespace korvalo::editor
