@@ -78,7 +78,7 @@ void typeReason(BlockPanel& panel, QStringView text);
 // Loading a guest (Sperrgrund) and its admission check (Dsperre, DDatum) fill the
 // panel's fields directly; they are kept between openings.
 
-// The option chosen on opening the panel: the kind in part 2 of the status; any
+// The option chosen on opening the panel: the block kind of the status; any
 // other value gives "keine Sperre".
 BlockKind openingOption(QStringView status);
 // Opening the panel (sperr_butt): "keine Sperre", then the guest's option, both with
