@@ -9,6 +9,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 namespace korvalo {
@@ -21,6 +23,36 @@ constexpr qsizetype kResultGap = 40;
 const QString& resultGap() {
     static const QString gap(kResultGap, u' ');
     return gap;
+}
+
+// Large lists are worked on in two halves at once, the second half on a helper
+// thread; the caller waits for both, so nothing outlives the call. Each half only
+// reads shared input and writes its own output.
+constexpr qsizetype kSplitFrom = 20000;
+
+template <typename Work> void inTwoHalves(qsizetype n, Work&& work) {
+    if (n < kSplitFrom || std::thread::hardware_concurrency() < 2) {
+        work(0, n, 0);
+        return;
+    }
+    const qsizetype mid = n / 2;
+    std::thread helper([&] { work(mid, n, 1); });
+    work(0, mid, 0);
+    helper.join();
+}
+
+// Two lists sorted by listTextLess as one.
+QStringList mergeSorted(QStringList& a, QStringList& b) {
+    if (b.isEmpty())
+        return std::move(a);
+    if (a.isEmpty())
+        return std::move(b);
+    QStringList merged;
+    merged.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
+               std::back_inserter(merged), listTextLess);
+    return merged;
 }
 
 bool isAscii(QByteArrayView line) {
@@ -156,13 +188,22 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
         }
         items.push_back(item);
     }
-    std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+    const auto itemLess = [](const Item& x, const Item& y) {
         if (x.high != y.high)
             return x.high < y.high;
         if (x.low != y.low)
             return x.low < y.low;
         return byteLineLess(x.line, y.line);
+    };
+    const auto first = items.begin();
+    qsizetype mid = 0;
+    inTwoHalves(qsizetype(items.size()), [&](qsizetype from, qsizetype to, int half) {
+        std::sort(first + from, first + to, itemLess);
+        if (half == 1)
+            mid = from;
     });
+    if (mid > 0)
+        std::inplace_merge(first, first + mid, items.end(), itemLess);
     raw.lines.clear();
     for (const Item& item : items) {
         // Identical lines lie next to each other.
@@ -177,19 +218,26 @@ QString lineText(QByteArrayView line) {
     return isAscii(line) ? QString::fromLatin1(line) : fromCp1252(line);
 }
 
-DecodedGuests decodeViews(const std::vector<QByteArrayView>& lines, int accountDigit) {
-    DecodedGuests result;
-    result.guests.reserve(qsizetype(lines.size()));
-    for (QByteArrayView line : lines) {
-        std::optional<QString> listLine = Decode_RecordLine(line, accountDigit);
-        if (listLine) {
-            listLine->squeeze(); // gives back the decoder's room to spare
-            result.guests.append(std::move(*listLine));
-        } else {
-            ++result.skipped;
+// Decode_GuestList on lines given as text or as bytes.
+template <typename Lines> DecodedGuests decodeLines(const Lines& lines, qsizetype count, int accountDigit) {
+    DecodedGuests halves[2];
+    inTwoHalves(count, [&](qsizetype from, qsizetype to, int half) {
+        DecodedGuests& out = halves[half];
+        out.guests.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            std::optional<QString> listLine = Decode_RecordLine(lines[size_t(i)], accountDigit);
+            if (listLine) {
+                listLine->squeeze(); // gives back the decoder's room to spare
+                out.guests.append(std::move(*listLine));
+            } else {
+                ++out.skipped;
+            }
         }
-    }
-    sortListTexts(result.guests);
+        sortListTexts(out.guests);
+    });
+    DecodedGuests result;
+    result.guests = mergeSorted(halves[0].guests, halves[1].guests);
+    result.skipped = halves[0].skipped + halves[1].skipped;
     return result;
 }
 
@@ -229,31 +277,22 @@ QString makeDisplayText(QStringView family, QStringView first, QStringView birth
 
 QStringList readRawLines(QByteArrayView fileBytes) {
     const RawLineViews raw = collectRawLines(fileBytes);
-    QStringList lines;
-    lines.reserve(qsizetype(raw.lines.size()));
-    for (QByteArrayView line : raw.lines)
-        lines.append(lineText(line));
+    QStringList lines(qsizetype(raw.lines.size()));
+    QString* out = lines.data();
+    inTwoHalves(lines.size(), [&](qsizetype from, qsizetype to, int) {
+        for (qsizetype i = from; i < to; ++i)
+            out[i] = lineText(raw.lines[size_t(i)]);
+    });
     return lines;
 }
 
 DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit) {
-    DecodedGuests result;
-    result.guests.reserve(rawLines.size());
-    for (const QString& line : rawLines) {
-        std::optional<QString> listLine = Decode_RecordLine(line, accountDigit);
-        if (listLine) {
-            listLine->squeeze();
-            result.guests.append(std::move(*listLine));
-        } else {
-            ++result.skipped;
-        }
-    }
-    sortListTexts(result.guests);
-    return result;
+    return decodeLines(rawLines, rawLines.size(), accountDigit);
 }
 
 DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit) {
-    return decodeViews(collectRawLines(fileBytes).lines, accountDigit);
+    const RawLineViews raw = collectRawLines(fileBytes);
+    return decodeLines(raw.lines, qsizetype(raw.lines.size()), accountDigit);
 }
 
 QString displayText(const GuestRecord& record) {
@@ -282,47 +321,53 @@ QString resultEntryDisplay(QStringView entry) {
 }
 
 GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today) {
-    GuestViewLists lists;
-    lists.results.reserve(guests.size());
-    const QLatin1StringView separator("---");
-    QStringView fields[kGuestFieldCount];
-    for (const QString& line : guests) {
-        // The fields as views into the list line, cut as splitListLine cuts them: in
-        // a run of dashes the last three of every three are separators, the dashes
-        // left over end the field before them (a status "...;-").
-        const QStringView view(line);
-        qsizetype pos = 0;
-        int count = 0;
-        for (; count < kGuestFieldCount; ++count) {
-            qsizetype sep = view.indexOf(separator, pos);
-            if (sep < 0) {
-                if (count == kGuestFieldCount - 1)
-                    fields[count++] = view.sliced(pos);
-                break;
+    GuestViewLists halves[2];
+    inTwoHalves(guests.size(), [&](qsizetype from, qsizetype to, int half) {
+        GuestViewLists& lists = halves[half];
+        lists.results.reserve(to - from);
+        const QLatin1StringView separator("---");
+        QStringView fields[kGuestFieldCount];
+        for (qsizetype g = from; g < to; ++g) {
+            // The fields as views into the list line, cut as splitListLine cuts them:
+            // in a run of dashes the last three of every three are separators, the
+            // dashes left over end the field before them (a status "...;-").
+            const QStringView view(guests.at(g));
+            qsizetype pos = 0;
+            int count = 0;
+            for (; count < kGuestFieldCount; ++count) {
+                qsizetype sep = view.indexOf(separator, pos);
+                if (sep < 0) {
+                    if (count == kGuestFieldCount - 1)
+                        fields[count++] = view.sliced(pos);
+                    break;
+                }
+                qsizetype run = 3;
+                while (sep + run < view.size() && view[sep + run] == u'-')
+                    ++run;
+                sep += run % 3;
+                fields[count] = view.sliced(pos, sep - pos);
+                pos = sep + 3;
             }
-            qsizetype run = 3;
-            while (sep + run < view.size() && view[sep + run] == u'-')
-                ++run;
-            sep += run % 3;
-            fields[count] = view.sliced(pos, sep - pos);
-            pos = sep + 3;
+            if (count < kGuestFieldCount)
+                continue;
+            QString entry = makeDisplayText(fields[FieldFamilyName], fields[FieldFirstNames],
+                                            fields[FieldBirthDate], fields[FieldTown]);
+            const qsizetype displayLength = entry.size();
+            if (displayLength <= 10)
+                continue;
+            entry.reserve(displayLength + kResultGap + fields[FieldIndex].size());
+            entry += resultGap();
+            entry += fields[FieldIndex];
+            if (isBlockInForce(fields[FieldStatus], today))
+                lists.blocked.append(entry.first(displayLength));
+            lists.results.append(std::move(entry));
         }
-        if (count < kGuestFieldCount)
-            continue;
-        QString entry = makeDisplayText(fields[FieldFamilyName], fields[FieldFirstNames],
-                                        fields[FieldBirthDate], fields[FieldTown]);
-        const qsizetype displayLength = entry.size();
-        if (displayLength <= 10)
-            continue;
-        entry.reserve(displayLength + kResultGap + fields[FieldIndex].size());
-        entry += resultGap();
-        entry += fields[FieldIndex];
-        if (isBlockInForce(fields[FieldStatus], today))
-            lists.blocked.append(entry.first(displayLength));
-        lists.results.append(std::move(entry));
-    }
-    sortListTexts(lists.results);
-    sortListTexts(lists.blocked);
+        sortListTexts(lists.results);
+        sortListTexts(lists.blocked);
+    });
+    GuestViewLists lists;
+    lists.results = mergeSorted(halves[0].results, halves[1].results);
+    lists.blocked = mergeSorted(halves[0].blocked, halves[1].blocked);
     return lists;
 }
 

@@ -226,6 +226,58 @@ private Q_SLOTS:
         QCOMPARE(fromBytes.skipped, 2);
     }
 
+    // A branch large enough to be worked on in two halves gives the lists that the
+    // rules give line by line.
+    void largeBranchMatchesLineByLine() {
+        const int digit = accountKeyDigit(kAccount);
+        const QStringList families = {u"Müller"_qs, u"meier"_qs, u"Öztürk"_qs,
+                                      u"Ács"_qs,    u"Zorn"_qs,  u"Li"_qs};
+        QByteArray file;
+        QStringList expectedGuests;
+        for (int i = 0; i < 30000; ++i) {
+            const QString status = i % 7 == 0    ? u"01.01.2024;AB12C;3;-"_qs
+                                   : i % 11 == 0 ? u"01.01.2024;AB12C;5;14.12.2026"_qs
+                                                 : u"01.01.2024;AB12C;0"_qs;
+            GuestRecord r = guest(u"ID"_qs + QString::number(i * 7919 % 30000),
+                                  families.at(i % families.size()), u"Gast"_qs + QString::number(i % 13),
+                                  u"01.01.1970"_qs, i % 5 ? u"Halle"_qs : u"xy"_qs, status);
+            const QByteArray line = recordLine(r).toLatin1();
+            file += line + "\r\n";
+            if (i % 1000 == 0)
+                file += line + "\r\n" + line + "-999\r\n"; // twice, and damaged
+            expectedGuests << joinListLine(r);
+        }
+        sortListTexts(expectedGuests);
+
+        const QStringList raw = korvalo::readRawLines(file);
+        QCOMPARE(raw.size(), 30030);
+        QVERIFY(std::is_sorted(raw.cbegin(), raw.cend(), listTextLess));
+        QVERIFY(std::adjacent_find(raw.cbegin(), raw.cend()) == raw.cend());
+
+        const DecodedGuests decoded = decodeGuestList(raw, digit);
+        QCOMPARE(decoded.skipped, 30);
+        QCOMPARE(decoded.guests, expectedGuests);
+        QCOMPARE(readGuestFile(file, digit).guests, expectedGuests);
+
+        QStringList expectedResults;
+        QStringList expectedBlocked;
+        for (const QString& line : std::as_const(expectedGuests)) {
+            const GuestRecord r = *splitListLine(line);
+            const QString display = korvalo::displayText(r);
+            if (display.size() <= 10)
+                continue;
+            expectedResults << korvalo::resultEntry(display, r[FieldIndex]);
+            if (isBlockInForce(r[FieldStatus], kToday))
+                expectedBlocked << display;
+        }
+        sortListTexts(expectedResults);
+        sortListTexts(expectedBlocked);
+        const GuestViewLists lists = buildGuestViewLists(decoded.guests, kToday);
+        QCOMPARE(lists.results, expectedResults);
+        QCOMPARE(lists.blocked, expectedBlocked);
+        QVERIFY(lists.blocked.size() > 3000);
+    }
+
     void decodeSkipsDamagedLines_data() {
         QTest::addColumn<QString>("damage");
         const QString good = recordLine(guest(u"IDX2"_qs, u"Brandt"_qs, u"Anna"_qs, u"02.02.1980"_qs,
