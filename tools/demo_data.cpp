@@ -4,6 +4,7 @@
 #include "core/cp1252.h"
 #include "records/codec.h"
 #include "records/index_number.h"
+#include "records/token_table.h"
 #include "tools/demo_names.h"
 #include "tools/demo_random.h"
 
@@ -66,6 +67,15 @@ QString messageSafe(QString text) {
     return text;
 }
 
+// A stored text as a list line holds it: the German tokens turned back into letters.
+QString listForm(QString text) {
+    text.replace(QStringLiteral("ue1"), QStringLiteral("\u00FC"));
+    text.replace(QStringLiteral("oe1"), QStringLiteral("\u00F6"));
+    text.replace(QStringLiteral("ae1"), QStringLiteral("\u00E4"));
+    text.replace(QStringLiteral("ss1"), QStringLiteral("\u00DF"));
+    return text;
+}
+
 QString blanksEscaped(QString text) {
     return text.replace(u' ', QStringLiteral("%20"));
 }
@@ -97,9 +107,10 @@ struct Branch {
 enum class Block { None, Lifted, Kind1, Kind2, Kind3, Kind4, Kind5 };
 
 struct Guest {
-    GuestRecord plain; // fields 1 to 14 as typed (after the console's tidying)
-    QString index;     // field 0 as stored
-    QByteArray indexBytes;
+    GuestRecord plain;     // fields 1 to 14 as typed (after the console's tidying)
+    QString index;         // field 0 as stored
+    QString listIndex;     // field 0 as the guest list shows it: ü ö ä ß restored
+    QByteArray indexBytes; // listIndex as it stands in the admission logs
     QString initials;
     bool female = false;
     bool internal = false;
@@ -475,7 +486,8 @@ private:
         if (r[FieldHouseNumber].size() < 2)
             r[FieldHouseNumber] += QStringLiteral("xy");
         g.index = r[FieldIndex];
-        g.indexBytes = toCp1252(g.index);
+        g.listIndex = listForm(g.index);
+        g.indexBytes = toCp1252(g.listIndex);
         g.recordLine = Encode_Record(r, m_opt.accountId, branch.key, m_today, m_keys).recordLine.toLatin1();
         return true;
     }
@@ -735,7 +747,9 @@ private:
                      toCp1252(blanksEscaped(formatDateTime(changed)))))
                 return false;
         }
-        // About a third of the guests have a picture, some also one of the ID card.
+        // About a third of the guests have a picture, some also one of the ID card. The
+        // console looks for them under the index number as the loaded guest shows it,
+        // every token turned back into its letter.
         QSet<QString> drawn;
         for (const Guest& g : m_guests) {
             const bool wanted = random.chance(0.33);
@@ -743,7 +757,8 @@ private:
             if (!wanted || g.internal || drawn.contains(g.index))
                 continue;
             drawn.insert(g.index);
-            m_summary.pictures.append({g.index, g.initials, g.pictureSeed, g.female, viz});
+            m_summary.pictures.append(
+                {decodeTokens(g.listIndex, TokenRows::All), g.initials, g.pictureSeed, g.female, viz});
         }
         return true;
     }
@@ -875,13 +890,13 @@ private:
     QString blockedIndexOf(const Branch& b) const {
         for (int gi : b.guests) {
             const Guest& g = m_guests.at(gi);
-            if (g.kind == 0 || g.index.size() != 24 || (g.blockEnd.isValid() && g.blockEnd < m_today))
+            if (g.kind == 0 || g.listIndex.size() != 24 || (g.blockEnd.isValid() && g.blockEnd < m_today))
                 continue;
             bool plain = true;
-            for (QChar c : g.index)
+            for (QChar c : g.listIndex)
                 plain = plain && c.unicode() < 128 && c.isLetterOrNumber();
             if (plain)
-                return g.index;
+                return g.listIndex;
         }
         return {};
     }
