@@ -3,6 +3,7 @@
 #include <QStringTokenizer>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <numeric>
@@ -93,21 +94,15 @@ int compareFolded(const QString& a, const QString& b) {
     return x.atEnd() ? (y.atEnd() ? 0 : -1) : 1;
 }
 
-// The first eight folded units packed so that comparing two prefixes orders the
+// The first sixteen folded units packed so that comparing two prefixes orders the
 // texts as far as the prefixes tell: sorting compares these first and looks at the
 // texts themselves only when the prefixes are equal.
 struct FoldedPrefix {
-    quint64 high = 0;
-    quint64 low = 0;
+    std::array<quint64, 4> words{};
     explicit FoldedPrefix(const QString& text) {
         FoldedUnits units(text);
-        for (int i = 0; i < 8 && !units.atEnd(); ++i) {
-            const quint64 u = units.next();
-            if (i < 4)
-                high |= u << (16 * (3 - i));
-            else
-                low |= u << (16 * (7 - i));
-        }
+        for (int i = 0; i < 16 && !units.atEnd(); ++i)
+            words[size_t(i / 4)] |= quint64(units.next()) << (16 * (3 - i % 4));
     }
 };
 
@@ -133,10 +128,8 @@ void sortListTexts(QStringList& list) {
     for (qsizetype i = 0; i < n; ++i)
         items.push_back(Item{FoldedPrefix(list.at(i)), i});
     std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
-        if (x.prefix.high != y.prefix.high)
-            return x.prefix.high < y.prefix.high;
-        if (x.prefix.low != y.prefix.low)
-            return x.prefix.low < y.prefix.low;
+        if (x.prefix.words != y.prefix.words)
+            return x.prefix.words < y.prefix.words;
         return listTextLess(list.at(x.index), list.at(y.index));
     });
 

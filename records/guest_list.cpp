@@ -77,11 +77,20 @@ bool isAscii(QByteArrayView line) {
 struct ByteUnits {
     std::array<char16_t, 256> exact{};
     std::array<char16_t, 256> folded{};
+    // The place of a byte's folded character among all folded characters of the code
+    // page: one byte that orders as the folded character does.
+    std::array<unsigned char, 256> foldedRank{};
     ByteUnits() {
         for (int b = 0; b < 256; ++b) {
             exact[size_t(b)] = cp1252ToUnicode(static_cast<unsigned char>(b));
             folded[size_t(b)] = QChar::toCaseFolded(exact[size_t(b)]);
         }
+        std::array<char16_t, 256> order = folded;
+        std::sort(order.begin(), order.end());
+        const auto last = std::unique(order.begin(), order.end());
+        for (int b = 0; b < 256; ++b)
+            foldedRank[size_t(b)] = static_cast<unsigned char>(
+                std::lower_bound(order.begin(), last, folded[size_t(b)]) - order.begin());
     }
 };
 
@@ -166,33 +175,26 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
         p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
     }
 
-    // Sorted by the first eight folded characters first; only equal beginnings
+    // Sorted by the first sixteen folded characters first; only equal beginnings
     // compare the lines themselves.
     struct Item {
-        quint64 high;
-        quint64 low;
+        std::array<quint64, 2> words;
         QByteArrayView line;
     };
     std::vector<Item> items;
     items.reserve(raw.lines.size());
     const ByteUnits& units = byteUnits();
     for (QByteArrayView line : raw.lines) {
-        Item item{0, 0, line};
-        const qsizetype n = std::min<qsizetype>(line.size(), 8);
-        for (qsizetype i = 0; i < n; ++i) {
-            const quint64 unit = units.folded[static_cast<unsigned char>(line[i])];
-            if (i < 4)
-                item.high |= unit << (16 * (3 - i));
-            else
-                item.low |= unit << (16 * (7 - i));
-        }
+        Item item{{0, 0}, line};
+        const qsizetype n = std::min<qsizetype>(line.size(), 16);
+        for (qsizetype i = 0; i < n; ++i)
+            item.words[size_t(i / 8)] |= quint64(units.foldedRank[static_cast<unsigned char>(line[i])])
+                                         << (8 * (7 - i % 8));
         items.push_back(item);
     }
     const auto itemLess = [](const Item& x, const Item& y) {
-        if (x.high != y.high)
-            return x.high < y.high;
-        if (x.low != y.low)
-            return x.low < y.low;
+        if (x.words != y.words)
+            return x.words < y.words;
         return byteLineLess(x.line, y.line);
     };
     const auto first = items.begin();
