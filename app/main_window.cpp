@@ -239,12 +239,7 @@ void MainWindow::Select_Branch(int row) {
 
     const QString key = currentBranchKey();
     if (isBranchKey(key)) {
-        if (m_guestData.hasCache(key))
-            m_guestData.Refresh_GuestData(key);
-        else
-            m_guestData.Download_GuestData(key);
-        m_guestData.copyToWorkingCopy(key);
-        GuestDataService::Loaded loaded = m_guestData.readWorkingCopy();
+        GuestDataService::Loaded loaded = m_guestData.loadBranch(key);
         m_list1 = std::move(loaded.rawLines);
         m_spielerdata = std::move(loaded.guests);
     } else {

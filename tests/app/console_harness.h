@@ -1,0 +1,148 @@
+#pragma once
+
+// A console against the reference data server: a temp local folder, a fixed "today",
+// fixed key digits, and the server's storage to put branch lists, guests and settings
+// into. Dialog and exit seam answers are recorded.
+
+#include "app/console_context.h"
+#include "app/dialogs.h"
+#include "core/clock.h"
+#include "core/dataserver.h"
+#include "core/profilestore.h"
+#include "records/codec.h"
+#include "tests/support/server_fixture.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace korvalo::test {
+
+inline const QString kAccountId = QStringLiteral("K4711");
+inline const QString kFolder = QStringLiteral("demo");
+// "Now" of every console test: 10.06.2026 14:30:05.
+inline const QDateTime kNow(QDate(2026, 6, 10), QTime(14, 30, 5));
+
+// A guest of a branch file; status e.g. "01.02.2024;AB12C;0".
+inline GuestRecord guest(const QString& index, const QString& family, const QString& first,
+                         const QString& birth, const QString& town, const QString& status) {
+    GuestRecord r;
+    r[FieldIndex] = index;
+    r[FieldFamilyName] = family;
+    r[FieldFirstNames] = first;
+    r[FieldBirthName] = family;
+    r[FieldBirthDate] = birth;
+    r[FieldBirthplace] = QStringLiteral("Berlin");
+    r[FieldPostcode] = QStringLiteral("12345");
+    r[FieldTown] = town;
+    r[FieldStreet] = QStringLiteral("Hauptstrasse");
+    r[FieldHouseNumber] = QStringLiteral("12");
+    r[FieldDocument] = QStringLiteral("Personalausweis");
+    r[FieldStatus] = status;
+    return r;
+}
+
+class ConsoleHarness {
+public:
+    ConsoleHarness() {
+        server.addAccount(kAccountId, kFolder);
+        static int serial = 0;
+        context =
+            std::make_unique<ConsoleContext>(clock, keys, http, LocalFolders(home.path() + u"/korvalo"_s),
+                                             AccountConfig{server.base(), kAccountId, kFolder});
+        context->instanceName =
+            QStringLiteral("korvalo-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        context->tempSettleMs = 0;
+
+        Dialogs::reset();
+        Dialogs::setExitHandler([this](int code) { exitCodes << code; });
+        Dialogs::setMessageHandler([this](Dialogs::Kind, const QString& title, const QString& text) {
+            messages << title + u": "_s + text;
+            return true;
+        });
+        Dialogs::setModalHandler([this](QDialog& dialog) {
+            ++modalCount;
+            return answer ? answer(dialog) : int(QDialog::Rejected);
+        });
+    }
+    ~ConsoleHarness() { Dialogs::reset(); }
+
+    const LocalFolders& folders() const { return context->folders; }
+    QString serverAccountFile(const QString& name) const {
+        return u"korvalo/DATA/"_s + kFolder + u"/"_s + name;
+    }
+
+    // flics.ini on the server; lines joined by CR LF.
+    void setBranchList(const QStringList& lines) {
+        server.writeFile(serverAccountFile(QStringLiteral("flics.ini")),
+                         (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+    }
+    // The branch's guest file on the server.
+    void setGuests(const QString& key, QList<GuestRecord> guests) {
+        QByteArray file;
+        for (GuestRecord& g : guests) {
+            Escape_Fields(g);
+            file += Encode_Record(g, kAccountId, key, clock.today(), keys).recordLine.toLatin1() + "\r\n";
+        }
+        server.writeFile(serverAccountFile(u"data/"_s + key + u".ini"_s), file);
+    }
+    void setGuestFile(const QString& key, const QByteArray& file) {
+        server.writeFile(serverAccountFile(u"data/"_s + key + u".ini"_s), file);
+    }
+    // The branch's data time stamp on the server, blank sent as "%20".
+    void setServerStamp(const QString& key, const QDateTime& at) {
+        server.writeFile(serverAccountFile(u"timestamp/"_s + key + u".ini"_s),
+                         formatDateTime(at).replace(u' ', QStringLiteral("%20")).toLatin1());
+    }
+    // main.ini with the three passwords and the global OASIS access, encoded.
+    void setMainIni(const QString& full, const QString& data, const QString& blocks,
+                    const QString& site = QString(), const QString& user = QString(),
+                    const QString& userNr = QString(), const QString& password = QString()) {
+        auto code = [this](int setting, const QString& value) {
+            return value.isEmpty() ? QString() : Encode_Setting(setting, value, keys);
+        };
+        const QStringList fields{code(SettingFullPassword, full),           code(SettingDataPassword, data),
+                                 code(SettingBlocksOnlyPassword, blocks),   site,
+                                 code(SettingGlobalOasisUser, user),        userNr,
+                                 code(SettingGlobalOasisPassword, password)};
+        server.writeFile(serverAccountFile(QStringLiteral("main.ini")), fields.join(u',').toLatin1());
+    }
+
+    QString downloadTime(const QString& key) const {
+        return ProfileStore::Read_Profile(folders().svrIni(), QStringLiteral("temp"), u"timestamp"_s + key,
+                                          QStringLiteral("01.01.2000"));
+    }
+    static void writeLocal(const QString& file, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    }
+    static QByteArray readLocal(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    ServerFixture server;
+    QTemporaryDir home;
+    HttpDataServer http;
+    FixedClock clock{kNow};
+    SequenceKeyDigits keys{3, 7, 1, 9, 4};
+    std::unique_ptr<ConsoleContext> context;
+
+    // How the next modal dialog is answered (none: rejected).
+    std::function<int(QDialog&)> answer;
+    int modalCount = 0;
+    QList<int> exitCodes;
+    QStringList messages;
+};
+
+} // namespace korvalo::test

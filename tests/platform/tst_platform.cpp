@@ -1,0 +1,110 @@
+// Single instance detection and the clean-up of the virtual store.
+
+#include "platform/single_instance.h"
+#include "platform/virtual_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korvalo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void touch(const QString& file) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+QString uniqueName() {
+    static int serial = 0;
+    return u"korvalo-platform-test-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++serial);
+}
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void singleInstance() {
+        const QString name = uniqueName();
+        QVERIFY(!platform::isConsoleRunning(name));
+        {
+            platform::SingleInstance first(name);
+            QVERIFY(first.claim());
+            QVERIFY(platform::isConsoleRunning(name));
+            platform::SingleInstance second(name);
+            QVERIFY(!second.claim());
+            QVERIFY(first.isClaimed());
+            QVERIFY(platform::isConsoleRunning(name)); // asking twice does no harm
+        }
+        QVERIFY(!platform::isConsoleRunning(name));
+        platform::SingleInstance later(name);
+        QVERIFY(later.claim());
+    }
+
+    void instanceNameFromEnvironment() {
+        qputenv("KORVALO_INSTANCE", "korvalo-eigener-name");
+        QCOMPARE(platform::instanceName(), u"korvalo-eigener-name"_s);
+        qunsetenv("KORVALO_INSTANCE");
+        QCOMPARE(platform::instanceName(), u"KORVALO-Spielerschutz"_s);
+    }
+
+#ifdef Q_OS_UNIX
+    // A socket file left behind by a console that did not end cleanly.
+    void leftOverSocketIsTakenOver() {
+        const QString name = uniqueName();
+        const QString path = QDir::tempPath() + u"/"_s + name;
+        touch(path);
+        platform::SingleInstance instance(name);
+        QVERIFY(instance.claim());
+        QVERIFY(platform::isConsoleRunning(name));
+    }
+#endif
+
+    void clearVirtualStore() {
+        QTemporaryDir users;
+        const QStringList folders = platform::virtualStoreFolders(users.path(), u"Erika"_s);
+        const QString store =
+            users.path() + u"/Erika/AppData/Local/VirtualStore/ProgramData/NORDAX/korvalo/"_s;
+        QCOMPARE(folders, QStringList({store + u"data/"_s, store, store + u"log/"_s}));
+        for (const QString& folder : folders) {
+            touch(folder + u"a.ini"_s);
+            touch(folder + u"b.dat"_s);
+            touch(folder + u"keep/inner.ini"_s);
+        }
+        const QString otherUser =
+            users.path() + u"/Max/AppData/Local/VirtualStore/ProgramData/NORDAX/korvalo/x.ini"_s;
+        touch(otherUser);
+
+        platform::Clear_VirtualStore(users.path(), u"Erika"_s);
+        for (const QString& folder : folders) {
+            QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+            QVERIFY(QFileInfo::exists(folder + u"keep/inner.ini"_s));
+        }
+        QVERIFY(QFileInfo::exists(otherUser));
+    }
+
+    void userNamesThatNameNoFolder_data() {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("parent") << u".."_s;
+        QTest::newRow("path") << u"a/../../x"_s;
+        QTest::newRow("backslash") << u"a\\b"_s;
+    }
+    void userNamesThatNameNoFolder() {
+        QFETCH(QString, user);
+        QVERIFY(platform::virtualStoreFolders(u"/tmp/users"_s, user).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
