@@ -9,8 +9,11 @@
 #include "tools/demo_random.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace korvalo::demo {
 
@@ -122,6 +125,8 @@ struct Guest {
     QDate blockEnd;        // invalid: no end ("-")
     QDate oasisFrom;       // refused at the door from this day (OASIS block), invalid: never
     QDate orderDate;       // the day the record was last stored
+    GuestRecord stored;    // the fields as they are encoded, until they are
+    quint64 keySeed = 0;   // the key digits of this record's encoding
     QByteArray recordLine; // the stored line, plain ASCII
     quint64 pictureSeed = 0;
 };
@@ -138,11 +143,12 @@ public:
         : m_opt(options), m_sink(sink), m_summary(summary), m_today(options.today),
           m_yesterday(options.today.addDays(-1)),
           m_dataDir(QStringLiteral("korvalo/DATA/") + options.accountFolder),
-          m_keyRandom(DemoRandom::stream(options.seed, StreamKeys)), m_keys(m_keyRandom) {}
+          m_keyRandom(DemoRandom::stream(options.seed, StreamKeys)) {}
 
     bool run() {
         makeBranches();
         makeGuests();
+        encodeGuests();
         return writeStatic() && writeBranchLists() && writeSettings() && writeGuestData() && writeLogs() &&
                writeMessages();
     }
@@ -488,7 +494,8 @@ private:
         g.index = r[FieldIndex];
         g.listIndex = listForm(g.index);
         g.indexBytes = toCp1252(g.listIndex);
-        g.recordLine = Encode_Record(r, m_opt.accountId, branch.key, m_today, m_keys).recordLine.toLatin1();
+        g.stored = std::move(r);
+        g.keySeed = m_keyRandom.next();
         return true;
     }
 
@@ -574,7 +581,7 @@ private:
                     const QDate base = b.isValid() ? b : birthDate(random, g.registered);
                     g.plain[FieldBirthDate] = formatDate(base.addDays(-1 - random.below(30)));
                 }
-                if (g.recordLine.isEmpty())
+                if (g.index.isEmpty())
                     continue;
                 g.orderDate = g.fourParts && g.blockStart.isValid() ? g.blockStart : g.registered;
                 countBlock(g);
@@ -582,6 +589,33 @@ private:
                 m_guests.append(std::move(g));
             }
         }
+    }
+
+    // Encode_Record for every guest. The work is shared among the processor cores;
+    // each record draws its key digits from a generator of its own, so the result does
+    // not depend on how the work is shared.
+    void encodeGuests() {
+        const qsizetype n = m_guests.size();
+        const qsizetype cores = qMax(1, QThread::idealThreadCount());
+        const int threads = int(qMin(cores, qMax<qsizetype>(1, n / 250)));
+        Guest* guests = m_guests.data(); // detached here, once, not from the worker threads
+        auto encodeRange = [this, guests](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                Guest& g = guests[i];
+                DemoRandom random(g.keySeed);
+                DemoKeyDigits keys(random);
+                g.recordLine =
+                    Encode_Record(g.stored, m_opt.accountId, m_branches.at(g.branch).key, m_today, keys)
+                        .recordLine.toLatin1();
+                g.stored = GuestRecord();
+            }
+        };
+        std::vector<std::thread> workers;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(encodeRange, n * t / threads, n * (t + 1) / threads);
+        encodeRange(0, n / threads);
+        for (std::thread& w : workers)
+            w.join();
     }
 
     void setEnd(Guest& g, const QDate& end) {
@@ -962,7 +996,6 @@ private:
     const QDate m_yesterday;
     const QString m_dataDir;
     DemoRandom m_keyRandom;
-    DemoKeyDigits m_keys;
     QSet<QString> m_usedKeys;
     QList<Branch> m_branches;
     QList<Branch> m_idBranches;
