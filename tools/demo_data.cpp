@@ -828,7 +828,9 @@ private:
             });
             if (visitors.isEmpty())
                 continue;
-            const double perDay = qBound(2.0, visitors.size() / 12.0, 40.0);
+            // About one in twelve registered guests comes on a day; a small hall sees
+            // a guest now and then, a large one at most 40 a day.
+            const double perDay = qBound(0.25, visitors.size() / 12.0, 40.0);
 
             for (QDate month = firstMonth; month <= m_today; month = month.addMonths(1)) {
                 QByteArray file;
@@ -848,7 +850,8 @@ private:
                     if (eligible == 0)
                         continue;
                     const int checks =
-                        int(perDay * kWeekday[day.dayOfWeek() - 1] * (0.75 + 0.5 * random.unit()) + 0.5);
+                        int(perDay * kWeekday[day.dayOfWeek() - 1] * (0.75 + 0.5 * random.unit()) +
+                            random.unit());
                     QList<std::pair<int, int>> entries; // seconds of the day, guest
                     entries.reserve(checks);
                     for (int c = 0; c < checks; ++c) {

@@ -150,6 +150,9 @@ int runEncodeSetting(const cli::Arguments& args) {
             line.chop(1);
         value = QString::fromUtf8(line);
     }
+    if (value.isEmpty())
+        return inputError(QStringLiteral("Der Wert ist leer. Ein nicht gesetzter Wert wird als leeres Feld "
+                                         "gespeichert, nicht als Code."));
     if (const QString lost = tool::unstorableCharacters(value); !lost.isEmpty())
         return inputError(
             QStringLiteral("Der Wert enthält Zeichen, die nicht gespeichert werden können: \"%1\".")

@@ -200,6 +200,8 @@ void TstKorvaloTool::badInput_data() {
         << QStringList{u"decode-setting"_qs, u"99"_qs} << QByteArray() << 2 << u"CODE und TEXT"_qs;
     QTest::newRow("no setting code text") << QStringList{u"decode-setting"_qs, u"99"_qs, u"hallo"_qs}
                                           << QByteArray() << 1 << u"kein Einstellungscode"_qs;
+    QTest::newRow("empty value") << QStringList{u"encode-setting"_qs, u"96"_qs} << QByteArray("\r\n") << 1
+                                 << u"Der Wert ist leer"_qs;
     QTest::newRow("value Windows-1252 cannot hold")
         << QStringList{u"encode-setting"_qs, u"99"_qs, QStringLiteral("漢字")} << QByteArray() << 1
         << u"nicht gespeichert werden"_qs;
