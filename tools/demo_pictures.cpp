@@ -13,7 +13,7 @@
 namespace korvalo::demo {
 
 QByteArray drawGuestPicture(const PictureJob& job, bool idCard) {
-    DemoRandom random(job.seed ^ (idCard ? 0x5A5A5A5Aull : 0));
+    DemoRandom random(job.seed); // the same person on both pictures
     // The ID card picture keeps the width ratio of its display area (3240 to 5640).
     const int height = 300;
     const int width = idCard ? 172 : 240;
@@ -46,7 +46,7 @@ QByteArray drawGuestPicture(const PictureJob& job, bool idCard) {
     // Shoulders.
     p.setPen(Qt::NoPen);
     p.setBrush(shirt);
-    p.drawEllipse(QRectF(cx - 105 * scale, headTop + headH * 0.92, 210 * scale, 190 * scale));
+    p.drawEllipse(QRectF(cx - 105 * scale, headTop + headH * 0.92, 210 * scale, 320 * scale));
     // Neck, head, hair.
     p.setBrush(skin.darker(108));
     p.drawRect(QRectF(cx - 20 * scale, headTop + headH * 0.75, 40 * scale, 40 * scale));
