@@ -1,6 +1,7 @@
 #include "app/main_window_ui.h"
 
 #include "app/title_strip.h"
+#include "records/branch_registry.h"
 #include "records/guest_list.h"
 
 #include <QButtonGroup>
@@ -31,6 +32,18 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant& value, const QLocale&) const override {
         return resultEntryDisplay(value.toString());
+    }
+};
+
+// Branch entries keep their full line (postcode---name---key---since); the list
+// shows postcode and name.
+class BranchEntryDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        const QString line = value.toString();
+        const std::optional<BranchEntry> entry = parseBranchEntry(line);
+        return entry ? branchCaption(*entry) : line;
     }
 };
 
@@ -150,7 +163,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     auto* branches = new QGroupBox(QStringLiteral("Filialen"), left);
     auto* branchesBox = new QVBoxLayout(branches);
     lics = listView(branches, "lics", licsModel);
-    lics->setAlternatingRowColors(false);
+    lics->setItemDelegate(new BranchEntryDelegate(lics));
     branchesBox->addWidget(lics);
     flictemp = hiddenLabel(branches, "flictemp", QStringLiteral("-"));
     leftColumn->addWidget(branches, 1);
