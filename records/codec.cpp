@@ -147,7 +147,7 @@ EncodedRecord Encode_Record(GuestRecord& record, QStringView accountId, QStringV
     EncodedRecord result;
     result.listText = joinListLine(record);
     const int fixedDigit = accountKeyDigit(accountId);
-    result.recordLine.reserve(512);
+    result.recordLine.reserve(1024);
     for (int i = 0; i < kGuestFieldCount; ++i) {
         const int k = i == 0 ? fixedDigit : keys.nextKeyDigit();
         const QString codes = encodeFieldCodes(Scramble_Field(i, toCp1252(record[i]), k));
@@ -276,10 +276,13 @@ QString Encode_Setting(int settingCode, QStringView value, KeyDigitSource& keys)
 }
 
 QString Decode_Setting(int settingCode, QStringView codeText) {
+    // Line ends and blanks around a stored value are no part of it.
+    codeText = codeText.trimmed();
     if (codeText.isEmpty())
         return {};
     QByteArray scrambled;
     for (QStringView part : codeText.tokenize(u'-')) {
+        part = part.trimmed();
         if (part.isEmpty())
             continue;
         unsigned v = 0;

@@ -268,10 +268,13 @@ private Q_SLOTS:
         for (QChar c : text)
             QVERIFY(c.isDigit() || c == u'-');
         QCOMPARE(Decode_Setting(code, text), value);
+        // As the last value of a file line it may carry the line end.
+        QCOMPARE(Decode_Setting(code, text + QStringLiteral("\r\n")), value);
     }
 
     void damagedSettingNeverReadsAsUnset() {
         QCOMPARE(Decode_Setting(SettingFullPassword, QString()), QString());
+        QCOMPARE(Decode_Setting(SettingFullPassword, QStringLiteral("\r\n")), QString());
         QVERIFY(!Decode_Setting(SettingFullPassword, QStringLiteral("abc")).isEmpty());
         QVERIFY(!Decode_Setting(SettingFullPassword, QStringLiteral("999-")).isEmpty());
     }
