@@ -251,6 +251,29 @@ private Q_SLOTS:
         QCOMPARE(meldung(), u"Es befinden sich 0 Spieler in der Datenbank. "_s);
     }
 
+    // An entry without a key keeps the current branch; with no branch chosen yet
+    // nothing is asked of the server.
+    void entryWithoutKey() {
+        h->setGuests(kBranchA, numberedGuests(3, 1));
+        h->setBranchList({kEntryA, u"99999 ohne Schlüssel"_s});
+        main = std::make_unique<MainWindow>(*h->context);
+        QVERIFY(main->Form_Load(StartWindow::versionLine()));
+        QCOMPARE(main->ui().licsModel->rowCount(), 2);
+
+        const QByteArray logBefore = h->server.log();
+        main->chooseBranch(1);
+        QCOMPARE(main->currentBranchKey(), u"-"_s);
+        QVERIFY(main->spielerdata().isEmpty());
+        QCOMPARE(h->server.log(), logBefore);
+
+        main->chooseBranch(0);
+        main->chooseBranch(1);
+        QCOMPARE(main->currentBranchKey(), kBranchA);
+        QCOMPARE(main->ui().Licname->text(), u"12345   Neustadt Halle 2"_s);
+        QCOMPARE(main->spielerdata().size(), 3);
+        QCOMPARE(meldung(), u"Es befinden sich 3 Spieler in der Datenbank. Davon sind 1 intern gesperrt."_s);
+    }
+
     // While the block panel is open another branch cannot be chosen.
     void blockPanelOpen() {
         h->setGuests(kBranchA, numberedGuests(3, 0));
