@@ -239,9 +239,11 @@ void MainWindow::Select_Branch(int row) {
 
     const QString key = currentBranchKey();
     if (isBranchKey(key)) {
+        Q_EMIT aboutToRequestBranch(key);
         GuestDataService::Loaded loaded = m_guestData.loadBranch(key);
         m_list1 = std::move(loaded.rawLines);
         m_spielerdata = std::move(loaded.guests);
+        Q_EMIT guestListLoaded(key);
     } else {
         // No branch key: nothing to ask the server for.
         m_list1.clear();
@@ -268,6 +270,14 @@ void MainWindow::Select_Branch(int row) {
     setMeldung(status::guestsAndBlocked(m_spielerdata.size(), blocked));
     m_ui.CheckIt->hide();
     m_ui.logs->show();
+}
+
+void MainWindow::clearSearchPrompt() {
+    if (m_ui.suchfeld->text() != kSearchPrompt)
+        return;
+    Reset_GuestView();
+    m_ui.suchfeld->clear();
+    m_ui.nextsearch->show();
 }
 
 void MainWindow::Reset_GuestView() {

@@ -48,6 +48,16 @@ public:
     // Hidden string tables.
     const QStringList& List1() const { return m_list1; }
     const QStringList& spielerdata() const { return m_spielerdata; }
+    // The guest list for the editor, which adds and removes guests.
+    QStringList& spielerdataRef() { return m_spielerdata; }
+
+    // Code text of field 0 of the open guest: addresses it on the server.
+    const QString& encodedIndex() const { return m_encodedIndex; }
+    void setEncodedIndex(const QString& codes) { m_encodedIndex = codes; }
+
+    // The focus action of suchfeld: while it shows the prompt, resets the guest view,
+    // empties the field and shows nextsearch.
+    void clearSearchPrompt();
 
     const MainWindowUi& ui() const { return m_ui; }
     const HeadOfficeSettings& headOffice() const { return m_headOffice; }
@@ -61,6 +71,16 @@ public:
 
     // The password prompt while it is shown.
     PasswordPrompt* passwordPrompt() const { return m_prompt; }
+
+Q_SIGNALS:
+    // Before the guest data of a branch is requested from the server (branch load and
+    // every search): the moment to send what waits for that branch.
+    void aboutToRequestBranch(const QString& branchKey);
+    // The guest list of a branch was read; listeners may add what is not yet on the
+    // server. The result and block lists are built from it afterwards.
+    void guestListLoaded(const QString& branchKey);
+    // A search starts (closes the character picker).
+    void searchStarting();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +105,7 @@ private:
 
     QStringList m_list1;       // List1: raw record lines of the branch
     QStringList m_spielerdata; // spielerdata: the guest list
+    QString m_encodedIndex;
     bool m_searchingAllBranches = false;
     bool m_selectingInCode = false;
     int m_rowSelectedBeforePress = -1;
