@@ -125,10 +125,19 @@ void GuestDataService::removeWorkingFiles() {
 
 GuestDataService::Loaded GuestDataService::readWorkingCopy() const {
     Loaded loaded;
-    loaded.rawLines = readRawLines(readBytes(m_folders.clientdataIni()));
-    DecodedGuests decoded = decodeGuestList(loaded.rawLines, accountKeyDigit(m_account.id));
+    const QByteArray bytes = readBytes(m_folders.clientdataIni());
+    const int digit = accountKeyDigit(m_account.id);
+    DecodedGuests decoded;
+    if (keepRawLines) {
+        loaded.rawLines = readRawLines(bytes);
+        decoded = decodeGuestList(loaded.rawLines, digit);
+    } else {
+        decoded = readGuestFile(bytes, digit);
+    }
     loaded.guests = std::move(decoded.guests);
     loaded.skipped = decoded.skipped;
+    // Every entry of List1 is either a guest or a skipped line.
+    loaded.rawLineCount = loaded.guests.size() + decoded.skipped;
     return loaded;
 }
 

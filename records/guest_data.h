@@ -45,10 +45,16 @@ public:
 
     // Read_Files and Decode_GuestList on clientdata.ini.
     struct Loaded {
-        QStringList rawLines; // List1
+        QStringList rawLines; // List1 (empty unless keepRawLines)
         QStringList guests;   // spielerdata
         int skipped = 0;
+        qsizetype rawLineCount = 0; // entries of List1, kept or not
     };
+    // List1 as text. Nothing reads it but the decoding, and for a large branch it is
+    // most of the memory a load touches (each raw line once more as UTF-16, about
+    // 130 MB for 100,000 guests). With false the guests are decoded straight from
+    // the file's bytes and rawLines stays empty.
+    bool keepRawLines = true;
     Loaded readWorkingCopy() const;
 
     // The data part of choosing a branch: Refresh_GuestData when the branch has a

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,9 +37,15 @@ template <typename Work> void inTwoHalves(qsizetype n, Work&& work) {
         return;
     }
     const qsizetype mid = n / 2;
-    std::thread helper([&] { work(mid, n, 1); });
+    std::thread helper;
+    try {
+        helper = std::thread([&] { work(mid, n, 1); });
+    } catch (const std::system_error&) {
+        work(mid, n, 1); // no thread to be had: one half after the other
+    }
     work(0, mid, 0);
-    helper.join();
+    if (helper.joinable())
+        helper.join();
 }
 
 // Two lists sorted by listTextLess as one.
@@ -247,6 +254,17 @@ QStringView withoutXy(QStringView field) {
     return field == QLatin1StringView("xy") ? QStringView() : field;
 }
 
+// Where the next "---" starts, -1 when there is none.
+qsizetype findSeparator(QStringView line, qsizetype from) {
+    const char16_t* s = line.utf16();
+    const qsizetype n = line.size();
+    for (qsizetype i = from; i + 2 < n; ++i) {
+        if (s[i] == u'-' && s[i + 1] == u'-' && s[i + 2] == u'-')
+            return i;
+    }
+    return -1;
+}
+
 // A token is small letters followed by a digit 1 to 9.
 bool mayHoldToken(QStringView text) {
     for (qsizetype i = 1; i < text.size(); ++i) {
@@ -327,7 +345,6 @@ GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today
     inTwoHalves(guests.size(), [&](qsizetype from, qsizetype to, int half) {
         GuestViewLists& lists = halves[half];
         lists.results.reserve(to - from);
-        const QLatin1StringView separator("---");
         QStringView fields[kGuestFieldCount];
         for (qsizetype g = from; g < to; ++g) {
             // The fields as views into the list line, cut as splitListLine cuts them:
@@ -337,7 +354,7 @@ GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today
             qsizetype pos = 0;
             int count = 0;
             for (; count < kGuestFieldCount; ++count) {
-                qsizetype sep = view.indexOf(separator, pos);
+                qsizetype sep = findSeparator(view, pos);
                 if (sep < 0) {
                     if (count == kGuestFieldCount - 1)
                         fields[count++] = view.sliced(pos);

@@ -137,6 +137,24 @@ private Q_SLOTS:
         QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(kBranch)));
     }
 
+    // Without List1 the same guests come from the working copy.
+    void withoutRawLinesSameGuests() {
+        const QByteArray file = branchFile(6, QStringLiteral("Neu"));
+        QVERIFY(
+            m_server->writeFile(dataFile(), file + file.left(file.indexOf('\n') + 1) + "1-2-3-4-5-6-7\r\n"));
+        const GuestDataService::Loaded withList1 = m_service->loadBranch(kBranch);
+        QCOMPARE(withList1.rawLines.size(), 7);
+        QCOMPARE(withList1.rawLineCount, 7);
+        QCOMPARE(withList1.skipped, 1);
+        m_service->keepRawLines = false;
+        const GuestDataService::Loaded without = m_service->readWorkingCopy();
+        QVERIFY(without.rawLines.isEmpty());
+        QCOMPARE(without.rawLineCount, 7);
+        QCOMPARE(without.skipped, 1);
+        QCOMPARE(without.guests, withList1.guests);
+        QCOMPARE(without.guests.size(), 6);
+    }
+
     void refresh_data() {
         QTest::addColumn<QByteArray>("stamp");
         QTest::addColumn<QString>("downloaded"); // empty: never downloaded

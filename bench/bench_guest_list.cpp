@@ -1,0 +1,192 @@
+// Loading a cached branch of 100,000 guests: the file's lines read and de-duplicated,
+// decoded into the guest list, and the result and block lists built from it.
+
+#include "core/clock.h"
+#include "records/branch_registry.h"
+#include "records/codec.h"
+#include "records/guest_list.h"
+#include "records/index_number.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+using namespace korvalo;
+
+namespace {
+
+constexpr int kGuests = 100000;
+const QString kAccount = QStringLiteral("K4711");
+const QDate kToday(2026, 6, 10);
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// A branch file as the server keeps it: record lines with CR LF, a few lines twice.
+QByteArray makeBranchFile() {
+    const std::array families = {u8("Müller"), u8("Schmidt"),  u8("Schneider"), u8("Fischer"),
+                                 u8("Weber"),  u8("Meyer"),    u8("Wagner"),    u8("Becker"),
+                                 u8("Schulz"), u8("Hoffmann"), u8("Kowalski"),  u8("Yılmaz"),
+                                 u8("Nguyễn"), u8("Öztürk"),   u8("Ács")};
+    const std::array firsts = {u8("Hans Peter"), u8("Anna"), u8("Jürgen"), u8("Maria"),  u8("Ömer"),
+                               u8("Lena"),       u8("Paul"), u8("Zoë"),    u8("Dragoș"), u8("Ida")};
+    const std::array towns = {u8("Halle"), u8("Köln"), u8("Leipzig"), u8("München"), u8("Gera"), u8("xy")};
+    const std::array documents = {u8("Personalausweis"), u8("Reisepass"), u8("Führerschein"), QString()};
+
+    RandomKeyDigits keys;
+    QByteArray file;
+    file.reserve(qsizetype(kGuests) * 700);
+    for (int i = 0; i < kGuests; ++i) {
+        GuestRecord r;
+        const QString& family = families[size_t(i) % families.size()];
+        const QString& first = firsts[size_t(i / 7) % firsts.size()];
+        const QDate birth = QDate(1940, 1, 1).addDays(i % 25000);
+        r[FieldFamilyName] = family;
+        r[FieldFirstNames] = first;
+        r[FieldBirthName] = family;
+        r[FieldNickname] = (i % 5 == 0) ? u8("Hansi") : QString();
+        r[FieldBirthDate] = formatDate(birth);
+        r[FieldBirthplace] = towns[size_t(i / 3) % towns.size()];
+        r[FieldPostcode] = QString::number(10000 + i % 89999);
+        r[FieldTown] = towns[size_t(i) % towns.size()];
+        r[FieldStreet] = u8("Hauptstraße");
+        r[FieldPhone] =
+            (i % 3 == 0) ? u8("0345 1234567 / Kaffee schwarz, spielt gern am Freitag") : QString();
+        r[FieldHouseNumber] = QString::number(1 + i % 120);
+        r[FieldDocument] = documents[size_t(i) % documents.size()];
+        r[FieldChipCard] = (i % 4 == 0) ? QString::number(7000000 + i) : QString();
+        if (i % 33 == 0) {
+            r[FieldBlockReason] = u8("Randale123im123Spielraum");
+            r[FieldStatus] = u8("01.02.2020;AB12C;") + QString::number(1 + i % 5) + u8(";") +
+                             ((i % 2) ? u8("-") : formatDate(kToday.addDays(i % 400 - 200)));
+        } else {
+            r[FieldStatus] = u8("01.02.2020;AB12C;0");
+        }
+        Escape_Fields(r);
+        r[FieldIndex] = Make_IndexNumber(r) + QString::number(i % 10); // as the editor makes it
+        const QByteArray line =
+            Encode_Record(r, kAccount, u"AB12C", kToday, keys).recordLine.toLatin1() + "\r\n";
+        file += line;
+        if (i % 100 == 0)
+            file += line; // the same line twice
+    }
+    return file;
+}
+
+// Generated once per run into a temporary folder, then read back like the cache file.
+struct BranchCache {
+    QTemporaryDir dir;
+    QString path;
+    BranchCache() : path(dir.filePath(QStringLiteral("data/AB12C.ini"))) {
+        QDir().mkpath(dir.filePath(QStringLiteral("data")));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(makeBranchFile()) < 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+    QByteArray read() const {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+};
+
+const BranchCache& cache() {
+    static const auto instance = std::make_unique<BranchCache>();
+    return *instance;
+}
+
+void BM_LoadCachedBranch(benchmark::State& state) {
+    const int digit = accountKeyDigit(kAccount);
+    const QByteArray bytes = cache().read();
+    qsizetype guests = 0;
+    qsizetype blocked = 0;
+    for (auto _ : state) {
+        const QStringList raw = readRawLines(bytes);
+        const DecodedGuests decoded = decodeGuestList(raw, digit);
+        const GuestViewLists lists = buildGuestViewLists(decoded.guests, kToday);
+        guests = decoded.guests.size();
+        blocked = lists.blocked.size();
+        benchmark::DoNotOptimize(lists.results.constData());
+    }
+    state.counters["guests"] = double(guests);
+    state.counters["blocked"] = double(blocked);
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_LoadCachedBranch)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The same without List1: the guests decoded straight from the file's bytes.
+void BM_LoadCachedBranchWithoutList1(benchmark::State& state) {
+    const int digit = accountKeyDigit(kAccount);
+    const QByteArray bytes = cache().read();
+    for (auto _ : state) {
+        const DecodedGuests decoded = readGuestFile(bytes, digit);
+        const GuestViewLists lists = buildGuestViewLists(decoded.guests, kToday);
+        benchmark::DoNotOptimize(lists.results.constData());
+    }
+}
+BENCHMARK(BM_LoadCachedBranchWithoutList1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The steps one by one, to see where the time goes.
+void BM_ReadRawLines(benchmark::State& state) {
+    const QByteArray bytes = cache().read();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRawLines(bytes).constData());
+}
+BENCHMARK(BM_ReadRawLines)->Unit(benchmark::kMillisecond);
+
+void BM_SortRawLines(benchmark::State& state) {
+    const QStringList raw = readRawLines(cache().read());
+    for (auto _ : state) {
+        QStringList copy = raw;
+        copy.detach();
+        sortListTexts(copy);
+        benchmark::DoNotOptimize(copy.constData());
+    }
+}
+BENCHMARK(BM_SortRawLines)->Unit(benchmark::kMillisecond);
+
+void BM_SortGuests(benchmark::State& state) {
+    const QStringList guests =
+        decodeGuestList(readRawLines(cache().read()), accountKeyDigit(kAccount)).guests;
+    for (auto _ : state) {
+        QStringList copy = guests;
+        copy.detach();
+        sortListTexts(copy);
+        benchmark::DoNotOptimize(copy.constData());
+    }
+}
+BENCHMARK(BM_SortGuests)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeGuestList(benchmark::State& state) {
+    const QStringList raw = readRawLines(cache().read());
+    const int digit = accountKeyDigit(kAccount);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeGuestList(raw, digit).guests.constData());
+}
+BENCHMARK(BM_DecodeGuestList)->Unit(benchmark::kMillisecond);
+
+void BM_BuildGuestViewLists(benchmark::State& state) {
+    const QStringList guests =
+        decodeGuestList(readRawLines(cache().read()), accountKeyDigit(kAccount)).guests;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildGuestViewLists(guests, kToday).results.constData());
+}
+BENCHMARK(BM_BuildGuestViewLists)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
