@@ -207,15 +207,8 @@ GuestSearchResult searchGuests(const GuestSearchIndex& index, QStringView search
         result.outcome = SearchOutcome::Several;
         result.fieldText = trimmed.text + u' ';
         result.status = severalGuestsFoundText(result.matches.size());
-        for (const QString& line : std::as_const(result.matches)) {
-            const std::optional<GuestRecord> record = splitListLine(line);
-            if (!record)
-                continue;
-            const QString display = displayText(*record);
-            if (display.size() > 10)
-                result.resultEntries.append(resultEntry(display, (*record)[FieldIndex]));
-        }
-        sortListTexts(result.resultEntries);
+        // The same entries as a branch load lists (display text over 10 characters).
+        result.resultEntries = buildGuestViewLists(result.matches, QDate()).results;
     } else if (result.matches.size() == 1) {
         result.outcome = SearchOutcome::Single;
         result.fieldText = kSearchPrompt;
