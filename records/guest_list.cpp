@@ -158,12 +158,20 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
     raw.lines.reserve(size_t(fileBytes.size() / 256 + 16));
     const char* p = fileBytes.data();
     const char* const end = p + fileBytes.size();
+    // A line ends at LF, CR LF or a lone CR. The next LF and the next CR are looked
+    // up only once p has passed them, so each byte is searched once either way.
+    const auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* lf = next(p, '\n');
+    const char* cr = next(p, '\r');
     while (p < end) {
-        // A line ends at LF, CR LF or a lone CR.
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        const char* stop = lf ? lf : end;
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
-        const char* lineEnd = cr ? cr : stop;
+        if (lf < p)
+            lf = next(p, '\n');
+        if (cr < p)
+            cr = next(p, '\r');
+        const char* lineEnd = std::min(lf, cr);
         const QByteArrayView line(p, lineEnd - p);
         if (line.size() >= kMinLineLength) {
             if (std::memchr(line.data(), '<', size_t(line.size())))

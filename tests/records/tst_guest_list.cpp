@@ -8,6 +8,7 @@
 #include "records/codec.h"
 #include "records/guest_list.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
@@ -179,11 +180,27 @@ private Q_SLOTS:
         QTest::newRow("Windows-1252") << QByteArray("M\xfcller Stra\xdf"
                                                     "e 1\r\n")
                                       << list({"Müller Straße 1"});
+        QTest::newRow("lone CR and LF end lines too")
+            << QByteArray("22222222222\r11111111111\n33333333333\r\r\n44444444444")
+            << list({"11111111111", "22222222222", "33333333333", "44444444444"});
         QTest::newRow("empty file") << QByteArray() << QStringList();
     }
     void readRawLines() {
         QFETCH(QByteArray, file);
         QTEST(korvalo::readRawLines(file), "lines");
+    }
+
+    // Reading stays linear in the size of the file, also when its lines end in a lone
+    // CR and many of them are the same: 300,000 lines in well under the bound.
+    void manyLinesStayLinear() {
+        QByteArray file;
+        for (int i = 0; i < 300000; ++i)
+            file += QByteArray::number(10000000000LL + i % 150000) + '\r';
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList lines = korvalo::readRawLines(file);
+        QCOMPARE(lines.size(), 150000);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // The file's lines are sorted on their bytes: the same order as their texts.
