@@ -1,11 +1,9 @@
 #include "blocks/guest_search.h"
 
 #include "core/cp1252.h"
-#include "records/branch_registry.h"
 #include "records/guest_list.h"
 #include "records/token_table.h"
 
-#include <QDir>
 
 #include <algorithm>
 #include <array>
