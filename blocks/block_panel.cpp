@@ -1,0 +1,203 @@
+#include "blocks/block_panel.h"
+
+#include "app/main_window.h"
+#include "app/title_strip.h"
+#include "records/record_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+namespace korvalo {
+
+namespace be = blockentry;
+
+namespace {
+
+// After a block was stored the window shows the admission of the guest as stored now,
+// where the main window offers its check.
+template <class Window> void checkAdmissionAgain(Window& window) {
+    if constexpr (requires { window.Check_Admission(); })
+        window.Check_Admission();
+}
+
+} // namespace
+
+BlockPanelController::BlockPanelController(MainWindow& main, RecordEditor& editor)
+    : QObject(&main), m_main(main), m_editor(editor) {
+    setObjectName(QStringLiteral("blockPanel"));
+    const MainWindowUi& ui = m_main.ui();
+
+    connect(ui.sperr_butt, &QPushButton::clicked, this, &BlockPanelController::sperr_butt_Click);
+    connect(ui.Picture6, &PictureBox::clicked, this, &BlockPanelController::Picture6_Click);
+    connect(ui.blockCommand2, &QPushButton::clicked, this, &BlockPanelController::Enter_Block);
+    connect(ui.chip_save_1, &QPushButton::clicked, this, &BlockPanelController::chip_save_Click);
+
+    for (const be::BlockOption& option : be::blockOptions()) {
+        if (QRadioButton* button = optionButton(option.kind)) {
+            const BlockKind kind = option.kind;
+            connect(button, &QRadioButton::toggled, this, [this, kind](bool checked) {
+                if (checked)
+                    Option_Click(kind);
+            });
+        }
+    }
+    connect(ui.Dsperre, &QCheckBox::toggled, this, &BlockPanelController::Dsperre_Click);
+    connect(ui.DDatum, &QDateEdit::dateChanged, this, [this] {
+        // Only the operator changes the date while the panel is shown; the guest load
+        // sets it while the panel is closed.
+        if (panelShown())
+            DDatum_Change();
+    });
+    ui.DDatum->installEventFilter(this);
+    for (QLineEdit* text : ui.DDatum->findChildren<QLineEdit*>())
+        text->installEventFilter(this);
+
+    ui.Sperrgrund->setMaxLength(be::kReasonMaxLength);
+    Dsperre_Click(ui.Dsperre->isChecked());
+}
+
+QRadioButton* BlockPanelController::optionButton(BlockKind kind) const {
+    return m_main.findChild<QRadioButton*>(be::optionOf(kind).objectName);
+}
+
+bool BlockPanelController::panelShown() const {
+    return m_main.ui().Sperren->isVisibleTo(&m_main);
+}
+
+be::BlockPanel BlockPanelController::panelState() const {
+    const MainWindowUi& ui = m_main.ui();
+    be::BlockPanel panel;
+    for (const be::BlockOption& option : be::blockOptions()) {
+        if (const QRadioButton* button = optionButton(option.kind); button && button->isChecked())
+            panel.option = option.kind;
+    }
+    panel.unlimited = ui.Dsperre->isChecked();
+    panel.endDate = ui.DDatum->date();
+    panel.reason = ui.Sperrgrund->text();
+    return panel;
+}
+
+void BlockPanelController::applyPanel(const be::BlockPanel& panel) {
+    const MainWindowUi& ui = m_main.ui();
+    if (ui.Dsperre->isChecked() != panel.unlimited)
+        ui.Dsperre->setChecked(panel.unlimited);
+    if (ui.Sperrgrund->text() != panel.reason)
+        ui.Sperrgrund->setText(panel.reason);
+}
+
+// ---- Side effects -------------------------------------------------------------------------
+
+void BlockPanelController::Option_Click(BlockKind kind) {
+    be::BlockPanel panel = panelState();
+    be::selectOption(panel, kind);
+    applyPanel(panel);
+}
+
+void BlockPanelController::Dsperre_Click(bool unlimited) {
+    QDateEdit* picker = m_main.ui().DDatum;
+    picker->setEnabled(!unlimited);
+    if (unlimited) {
+        // Shrunk to its drop-down button.
+        picker->setFixedWidth(datePickerButtonWidth());
+    } else {
+        picker->setMinimumWidth(0);
+        picker->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+int BlockPanelController::datePickerButtonWidth() const {
+    const QDateEdit* picker = m_main.ui().DDatum;
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.editable = true;
+    option.frame = true;
+    option.rect = QRect(QPoint(0, 0), picker->sizeHint());
+    const QRect arrow =
+        picker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker);
+    if (!arrow.isValid())
+        return picker->sizeHint().height();
+    // The arrow with the frame on both sides.
+    return arrow.width() + 2 * (option.rect.right() - arrow.right()) + 2;
+}
+
+void BlockPanelController::DDatum_Change() {
+    be::BlockPanel panel = panelState();
+    be::changeEndDate(panel, m_main.ui().DDatum->date());
+    applyPanel(panel);
+}
+
+bool BlockPanelController::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the picker counts like a change of its date, also for the same date.
+    if (event->type() == QEvent::MouseButtonPress && m_main.ui().DDatum->isEnabled() && panelShown())
+        DDatum_Change();
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Opening, entering, closing ---------------------------------------------------------
+
+void BlockPanelController::sperr_butt_Click() {
+    const MainWindowUi& ui = m_main.ui();
+    for (QWidget* button : std::initializer_list<QWidget*>{ui.deleteDatensatz, ui.sperr_butt, ui.Command15,
+                                                           ui.changedata, ui.SaveDatensatzN})
+        button->hide();
+    const bool oasis = !ui.OASISseite->text().isEmpty();
+    ui.Command7->setVisible(oasis);
+    ui.Label68->setVisible(oasis);
+
+    // "keine Sperre" first, then the guest's own option: both with their effects.
+    optionButton(BlockKind::None)->setChecked(true);
+    if (QRadioButton* own = optionButton(be::openingOption(ui.datarecord[FieldStatus]->text())))
+        own->setChecked(true);
+
+    ui.Sperren->show();
+    ui.Sperren->raise();
+}
+
+void BlockPanelController::Picture6_Click() {
+    const MainWindowUi& ui = m_main.ui();
+    ui.Sperren->hide();
+    ui.deleteDatensatz->show();
+    ui.sperr_butt->show();
+    ui.changedata->show();
+    if (!ui.OASISseite->text().isEmpty())
+        ui.Command15->show();
+}
+
+void BlockPanelController::Enter_Block() {
+    const MainWindowUi& ui = m_main.ui();
+    be::BlockPanel panel = panelState();
+    int document = ui.Dokument->currentIndex();
+    const GuestRecord blocked = be::Enter_Block(m_editor.fields(), panel, document);
+    applyPanel(panel);
+    m_editor.showFields(blocked);
+    ui.Dokument->setCurrentIndex(document);
+
+    const std::optional<RecordStore::Outcome> outcome = m_editor.changedata_Click();
+    Picture6_Click();
+    if (outcome && (outcome->result == RecordStore::Result::Changed ||
+                    outcome->result == RecordStore::Result::KeptInOutbox ||
+                    outcome->result == RecordStore::Result::OutboxNotWritten)) {
+        checkAdmissionAgain(m_main);
+        m_main.setMeldung(outcome->message);
+    }
+}
+
+void BlockPanelController::chip_save_Click() {
+    if (be::chipDeleteClicked(m_main.ui().meldung->text()) == be::ChipClick::Ask) {
+        m_main.setMeldung(be::kChipDeleteQuestion);
+        return;
+    }
+    m_editor.showFields(be::withoutChipCard(m_editor.fields()));
+    m_editor.changedata_Click();
+}
+
+} // namespace korvalo

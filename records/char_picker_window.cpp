@@ -1,0 +1,237 @@
+#include "records/char_picker_window.h"
+
+#include "app/main_window.h"
+#include "app/title_strip.h"
+#include "records/record_editor.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace korvalo {
+
+namespace {
+
+constexpr int kColumns = 15;
+constexpr int kButtonSize = 34;
+const QString kPickerCaption = QStringLiteral("Sonderzeichen");
+
+// The header of the borderless window moves it.
+class DragStrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            m_grab = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton)
+            window()->move(event->globalPosition().toPoint() - m_grab);
+    }
+
+private:
+    QPoint m_grab;
+};
+
+// Adds a button beside the controls of a group, whatever layout it has.
+void addToGroup(QGroupBox* group, QPushButton* button, int row, int column) {
+    if (auto* grid = qobject_cast<QGridLayout*>(group->layout()))
+        grid->addWidget(button, row, column, Qt::AlignRight);
+    else if (auto* box = qobject_cast<QBoxLayout*>(group->layout()))
+        box->addWidget(button);
+}
+
+} // namespace
+
+// ---- The window ------------------------------------------------------------------------
+
+CharPickerWindow::CharPickerWindow(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("uniZ"));
+    setWindowTitle(picker::kCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setFixedWidth(8);
+    m_label1->setAutoFillBackground(true);
+    m_label1->setStyleSheet(QStringLiteral("background: #e8a317;"));
+    m_label1->hide();
+    outer->addWidget(m_label1);
+
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("pickerBody"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(6);
+    outer->addWidget(body, 1);
+
+    auto* strip = new DragStrip(body);
+    strip->setObjectName(QStringLiteral("pickerStrip"));
+    strip->setAutoFillBackground(true);
+    strip->setStyleSheet(QStringLiteral("#pickerStrip { background: #1f3a5f; } QLabel { color: white; }"));
+    auto* header = new QHBoxLayout(strip);
+    header->setContentsMargins(10, 4, 6, 4);
+    auto* caption = new QLabel(kPickerCaption, strip);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    header->addWidget(caption);
+    header->addStretch(1);
+    m_tc = new QLabel(picker::kInitialCode, strip);
+    m_tc->setObjectName(QStringLiteral("TC"));
+    m_tc->setToolTip(QStringLiteral("Unicode des zuletzt gewählten Zeichens"));
+    m_tc->setMinimumWidth(60);
+    m_tc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    header->addWidget(m_tc);
+    header->addSpacing(10);
+    m_setend = new PictureBox(PictureBox::Symbol::Close, strip);
+    m_setend->setObjectName(QStringLiteral("setend"));
+    m_setend->setToolTip(QStringLiteral("Schließen"));
+    header->addWidget(m_setend);
+    column->addWidget(strip);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(8, 0, 8, 0);
+    grid->setSpacing(3);
+    QFont letterFont = font();
+    letterFont.setPointSizeF(letterFont.pointSizeF() * 1.35);
+    int slot = 0;
+    for (const picker::PickerLetter& letter : picker::ZeichenU()) {
+        auto* button = new QPushButton(QString(QChar(letter.letter)), body);
+        button->setObjectName(QStringLiteral("ZeichenU_%1").arg(letter.index));
+        button->setFixedSize(kButtonSize, kButtonSize);
+        button->setFont(letterFont);
+        button->setFocusPolicy(Qt::NoFocus);
+        const int index = letter.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { Q_EMIT ZeichenU_Click(index); });
+        grid->addWidget(button, slot / kColumns, slot % kColumns);
+        m_buttons.insert(index, button);
+        ++slot;
+    }
+    column->addLayout(grid);
+    setStyleSheet(QStringLiteral("#uniZ { border: 1px solid #1f3a5f; }"));
+}
+
+// ---- Opening and choosing -----------------------------------------------------------------
+
+CharPickerController::CharPickerController(MainWindow& main, RecordEditor& editor)
+    : QObject(&main), m_main(main), m_editor(editor) {
+    setObjectName(QStringLiteral("charPicker"));
+    const MainWindowUi& ui = m_main.ui();
+
+    m_cUni = m_main.findChild<QPushButton*>(QStringLiteral("cUni"));
+    if (!m_cUni) {
+        m_cUni = new QPushButton(kPickerCaption, ui.recordGroup);
+        m_cUni->setObjectName(QStringLiteral("cUni"));
+        addToGroup(ui.recordGroup, m_cUni, 12, 3);
+    }
+    m_cUni2 = m_main.findChild<QPushButton*>(QStringLiteral("cUni2"));
+    if (!m_cUni2) {
+        m_cUni2 = new QPushButton(kPickerCaption, ui.searchGroup);
+        m_cUni2->setObjectName(QStringLiteral("cUni2"));
+        addToGroup(ui.searchGroup, m_cUni2, 0, 3);
+    }
+    m_cUni->setToolTip(QStringLiteral("Sonderzeichen für das zuletzt gewählte Feld"));
+    m_cUni2->setToolTip(QStringLiteral("Sonderzeichen für die Suche"));
+
+    connect(m_cUni, &QPushButton::clicked, this, &CharPickerController::cUni_Click);
+    connect(m_cUni2, &QPushButton::clicked, this, &CharPickerController::cUni2_Click);
+    connect(&m_main, &MainWindow::searchStarting, this, &CharPickerController::setend_Click);
+}
+
+CharPickerWindow* CharPickerController::showPicker() {
+    if (!m_window) {
+        m_window = new CharPickerWindow(&m_main);
+        connect(m_window, &CharPickerWindow::ZeichenU_Click, this, &CharPickerController::ZeichenU_Click);
+        connect(m_window->setend(), &PictureBox::clicked, this, &CharPickerController::setend_Click);
+        m_window->adjustSize();
+    }
+    m_window->show();
+    m_window->raise();
+    return m_window;
+}
+
+void CharPickerController::placePicker(const QPoint& topLeft) {
+    // Kept on the main window, and on its screen.
+    QRect bounds = m_main.frameGeometry();
+    if (const QScreen* screen = m_main.screen())
+        bounds = bounds.intersected(screen->availableGeometry());
+    QRect area(topLeft, m_window->size());
+    area.moveRight(qMin(area.right(), bounds.right()));
+    area.moveBottom(qMin(area.bottom(), bounds.bottom()));
+    area.moveLeft(qMax(area.left(), bounds.left()));
+    area.moveTop(qMax(area.top(), bounds.top()));
+    m_window->move(area.topLeft());
+}
+
+void CharPickerController::cUni_Click() {
+    // Beside the editor, level with the top of the search area.
+    showPicker();
+    const MainWindowUi& ui = m_main.ui();
+    const QPoint editor = ui.recordGroup->mapToGlobal(QPoint(0, 0));
+    const QPoint search = ui.searchGroup->mapToGlobal(QPoint(0, 0));
+    placePicker(QPoint(editor.x() - m_window->width() - 6, search.y()));
+}
+
+void CharPickerController::cUni2_Click() {
+    m_main.clearSearchPrompt();
+    m_editor.setPoshelper(picker::kSearchFieldTarget);
+    showPicker();
+    // At the left edge of the search area, resting on the status line.
+    const MainWindowUi& ui = m_main.ui();
+    const QPoint search = ui.searchGroup->mapToGlobal(QPoint(0, 0));
+    const QPoint status = ui.meldung->mapToGlobal(QPoint(0, 0));
+    placePicker(QPoint(search.x(), status.y() - m_window->height()));
+    m_window->Label1()->show();
+}
+
+void CharPickerController::ZeichenU_Click(int index) {
+    const std::optional<char16_t> letter = picker::letterAt(index);
+    if (!letter)
+        return;
+    if (m_window)
+        m_window->TC()->setText(picker::codeText(index));
+
+    const MainWindowUi& ui = m_main.ui();
+    const picker::Target target = picker::targetOf(m_editor.poshelper());
+    switch (target.kind) {
+    case picker::Target::Kind::SearchField:
+        ui.suchfeld->setText(picker::appendLetter(ui.suchfeld->text(), *letter));
+        break;
+    case picker::Target::Kind::RecordField: {
+        QLineEdit* field = ui.datarecord[size_t(target.field)];
+        field->setText(picker::appendLetter(field->text(), *letter));
+        m_main.activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+        field->end(false);
+        // A letter from here counts as typed.
+        m_editor.datarecord_Change(target.field);
+        break;
+    }
+    case picker::Target::Kind::None:
+        break;
+    }
+}
+
+void CharPickerController::setend_Click() {
+    if (!m_window)
+        return;
+    CharPickerWindow* window = m_window;
+    m_window = nullptr;
+    window->close(); // deletes it
+}
+
+} // namespace korvalo

@@ -1,0 +1,335 @@
+#include "records/record_editor.h"
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "blocks/block_panel.h"
+#include "records/branch_registry.h"
+#include "records/char_picker_window.h"
+#include "records/editor_rules.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace korvalo {
+
+namespace ed = editor;
+
+namespace {
+
+// The record fields the operator types into (0 and 12 to 15 stay hidden).
+constexpr int kFirstShownField = 1;
+constexpr int kLastShownField = 11;
+
+// Leaving the window or opening a menu is no leaving of the field.
+bool leavesField(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+// The main window rebuilds its search from the guest list when it offers this.
+template <class Window> void notifyGuestListChanged(Window& window) {
+    if constexpr (requires { window.guestListChanged(); })
+        window.guestListChanged();
+}
+
+} // namespace
+
+RecordEditor::RecordEditor(MainWindow& main)
+    : QObject(&main), m_main(main),
+      m_store(main.context().server, main.context().account, main.context().folders, main.context().clock,
+              main.context().keys) {
+    setObjectName(QStringLiteral("recordEditor"));
+    const MainWindowUi& ui = m_main.ui();
+
+    m_poshelper = new QLabel(QStringLiteral("0"), ui.recordGroup);
+    m_poshelper->setObjectName(QStringLiteral("poshelper"));
+    m_poshelper->hide();
+
+    for (int i = kFirstShownField; i <= kLastShownField; ++i) {
+        QLineEdit* edit = field(i);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this, i] { datarecord_Change(i); });
+    }
+    // Tab follows the same order as Enter.
+    for (size_t i = 0; i + 1 < ed::kEditorTabOrder.size(); ++i)
+        QWidget::setTabOrder(field(ed::kEditorTabOrder[i]), field(ed::kEditorTabOrder[i + 1]));
+
+    connect(ui.SaveDatensatzN, &QPushButton::clicked, this, &RecordEditor::SaveDatensatzN_Click);
+    connect(ui.changedata, &QPushButton::clicked, this, [this] { changedata_Click(); });
+    connect(ui.deleteDatensatz, &QPushButton::clicked, this, &RecordEditor::deleteDatensatz_Click);
+
+    // The outbox: what waits for a branch goes out before the branch is asked for,
+    // and stays visible in its guest list until the server took it.
+    connect(&m_main, &MainWindow::aboutToRequestBranch, this,
+            [this](const QString& key) { m_store.flushOutbox(key); });
+    connect(&m_main, &MainWindow::guestListLoaded, this, [this](const QString& key) {
+        m_store.mergePending(m_main.spielerdataRef(), key);
+        tellWhenChangesWait(key);
+    });
+}
+
+RecordEditor::~RecordEditor() = default;
+
+QLineEdit* RecordEditor::field(int index) const {
+    return m_main.ui().datarecord[size_t(index)];
+}
+
+int RecordEditor::fieldOf(const QObject* object) const {
+    for (int i = kFirstShownField; i <= kLastShownField; ++i) {
+        if (field(i) == object)
+            return i;
+    }
+    return -1;
+}
+
+GuestRecord RecordEditor::fields() const {
+    GuestRecord record;
+    for (int i = 0; i < kGuestFieldCount; ++i)
+        record[size_t(i)] = field(i)->text();
+    return record;
+}
+
+void RecordEditor::showFields(const GuestRecord& record) {
+    for (int i = 0; i < kGuestFieldCount; ++i) {
+        if (field(i)->text() != record[size_t(i)])
+            field(i)->setText(record[size_t(i)]);
+    }
+}
+
+int RecordEditor::poshelper() const {
+    return m_poshelper->text().toInt();
+}
+
+void RecordEditor::setPoshelper(int field) {
+    m_poshelper->setText(QString::number(field));
+}
+
+// ---- Keys, focus and typing ---------------------------------------------------------
+
+bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
+    const int index = fieldOf(watched);
+    if (index < 0)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (datarecord_KeyPress(index, *static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::FocusIn:
+        setPoshelper(index);
+        break;
+    case QEvent::FocusOut:
+        if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
+            datarecord_LostFocus(index);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool RecordEditor::datarecord_KeyPress(int index, const QKeyEvent& event) {
+    // Tab moves the focus; it reaches no field as a key.
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        return false;
+    switch (ed::Filter_Key(index, event.key(), event.text())) {
+    case ed::KeyVerdict::Accept:
+        return false;
+    case ed::KeyVerdict::Drop:
+        return true;
+    case ed::KeyVerdict::NextField:
+        if (const int next = ed::nextEditorField(index); next >= 0)
+            field(next)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void RecordEditor::datarecord_Change(int) {
+    if (const std::optional<bool> show = ed::saveButtonAfterTyping(m_changeMode, m_main.currentBranchKey())) {
+        // "Speichern" and "Ändern" share one place: while a guest is open for
+        // changing, the place is Ändern's.
+        const MainWindowUi& ui = m_main.ui();
+        ui.SaveDatensatzN->setVisible(*show && !ui.changedata->isVisibleTo(&m_main));
+    }
+    m_main.setMeldung(QString());
+}
+
+void RecordEditor::datarecord_LostFocus(int index) {
+    QLineEdit* edit = field(index);
+    const ed::FieldCheck check = ed::Leave_Field(index, edit->text(), m_main.context().clock.today());
+    if (!check.accepted) {
+        refuseField(index, check.message);
+        return;
+    }
+    if (!edit->text().isEmpty() && check.text != edit->text())
+        edit->setText(check.text);
+}
+
+bool RecordEditor::refuseField(int index, const QString& message) {
+    QApplication::beep();
+    field(index)->setFocus(Qt::OtherFocusReason);
+    m_main.setMeldung(message);
+    return false;
+}
+
+// A click on "Speichern" right after typing a refused birth date or postcode sends the
+// field back, but the click still arrives: a new guest is checked once more.
+bool RecordEditor::newRecordFieldsAccepted() {
+    for (const int index : {int(FieldBirthDate), int(FieldPostcode)}) {
+        const QString text = field(index)->text();
+        if (text.isEmpty())
+            continue;
+        const ed::FieldCheck check = ed::Leave_Field(index, text, m_main.context().clock.today());
+        if (!check.accepted)
+            return refuseField(index, check.message);
+    }
+    return true;
+}
+
+// ---- Create, change, delete ---------------------------------------------------------
+
+void RecordEditor::SaveDatensatzN_Click() {
+    const QString key = m_main.currentBranchKey();
+    GuestRecord record = fields();
+    switch (ed::checkCreate(key, record)) {
+    case ed::CreateStart::NoBranch:
+        Dialogs::information(&m_main, ed::kChooseBranchTitle, ed::kChooseBranchFirst);
+        return;
+    case ed::CreateStart::AskInternalContact:
+        if (!newRecordFieldsAccepted())
+            return;
+        if (!Dialogs::question(&m_main, ed::kInternalContactTitle, ed::kInternalContactQuestion))
+            return;
+        ed::Make_InternalContact(record, m_main.context().clock.today());
+        break;
+    case ed::CreateStart::Ready:
+        if (!newRecordFieldsAccepted())
+            return;
+        break;
+    }
+
+    const RecordStore::Outcome outcome = m_store.Create_Record(record, m_main.spielerdataRef(), key);
+    showFields(record);
+    if (outcome.result == RecordStore::Result::NoBranch) {
+        Dialogs::information(&m_main, ed::kChooseBranchTitle, ed::kChooseBranchFirst);
+        return;
+    }
+    showOutcome(outcome);
+    if (outcome.result == RecordStore::Result::Created) {
+        m_main.setEncodedIndex(outcome.encodedIndex);
+        guestListChanged();
+    }
+}
+
+std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
+    const MainWindowUi& ui = m_main.ui();
+    const std::optional<QString> document = ed::documentField(ui.Dokument->currentIndex());
+    if (!document) {
+        m_main.setMeldung(ed::kChooseDocument);
+        return std::nullopt;
+    }
+    field(FieldDocument)->setText(*document);
+    if (!Dialogs::question(&m_main, ed::kQuestionTitle, ed::kChangeQuestion))
+        return std::nullopt;
+
+    for (QWidget* button : std::initializer_list<QWidget*>{ui.deleteDatensatz, ui.changedata,
+                                                           ui.SaveDatensatzN, ui.sperr_butt, ui.Command15})
+        button->hide();
+    m_main.repaint();
+
+    m_changeMode = true;
+    GuestRecord record = fields();
+    const RecordStore::Outcome outcome = m_store.Change_Record(
+        record, m_main.encodedIndex(), m_main.spielerdataRef(), m_main.currentBranchKey());
+    showFields(record);
+    showOutcome(outcome);
+    switch (outcome.result) {
+    case RecordStore::Result::Changed:
+    case RecordStore::Result::KeptInOutbox:
+    case RecordStore::Result::OutboxNotWritten:
+        m_main.setEncodedIndex(outcome.encodedIndex);
+        guestListChanged();
+        break;
+    default:
+        break;
+    }
+    m_changeMode = false;
+    return outcome;
+}
+
+void RecordEditor::deleteDatensatz_Click() {
+    if (!Dialogs::question(&m_main, ed::kQuestionTitle, ed::kDeleteQuestion))
+        return;
+    m_main.ui().deleteDatensatz->hide();
+    m_main.repaint();
+
+    const RecordStore::Outcome outcome = m_store.Delete_Record(
+        fields(), m_main.encodedIndex(), m_main.spielerdataRef(), m_main.currentBranchKey());
+    if (outcome.result != RecordStore::Result::Deleted) {
+        m_main.setMeldung(outcome.message);
+        return;
+    }
+    guestListChanged();
+    m_main.Reset_GuestView();
+    m_main.setMeldung(outcome.message);
+}
+
+void RecordEditor::showOutcome(const RecordStore::Outcome& outcome) {
+    const MainWindowUi& ui = m_main.ui();
+    if (outcome.searchPromptReset) {
+        ui.suchfeld->setText(ed::kSearchPrompt);
+        ui.SaveDatensatzN->hide();
+    }
+    if (outcome.result == RecordStore::Result::Duplicate) {
+        ui.SaveDatensatzN->hide();
+        ui.TextOK->hide();
+        ui.TextNO->hide();
+    }
+    m_main.setMeldung(outcome.message);
+}
+
+void RecordEditor::guestListChanged() {
+    notifyGuestListChanged(m_main);
+}
+
+// ---- Outbox ------------------------------------------------------------------------------
+
+void RecordEditor::flushOutboxAtStart() {
+    const RecordStore::FlushResult result = m_store.flushOutbox();
+    if (!result.written)
+        m_main.setMeldung(ed::kOutboxNotWritten);
+    else if (result.waiting > 0)
+        m_main.setMeldung(ed::kKeptInOutbox);
+}
+
+void RecordEditor::tellWhenChangesWait(const QString& branchKey) {
+    if (m_store.pendingListLines(branchKey).isEmpty())
+        return;
+    // The branch load writes its own status when it ends; this one comes after it.
+    QTimer::singleShot(0, this, [this, branchKey] {
+        if (m_main.currentBranchKey() == branchKey && !m_store.pendingListLines(branchKey).isEmpty())
+            m_main.setMeldung(ed::kKeptInOutbox);
+    });
+}
+
+// ---- Attaching ---------------------------------------------------------------------------
+
+RecordEditor& attachEditing(MainWindow& main) {
+    if (auto* attached = main.findChild<RecordEditor*>(QString(), Qt::FindDirectChildrenOnly))
+        return *attached;
+    auto* editor = new RecordEditor(main);
+    new BlockPanelController(main, *editor);
+    new CharPickerController(main, *editor);
+    editor->flushOutboxAtStart();
+    return *editor;
+}
+
+} // namespace korvalo

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "records/codec.h"
+#include "records/record_store.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+
+namespace korvalo {
+
+class MainWindow;
+class BlockPanelController;
+class CharPickerController;
+
+// The record editor of the main window: the fields datarecord 1 to 11 with their key
+// filter and their checks on leaving, and the buttons "Speichern" (create), "Ändern"
+// (change) and "Löschen" (delete). Every guest record reaches the server through its
+// RecordStore, which also keeps a changed guest whose upload failed (the outbox).
+class RecordEditor : public QObject {
+    Q_OBJECT
+public:
+    // Built by attachEditing(); lives as a child of the main window.
+    explicit RecordEditor(MainWindow& main);
+    ~RecordEditor() override;
+
+    // SaveDatensatzN: creates the guest in the fields.
+    void SaveDatensatzN_Click();
+    // changedata, the change action: the fields replace the open guest on the server,
+    // which keeps its index number. Block entry and the chip-card deletion run it too,
+    // also on the access level where the button is disabled. Nothing when it stopped
+    // before storing (no document chosen, the question answered with No).
+    std::optional<RecordStore::Outcome> changedata_Click();
+    // deleteDatensatz: deletes the open guest after the question.
+    void deleteDatensatz_Click();
+
+    // Set while a change runs: keeps "Speichern" hidden while typing.
+    bool changeMode() const { return m_changeMode; }
+    // The record field that last received the focus; 0 for the search field.
+    int poshelper() const;
+    void setPoshelper(int field);
+    // Typing in record field n (also a letter of the character picker).
+    void datarecord_Change(int field);
+
+    // The 16 fields as the window shows them, and back.
+    GuestRecord fields() const;
+    void showFields(const GuestRecord& record);
+
+    RecordStore& store() { return m_store; }
+    MainWindow& mainWindow() { return m_main; }
+
+    // Sends what waits in the outbox (start of the console); meldung tells when some
+    // of it still waits.
+    void flushOutboxAtStart();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int fieldOf(const QObject* object) const;
+    QLineEdit* field(int index) const;
+    // True when the key is consumed.
+    bool datarecord_KeyPress(int field, const QKeyEvent& event);
+    void datarecord_LostFocus(int field);
+    // Refuses a field like leaving it does: beep, cursor back, message. False when the
+    // field holds something that must not be stored.
+    bool refuseField(int field, const QString& message);
+    bool newRecordFieldsAccepted();
+    void showOutcome(const RecordStore::Outcome& outcome);
+    void guestListChanged();
+    void tellWhenChangesWait(const QString& branchKey);
+
+    MainWindow& m_main;
+    RecordStore m_store;
+    QLabel* m_poshelper = nullptr;
+    bool m_changeMode = false;
+};
+
+// Attaches the record editor, the block panel and the special-character picker to a
+// main window whose load sequence ran, and sends what waits in the outbox. Attaching
+// twice returns the editor of the first time.
+RecordEditor& attachEditing(MainWindow& main);
+
+} // namespace korvalo

@@ -1,0 +1,420 @@
+// The record editor of the main window through its real fields and buttons: the key
+// filter, the checks and tidying on leaving a field, creating, changing and deleting
+// guests on the reference server, and the outbox that keeps a change the server did
+// not take.
+
+#include "tests/editor_ui/editing_console.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace korvalo;
+using namespace korvalo::test;
+using namespace korvalo::editor;
+
+namespace {
+
+GuestRecord storedGuest() {
+    GuestRecord g = guest(u"MHMrMsHs01.06.1980HnBe"_s, u"Müller"_s, u"Hans"_s, u"01.06.1980"_s, u"Neustadt"_s,
+                          u"01.02.2020;AB12C;0"_s);
+    g[FieldPhone] = u"Kaffee"_s;
+    return g;
+}
+
+} // namespace
+
+class TestRecordEditorUi : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Postcode and birth date as typed, and what leaving them does.
+    void leavingDigitFields_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        const QDate today = kNow.date();
+        QTest::newRow("postcode 0999") << 7 << today << u"0999"_s << u"0999"_s << kPostcodeCheck;
+        QTest::newRow("postcode 1000") << 7 << today << u"1000"_s << u"1000"_s << QString();
+        QTest::newRow("postcode 99999") << 7 << today << u"99999"_s << u"99999"_s << QString();
+        // The box takes five characters: the sixth digit never arrives.
+        QTest::newRow("postcode 123456") << 7 << today << u"123456"_s << u"12345"_s << QString();
+        QTest::newRow("postcode, letters dropped") << 7 << today << u"1a2b3-4"_s << u"1234"_s << QString();
+        QTest::newRow("postcode 999") << 7 << today << u"999"_s << u"999"_s << kPostcodeCheck;
+        QTest::newRow("year 1911") << 5 << today << u"1911"_s << u"1911"_s << QString();
+        QTest::newRow("year 1910") << 5 << today << u"1910"_s << u"1910"_s << kBirthDateCheck;
+        QTest::newRow("date, letters dropped")
+            << 5 << today << u"0x1.06.19z80"_s << u"01.06.1980"_s << QString();
+        QTest::newRow("no such day") << 5 << today << u"31.02.1980"_s << u"31.02.1980"_s << kBirthDateCheck;
+        // 10.06.2008 to 10.06.2026 holds four leap days: 6574 days, 17.9986 years.
+        QTest::newRow("18th birthday, four leap days")
+            << 5 << QDate(2026, 6, 10) << u"10.06.2008"_s << u"10.06.2008"_s << kUnder18;
+        QTest::newRow("the day after")
+            << 5 << QDate(2026, 6, 11) << u"10.06.2008"_s << u"10.06.2008"_s << QString();
+        // 01.01.2004 to 01.01.2022 holds five: 6575 days, 18.0014 years.
+        QTest::newRow("18th birthday, five leap days")
+            << 5 << QDate(2022, 1, 1) << u"01.01.2004"_s << u"01.01.2004"_s << QString();
+        QTest::newRow("tomorrow") << 5 << QDate(2026, 6, 10) << u"11.06.2026"_s << u"11.06.2026"_s
+                                  << kBirthDateInFuture;
+    }
+    void leavingDigitFields() {
+        QFETCH(int, field);
+        QFETCH(QDate, today);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.h.clock.set(QDateTime(today, QTime(9, 0)));
+
+        c.typeInto(field, typed);
+        QCOMPARE(c.field(field)->text(), shown);
+        c.pressTab();
+        QCOMPARE(c.field(field)->text(), shown);
+        if (refusal.isEmpty()) {
+            QCOMPARE(c.focused(), c.field(nextEditorField(field)));
+            QCOMPARE(c.meldung(), QString());
+        } else {
+            QCOMPARE(c.focused(), c.field(field));
+            QCOMPARE(c.meldung(), refusal);
+        }
+    }
+
+    // Enter moves on like Tab, in the editor's order, and is never inserted.
+    void enterMovesOn() {
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.field(FieldNickname)->setFocus(Qt::MouseFocusReason);
+        QList<int> visited;
+        for (size_t i = 0; i < kEditorTabOrder.size() + 1; ++i) {
+            const int at = int(std::find(c.ui().datarecord.begin(), c.ui().datarecord.end(), c.focused()) -
+                               c.ui().datarecord.begin());
+            visited << at;
+            QTest::keyClick(c.focused(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
+        }
+        QList<int> expected(kEditorTabOrder.begin(), kEditorTabOrder.end());
+        expected << FieldNickname;
+        QCOMPARE(visited, expected);
+        for (const int f : kEditorTabOrder)
+            QCOMPARE(c.field(f)->text(), QString());
+
+        // Tab takes the same way.
+        c.field(FieldBirthplace)->setFocus(Qt::MouseFocusReason);
+        c.pressTab();
+        QCOMPARE(c.focused(), c.field(FieldBirthName));
+    }
+
+    // Tidying and capitals when the cursor leaves a name field.
+    void tidyingOnLeave_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two blanks") << u"  müller von_der  heide "_s << u"Müller Von Der Heide"_s;
+        // Each replacement runs once: three blanks keep two.
+        QTest::newRow("three blanks") << u"  müller   von_der  heide "_s << u"Müller  Von Der Heide"_s;
+    }
+    void tidyingOnLeave() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.typeInto(FieldFamilyName, typed);
+        QCOMPARE(c.field(FieldFamilyName)->text(), typed);
+        c.pressTab();
+        QCOMPARE(c.field(FieldFamilyName)->text(), shown);
+        QCOMPARE(c.focused(), c.field(FieldFirstNames));
+    }
+
+    // Typing shows "Speichern" once a branch is chosen, and empties the status line;
+    // an open guest keeps the place for "Ändern".
+    void typingShowsSave_data() {
+        QTest::addColumn<bool>("branchChosen");
+        QTest::addColumn<bool>("guestOpen");
+        QTest::addColumn<bool>("saveShown");
+        QTest::newRow("branch chosen") << true << false << true;
+        QTest::newRow("no branch") << false << false << false;
+        QTest::newRow("guest open") << true << true << false;
+    }
+    void typingShowsSave() {
+        QFETCH(bool, branchChosen);
+        QFETCH(bool, guestOpen);
+        QFETCH(bool, saveShown);
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start(branchChosen));
+        if (guestOpen) {
+            c.openGuest(u"Müller Hans"_s);
+            QVERIFY(c.shown(c.ui().changedata));
+        }
+        c.main->setMeldung(u"vorher"_s);
+        c.typeInto(FieldPhone, u"x"_s);
+        QCOMPARE(c.shown(c.ui().SaveDatensatzN), saveShown);
+        QCOMPARE(c.meldung(), QString());
+    }
+
+    // A new guest with empty postcode, town and street and a one-character house
+    // number: stored with the "xy" fills, shown without them.
+    void createGuest() {
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.typeInto(FieldFamilyName, u"schmidt"_s);
+        c.typeInto(FieldFirstNames, u"anna"_s);
+        c.typeInto(FieldBirthDate, u"03.04.1975"_s);
+        c.typeInto(FieldBirthplace, u"köln"_s);
+        c.typeInto(FieldHouseNumber, u"5"_s);
+        c.pressTab();
+        QVERIFY(c.shown(c.ui().SaveDatensatzN));
+        c.click(c.ui().SaveDatensatzN);
+
+        QCOMPARE(c.meldung(), kCreatedOnServer);
+        QCOMPARE(c.watched.count("addclientF.cgi"), 1);
+        const QList<GuestRecord> stored = c.serverGuests();
+        QCOMPARE(stored.size(), 1);
+        const GuestRecord& g = stored[0];
+        QCOMPARE(g[FieldFamilyName], u"Schmidt"_s);
+        QCOMPARE(g[FieldBirthName], u"Schmidt"_s);
+        QCOMPARE(g[FieldBirthplace], u"Köln"_s);
+        QCOMPARE(g[FieldPostcode], u"xy"_s);
+        QCOMPARE(g[FieldTown], u"xy"_s);
+        QCOMPARE(g[FieldStreet], u"xy"_s);
+        QCOMPARE(g[FieldHouseNumber], u"5xy"_s);
+        QCOMPARE(g[FieldStatus], u"10.06.2026;AB12C;0"_s);
+        QCOMPARE(g[FieldIndex], c.field(FieldIndex)->text());
+        QCOMPARE(c.serverStamp(), QByteArray("10.06.2026%2014:30:05"));
+
+        for (const int f : {FieldPostcode, FieldTown, FieldStreet})
+            QCOMPARE(c.field(f)->text(), QString());
+        QCOMPARE(c.field(FieldHouseNumber)->text(), u"5"_s);
+        QVERIFY(!c.shown(c.ui().SaveDatensatzN));
+        QCOMPARE(c.ui().suchfeld->text(), editor::kSearchPrompt);
+        QCOMPARE(c.main->spielerdata().size(), 1);
+        QVERIFY(c.main->spielerdata()[0].startsWith(g[FieldIndex] + u"---Schmidt---Anna---"_s));
+        QVERIFY(!c.main->encodedIndex().isEmpty());
+
+        // The same guest again: found in the guest list, nothing is sent.
+        c.typeInto(FieldPhone, u"Tee"_s);
+        c.click(c.ui().SaveDatensatzN);
+        QCOMPARE(c.meldung(), kDuplicate);
+        QCOMPARE(c.watched.count("addclientF.cgi"), 1);
+        QCOMPARE(c.serverLines().size(), 1);
+        QVERIFY(!c.shown(c.ui().SaveDatensatzN));
+        QVERIFY(!c.shown(c.ui().TextOK));
+        QVERIFY(!c.shown(c.ui().TextNO));
+    }
+
+    // A click on "Speichern" right after a refused birth date: the field keeps the
+    // cursor and nothing is stored.
+    void createRefusesUnderage() {
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.typeInto(FieldFamilyName, u"Jung"_s);
+        c.typeInto(FieldFirstNames, u"Tim"_s);
+        c.typeInto(FieldBirthplace, u"Bonn"_s);
+        c.typeInto(FieldBirthDate, u"01.01.2010"_s);
+        QVERIFY(c.shown(c.ui().SaveDatensatzN));
+        c.click(c.ui().SaveDatensatzN);
+        QCOMPARE(c.meldung(), kUnder18);
+        QCOMPARE(c.focused(), c.field(FieldBirthDate));
+        QCOMPARE(c.watched.count("addclientF.cgi"), 0);
+    }
+
+    // Birthplace and birth date missing: the internal-contact question decides.
+    void internalContact_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Ja") << true;
+        QTest::newRow("Nein") << false;
+    }
+    void internalContact() {
+        QFETCH(bool, yes);
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.answerQuestions(yes);
+        c.typeInto(FieldFamilyName, u"Weber"_s);
+        c.typeInto(FieldFirstNames, u"Eva"_s);
+        c.click(c.ui().SaveDatensatzN);
+        QCOMPARE(c.boxes,
+                 QStringList{u"Achtung !: Dieser Kontakt wird als interner Kontakt behandelt. Es wird "
+                             "keine OASIS Abfrage durchgeführt ! Fortfahren ?"_s});
+        if (!yes) {
+            QCOMPARE(c.watched.count("addclientF.cgi"), 0);
+            QCOMPARE(c.field(FieldBirthplace)->text(), QString());
+            return;
+        }
+        const QList<GuestRecord> stored = c.serverGuests();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0][FieldBirthplace], u"INTERN"_s);
+        QCOMPARE(stored[0][FieldBirthName], u"INTERN"_s);
+        QCOMPARE(stored[0][FieldBirthDate], u"10.06.2026"_s);
+        QCOMPARE(c.field(FieldBirthplace)->text(), u"INTERN"_s);
+        QCOMPARE(c.meldung(), kCreatedOnServer);
+    }
+
+    // No branch chosen: the message box, nothing sent.
+    void createWithoutBranch() {
+        EditingConsole c;
+        QVERIFY(c.start(false));
+        c.answerQuestions(true);
+        c.typeInto(FieldFamilyName, u"Weber"_s);
+        c.editor->SaveDatensatzN_Click();
+        QCOMPARE(c.boxes, QStringList{u"KORVALO Hinweis: Bitte zuerst eine Filiale wählen."_s});
+        QCOMPARE(c.watched.count("addclientF.cgi"), 0);
+    }
+
+    // "Ändern" keeps the index number and its code, and stores new key digits.
+    void changeGuest_data() {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Reisepass, Ja") << 2 << true << kChanged;
+        QTest::newRow("unknown document, Ja") << 5 << true << kChanged;
+        QTest::newRow("no document chosen") << 0 << true << kChooseDocument;
+        QTest::newRow("Nein") << 2 << false << QString();
+    }
+    void changeGuest() {
+        QFETCH(int, document);
+        QFETCH(bool, yes);
+        QFETCH(QString, status);
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        const QString before = c.serverLines().value(0);
+        c.openGuest(u"Müller Hans"_s);
+        QCOMPARE(c.field(FieldPhone)->text(), u"Kaffee"_s);
+        const QString code = c.main->encodedIndex();
+        QCOMPARE(code, before.section(u"---"_s, 0, 0));
+
+        c.answerQuestions(yes);
+        c.h.keys = SequenceKeyDigits{8}; // none of the first encoding's digits
+        c.field(FieldPhone)->clear();
+        c.typeInto(FieldPhone, u"tee mit zitrone"_s);
+        c.ui().Dokument->setCurrentIndex(document);
+        c.click(c.ui().changedata);
+        if (!status.isEmpty())
+            QCOMPARE(c.meldung(), status);
+        if (status != kChanged) {
+            QCOMPARE(c.serverLines(), QStringList{before});
+            QCOMPARE(c.watched.count("delclientF.cgi"), 0);
+            return;
+        }
+        QCOMPARE(c.boxes,
+                 QStringList{u"Frage: Achtung !!! Die Daten werden dauerhaft geändert. Wirklich ändern ?"_s});
+        const QStringList lines = c.serverLines();
+        QCOMPARE(lines.size(), 1);
+        const QStringList oldCodes = before.split(u"---"_s);
+        const QStringList newCodes = lines[0].split(u"---"_s);
+        QCOMPARE(newCodes.value(0), code);
+        QCOMPARE(c.main->encodedIndex(), code);
+        // Fields 1 to 15 start with their key digit ('8' is code 56).
+        for (int f = 1; f < kGuestFieldCount; ++f) {
+            QVERIFY2((newCodes.value(f) + u'-').startsWith(u"56-"_s), qPrintable(newCodes.value(f)));
+            QVERIFY(!(oldCodes.value(f) + u'-').startsWith(u"56-"_s));
+        }
+
+        const GuestRecord g = c.serverGuests().value(0);
+        QCOMPARE(g[FieldIndex], storedGuest()[FieldIndex]);
+        QCOMPARE(g[FieldPhone], u"Tee Mit Zitrone"_s);
+        QCOMPARE(g[FieldDocument], document == 5 ? QString() : u"Reisepass"_s);
+        QCOMPARE(g[FieldStatus], u"01.02.2020;AB12C;0"_s);
+        QCOMPARE(c.ui().suchfeld->text(), editor::kSearchPrompt);
+        for (const QPushButton* b : {c.ui().changedata, c.ui().deleteDatensatz, c.ui().SaveDatensatzN,
+                                     c.ui().sperr_butt, c.ui().Command15})
+            QVERIFY(!c.shown(b));
+        QCOMPARE(c.main->spielerdata().size(), 1);
+        QVERIFY(c.main->spielerdata()[0].contains(u"---Tee Mit Zitrone---"_s));
+    }
+
+    void deleteGuest_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Ja") << true;
+        QTest::newRow("Nein") << false;
+    }
+    void deleteGuest() {
+        QFETCH(bool, yes);
+        GuestRecord other = guest(u"EEeeEe02.02.1960BnBn"_s, u"Ernst"_s, u"Erika"_s, u"02.02.1960"_s,
+                                  u"Neustadt"_s, u"01.02.2020;AB12C;0"_s);
+        EditingConsole c({storedGuest(), other});
+        QVERIFY(c.start());
+        c.openGuest(u"Müller Hans"_s);
+        c.answerQuestions(yes);
+        c.click(c.ui().deleteDatensatz);
+        QCOMPARE(c.boxes, QStringList{u"Frage: Achtung !!! Die Daten werden dauerhaft von Server gelöscht "
+                                      "werden. Wirklich löschen ?"_s});
+        if (!yes) {
+            QCOMPARE(c.serverLines().size(), 2);
+            QCOMPARE(c.watched.count("delclientF.cgi"), 0);
+            QVERIFY(c.shown(c.ui().deleteDatensatz));
+            return;
+        }
+        QCOMPARE(c.meldung(), kDeletedOnServer);
+        const QList<GuestRecord> left = c.serverGuests();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0][FieldFamilyName], u"Ernst"_s);
+        QCOMPARE(c.main->spielerdata().size(), 1);
+        QVERIFY(c.main->spielerdata()[0].startsWith(u"EEeeEe"_s));
+        QCOMPARE(c.field(FieldFamilyName)->text(), QString()); // the view was reset
+        QVERIFY(!c.shown(c.ui().deleteDatensatz));
+        QCOMPARE(c.serverStamp(), QByteArray("10.06.2026%2014:30:05"));
+
+        // The search no longer finds the guest.
+        c.openGuest(u"Müller Hans"_s);
+        QCOMPARE(c.meldung(), u"Kein Datensatz gefunden !"_s);
+    }
+
+    // The server refuses the upload right after the delete of a change: the new version
+    // waits on this computer and reaches the server with the next request for the
+    // branch, or at the next start of the console.
+    void uploadRefusedAfterDelete_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("next branch request") << false;
+        QTest::newRow("restart of the console") << true;
+    }
+    void uploadRefusedAfterDelete() {
+        QFETCH(bool, restart);
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        c.openGuest(u"Müller Hans"_s);
+        const QString code = c.main->encodedIndex();
+        c.watched.afterDelete = [&c] { c.watched.refuseUploads = true; };
+        c.field(FieldPhone)->clear();
+        c.typeInto(FieldPhone, u"Tee"_s);
+        c.ui().Dokument->setCurrentIndex(1);
+        c.click(c.ui().changedata);
+
+        QCOMPARE(c.meldung(), kKeptInOutbox);
+        QVERIFY(c.serverLines().isEmpty());
+        QVERIFY(QFileInfo::exists(c.h.folders().outboxIni()));
+        QCOMPARE(c.main->spielerdata().size(), 1);
+        QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
+
+        if (restart) {
+            // Still refused at the next start: the guest shows from the outbox.
+            c.stop();
+            QVERIFY(c.start());
+            QCOMPARE(c.main->spielerdata().size(), 1);
+            QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
+            QTRY_COMPARE(c.meldung(), kKeptInOutbox);
+            c.watched.refuseUploads = false;
+            c.stop();
+            QVERIFY(c.start(false));
+        } else {
+            // Still refused on the next branch load.
+            c.main->chooseBranch(0);
+            QVERIFY(c.serverLines().isEmpty());
+            QTRY_COMPARE(c.meldung(), kKeptInOutbox);
+            c.watched.refuseUploads = false;
+            c.h.clock.set(kNow.addSecs(60));
+            c.main->chooseBranch(0);
+        }
+        const QStringList lines = c.serverLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].section(u"---"_s, 0, 0), code);
+        QCOMPARE(c.serverGuests()[0][FieldPhone], u"Tee"_s);
+        QCOMPARE(c.editor->store().pendingCount(), 0);
+        if (!restart) {
+            QCOMPARE(c.main->spielerdata().size(), 1);
+            QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
+        }
+    }
+};
+
+QTEST_MAIN(TestRecordEditorUi)
+#include "tst_record_editor_ui.moc"
