@@ -19,7 +19,7 @@ namespace korvalo {
 
 namespace {
 
-constexpr int kColumns = 15;
+constexpr int kColumns = 12;
 constexpr int kButtonSize = 34;
 const QString kPickerCaption = QStringLiteral("Sonderzeichen");
 

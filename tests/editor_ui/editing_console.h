@@ -11,8 +11,10 @@
 #include "records/record_editor.h"
 #include "tests/app/console_harness.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -135,7 +137,16 @@ public:
         ui().suchfeld->setText(searchText);
         QTest::keyClick(ui().suchfeld, Qt::Key_Return);
     }
-    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    // A click in the middle of a button, or near the left edge of a check box, an
+    // option or a text box, where its indicator or text is.
+    void click(QWidget* widget) {
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button && !button->isCheckable()) {
+            QTest::mouseClick(widget, Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, widget->height() / 2));
+    }
 
     // Answers the next message boxes; records every box as "title: text".
     void answerQuestions(bool yes) {

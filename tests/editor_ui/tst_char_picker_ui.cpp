@@ -1,0 +1,165 @@
+// The special-character picker uniZ: its window and letter buttons, where a chosen
+// letter goes (the record field that last had the focus, or the search field), and
+// when the window closes.
+
+#include "app/title_strip.h"
+#include "records/char_picker.h"
+#include "records/char_picker_window.h"
+#include "tests/editor_ui/editing_console.h"
+
+using namespace korvalo;
+using namespace korvalo::test;
+
+namespace {
+
+CharPickerController& pickerOf(EditingConsole& c) {
+    return *c.main->findChild<CharPickerController*>();
+}
+
+void clickLetter(EditingConsole& c, int index) {
+    CharPickerWindow* window = pickerOf(c).uniZ();
+    QVERIFY(window);
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("ZeichenU_%1").arg(index));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestCharPickerUi : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowAndLetters() {
+        EditingConsole c;
+        QVERIFY(c.start());
+        CharPickerController& picker = pickerOf(c);
+        QVERIFY(!picker.uniZ());
+        QVERIFY(picker.cUni()->isVisibleTo(c.main.get()));
+        QVERIFY(picker.cUni2()->isVisibleTo(c.main.get()));
+        QCOMPARE(picker.cUni()->parentWidget(), c.ui().recordGroup);
+        QCOMPARE(picker.cUni2()->parentWidget(), c.ui().searchGroup);
+
+        c.click(picker.cUni());
+        CharPickerWindow* window = picker.uniZ();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->objectName(), u"uniZ"_s);
+        QCOMPARE(window->windowTitle(), u"KORVALO"_s);
+        QCOMPARE(window->parentWidget(), c.main.get());
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window->windowType(), Qt::Tool);
+        QVERIFY(!window->isModal());
+        QCOMPARE(window->TC()->text(), u"TCODE"_s);
+        QVERIFY(!window->Label1()->isVisibleTo(window));
+
+        const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 174);
+        for (const picker::PickerLetter& letter : picker::ZeichenU()) {
+            const auto* button =
+                window->findChild<QPushButton*>(QStringLiteral("ZeichenU_%1").arg(letter.index));
+            QVERIFY2(button, qPrintable(QString::number(letter.index)));
+            QCOMPARE(button->text(), QString(QChar(letter.letter)));
+        }
+        for (const int missing : {44, 65, 98, 137})
+            QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("ZeichenU_%1").arg(missing)));
+
+        // Placed beside the editor, level with the search area.
+        const QRect editor(c.ui().recordGroup->mapToGlobal(QPoint(0, 0)), c.ui().recordGroup->size());
+        QVERIFY(window->geometry().right() < editor.left());
+        QCOMPARE(window->y(), c.ui().searchGroup->mapToGlobal(QPoint(0, 0)).y());
+
+        // setend closes and unloads it; the next one starts afresh.
+        clickLetter(c, 1);
+        QCOMPARE(window->TC()->text(), u"225"_s);
+        QTest::mouseClick(window->setend(), Qt::LeftButton);
+        QVERIFY(!picker.uniZ());
+        c.click(picker.cUni());
+        QCOMPARE(picker.uniZ()->TC()->text(), u"TCODE"_s);
+    }
+
+    // Where the letters go, by the field that last had the focus.
+    void targets_data() {
+        QTest::addColumn<int>("typedField"); // 0: no record field touched
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("searchButton"); // cUni2 instead of cUni
+        QTest::addColumn<QList<int>>("letters");
+        QTest::addColumn<int>("targetField"); // 0: the search field
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no field focused yet")
+            << 0 << QString() << false << QList<int>{1} << 0 << u"Bitte Suchtext eingeben.á"_s << u"225"_s;
+        QTest::newRow("birth name") << int(FieldBirthName) << u"Fisc"_s << false << QList<int>{92}
+                                    << int(FieldBirthName) << u"Fiscž"_s << u"382"_s;
+        QTest::newRow("several in a row") << int(FieldFamilyName) << u"K"_s << false << QList<int>{25, 1, 178}
+                                          << int(FieldFamilyName) << u"Kşáẓ"_s << u"7827"_s;
+        QTest::newRow("search button after a record field")
+            << int(FieldBirthName) << u"Fisc"_s << true << QList<int>{92, 171} << 0 << u"žý"_s << u"253"_s;
+    }
+    void targets() {
+        QFETCH(int, typedField);
+        QFETCH(QString, typed);
+        QFETCH(bool, searchButton);
+        QFETCH(QList<int>, letters);
+        QFETCH(int, targetField);
+        QFETCH(QString, result);
+        QFETCH(QString, code);
+        EditingConsole c;
+        QVERIFY(c.start());
+        if (typedField > 0)
+            c.typeInto(typedField, typed);
+        c.click(searchButton ? pickerOf(c).cUni2() : pickerOf(c).cUni());
+        CharPickerWindow* window = pickerOf(c).uniZ();
+        QVERIFY(window);
+        QCOMPARE(window->Label1()->isVisibleTo(window), searchButton);
+        if (searchButton)
+            QCOMPARE(c.ui().suchfeld->text(), QString()); // the prompt was cleared
+
+        for (const int index : letters)
+            clickLetter(c, index);
+        QCOMPARE(window->TC()->text(), code);
+        if (targetField == 0) {
+            QCOMPARE(c.ui().suchfeld->text(), result);
+            // Clearing the search prompt reset the view.
+            if (typedField > 0)
+                QCOMPARE(c.field(typedField)->text(), QString());
+            return;
+        }
+        QLineEdit* target = c.field(targetField);
+        QCOMPARE(target->text(), result);
+        QCOMPARE(c.main->focusWidget(), target);
+        QCOMPARE(target->cursorPosition(), int(result.size()));
+        QVERIFY(c.shown(c.ui().SaveDatensatzN)); // the letter counts as typed
+    }
+
+    // A letter appended to the postcode passes by the key filter; leaving the field
+    // checks it all the same.
+    void letterInPostcodeChecked() {
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.typeInto(FieldPostcode, u"123"_s);
+        c.typeInto(FieldPostcode, u"ä"_s);
+        QCOMPARE(c.field(FieldPostcode)->text(), u"123"_s);
+        c.click(pickerOf(c).cUni());
+        clickLetter(c, 1);
+        QCOMPARE(c.field(FieldPostcode)->text(), u"123á"_s);
+        c.pressTab();
+        QCOMPARE(c.meldung(), editor::kPostcodeCheck);
+        QCOMPARE(c.focused(), c.field(FieldPostcode));
+    }
+
+    // Starting a search closes the picker.
+    void searchClosesPicker() {
+        EditingConsole c({guest(u"MHMrMsHs01.06.1980HnBe"_s, u"Müller"_s, u"Hans"_s, u"01.06.1980"_s,
+                                u"Neustadt"_s, u"01.02.2020;AB12C;0"_s)});
+        QVERIFY(c.start());
+        c.click(pickerOf(c).cUni2());
+        QVERIFY(pickerOf(c).uniZ());
+        c.openGuest(u"Müller"_s);
+        QCOMPARE(c.field(FieldFamilyName)->text(), u"Müller"_s);
+        QVERIFY(!pickerOf(c).uniZ());
+    }
+};
+
+QTEST_MAIN(TestCharPickerUi)
+#include "tst_char_picker_ui.moc"
