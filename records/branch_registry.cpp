@@ -1,12 +1,13 @@
 #include "records/branch_registry.h"
 
+#include "core/cp1252.h"
+
 #include <QStringTokenizer>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace korvalo {
@@ -18,14 +19,11 @@ constexpr QLatin1StringView kFieldSeparator("---");
 
 // Walks a text as its sequence of case-folded UTF-16 units: every code point folded
 // by the Unicode simple case folding, no locale involved. ASCII goes by a table.
+// Folding keeps the number of units (a pair stays a pair), so the folded unit at a
+// position belongs to the character at the same position.
 class FoldedUnits {
 public:
     FoldedUnits(const char16_t* begin, const char16_t* end) : m_p(begin), m_end(end) {}
-    explicit FoldedUnits(const QString& text) : FoldedUnits(units(text), units(text) + text.size()) {}
-
-    static const char16_t* units(const QString& text) {
-        return reinterpret_cast<const char16_t*>(text.constData());
-    }
 
     bool atEnd() const { return m_pendingLow == 0 && m_p == m_end; }
     char16_t next() {
@@ -38,9 +36,10 @@ public:
         if (u < 0x80)
             return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
         if (QChar::isHighSurrogate(u) && m_p != m_end && QChar::isLowSurrogate(*m_p)) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, *m_p++));
+            const char16_t low = *m_p++;
+            char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, low));
             if (!QChar::requiresSurrogates(folded))
-                return char16_t(folded);
+                folded = QChar::surrogateToUcs4(u, low); // never folds out of its plane
             m_pendingLow = QChar::lowSurrogate(folded);
             return QChar::highSurrogate(folded);
         }
@@ -53,10 +52,15 @@ private:
     char16_t m_pendingLow = 0;
 };
 
+const char16_t* unitsOf(const QString& text) {
+    return reinterpret_cast<const char16_t*>(text.constData());
+}
+
 // How many units two texts share from their start, eight bytes at a time.
-qsizetype commonPrefixLength(const char16_t* a, const char16_t* b, qsizetype n) {
+template <typename Unit> qsizetype commonPrefixLength(const Unit* a, const Unit* b, qsizetype n) {
+    constexpr qsizetype perWord = 8 / sizeof(Unit);
     qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
+    for (; i + perWord <= n; i += perWord) {
         quint64 x;
         quint64 y;
         std::memcpy(&x, a + i, 8);
@@ -65,7 +69,7 @@ qsizetype commonPrefixLength(const char16_t* a, const char16_t* b, qsizetype n) 
             const quint64 diff = x ^ y;
             const int bit =
                 std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
-            return i + bit / 16;
+            return i + bit / int(8 * sizeof(Unit));
         }
     }
     while (i < n && a[i] == b[i])
@@ -76,8 +80,8 @@ qsizetype commonPrefixLength(const char16_t* a, const char16_t* b, qsizetype n) 
 // Identical units fold alike, so folding starts where the texts first differ (one
 // unit earlier when that splits a surrogate pair).
 int compareFolded(const QString& a, const QString& b) {
-    const char16_t* pa = FoldedUnits::units(a);
-    const char16_t* pb = FoldedUnits::units(b);
+    const char16_t* pa = unitsOf(a);
+    const char16_t* pb = unitsOf(b);
     qsizetype i = commonPrefixLength(pa, pb, std::min(a.size(), b.size()));
     if (i == a.size() && i == b.size())
         return 0;
@@ -94,17 +98,76 @@ int compareFolded(const QString& a, const QString& b) {
     return x.atEnd() ? (y.atEnd() ? 0 : -1) : 1;
 }
 
-// The first sixteen folded units packed so that comparing two prefixes orders the
-// texts as far as the prefixes tell: sorting compares these first and looks at the
-// texts themselves only when the prefixes are equal.
-struct FoldedPrefix {
-    std::array<quint64, 4> words{};
-    explicit FoldedPrefix(const QString& text) {
-        FoldedUnits units(text);
-        for (int i = 0; i < 16 && !units.atEnd(); ++i)
-            words[size_t(i / 4)] |= quint64(units.next()) << (16 * (3 - i % 4));
+// Each Windows-1252 byte is one character: its text and its folded form by table.
+struct ByteUnits {
+    std::array<char16_t, 256> exact{};
+    std::array<char16_t, 256> folded{};
+    // The place of a byte's folded character among all folded characters of the code
+    // page: one byte that orders as the folded character does.
+    std::array<unsigned char, 256> foldedRank{};
+    ByteUnits() {
+        for (int b = 0; b < 256; ++b) {
+            exact[size_t(b)] = cp1252ToUnicode(static_cast<unsigned char>(b));
+            folded[size_t(b)] = QChar::toCaseFolded(exact[size_t(b)]);
+        }
+        std::array<char16_t, 256> order = folded;
+        std::sort(order.begin(), order.end());
+        const auto last = std::unique(order.begin(), order.end());
+        for (int b = 0; b < 256; ++b)
+            foldedRank[size_t(b)] = static_cast<unsigned char>(
+                std::lower_bound(order.begin(), last, folded[size_t(b)]) - order.begin());
     }
 };
+
+const ByteUnits& byteUnits() {
+    static const ByteUnits units;
+    return units;
+}
+
+// Sorting looks at the texts a slice at a time: every item carries the folded
+// characters of the current slice packed into four words (so comparing the words
+// orders the slices) and whether the text goes on after it. Items whose slices are
+// equal are sorted again on the next slice; only texts that are equal when folded,
+// or share a very long beginning, are compared as a whole. Each slice is read once
+// per item, not once per comparison.
+struct SortItem {
+    std::array<quint64, 4> words;
+    quint32 more; // 1 when the text goes on after this slice
+    quint32 index;
+};
+
+constexpr int kMaxSlices = 4;
+
+template <typename FillSlice, typename Less>
+void sortBySlices(SortItem* first, SortItem* last, int slice, const FillSlice& fillSlice, const Less& less) {
+    for (SortItem* it = first; it != last; ++it)
+        fillSlice(*it, slice);
+    std::sort(first, last, [](const SortItem& x, const SortItem& y) {
+        if (x.words != y.words)
+            return x.words < y.words;
+        return x.more < y.more; // a text that ends here comes first
+    });
+    for (SortItem* run = first; run != last;) {
+        SortItem* runEnd = run + 1;
+        while (runEnd != last && runEnd->words == run->words && runEnd->more == run->more)
+            ++runEnd;
+        if (runEnd - run > 1) {
+            if (run->more && slice + 1 < kMaxSlices)
+                sortBySlices(run, runEnd, slice + 1, fillSlice, less);
+            else
+                std::sort(run, runEnd,
+                          [&](const SortItem& x, const SortItem& y) { return less(x.index, y.index); });
+        }
+        run = runEnd;
+    }
+}
+
+std::vector<SortItem> sortItems(qsizetype n) {
+    std::vector<SortItem> items(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        items[size_t(i)].index = quint32(i);
+    return items;
+}
 
 } // namespace
 
@@ -119,25 +182,78 @@ void sortListTexts(QStringList& list) {
     const qsizetype n = list.size();
     if (n < 2)
         return;
-    struct Item {
-        FoldedPrefix prefix;
-        qsizetype index;
+    std::vector<SortItem> items = sortItems(n);
+    // Sixteen folded units a slice.
+    const auto fillSlice = [&list](SortItem& item, int slice) {
+        const QString& text = list.at(item.index);
+        const char16_t* p = unitsOf(text);
+        const char16_t* end = p + text.size();
+        qsizetype from = std::min<qsizetype>(qsizetype(slice) * 16, text.size());
+        // A slice that starts inside a surrogate pair starts with its second unit.
+        const bool inPair = from > 0 && from < text.size() && QChar::isLowSurrogate(p[from]) &&
+                            QChar::isHighSurrogate(p[from - 1]);
+        FoldedUnits units(p + from - (inPair ? 1 : 0), end);
+        if (inPair)
+            units.next();
+        item.words = {};
+        for (int i = 0; i < 16 && !units.atEnd(); ++i)
+            item.words[size_t(i / 4)] |= quint64(units.next()) << (16 * (3 - i % 4));
+        item.more = units.atEnd() ? 0 : 1;
     };
-    std::vector<Item> items;
-    items.reserve(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        items.push_back(Item{FoldedPrefix(list.at(i)), i});
-    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
-        if (x.prefix.words != y.prefix.words)
-            return x.prefix.words < y.prefix.words;
-        return listTextLess(list.at(x.index), list.at(y.index));
-    });
+    sortBySlices(items.data(), items.data() + items.size(), 0, fillSlice,
+                 [&list](quint32 x, quint32 y) { return listTextLess(list.at(x), list.at(y)); });
 
     QStringList sorted;
     sorted.reserve(n);
-    for (const Item& item : items)
+    for (const SortItem& item : items)
         sorted.append(std::move(list[item.index]));
     list = std::move(sorted);
+}
+
+bool listBytesLess(QByteArrayView a, QByteArrayView b) {
+    const ByteUnits& u = byteUnits();
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    const qsizetype n = std::min(a.size(), b.size());
+    const qsizetype common = commonPrefixLength(x, y, n);
+    for (qsizetype i = common; i < n; ++i) {
+        if (u.folded[x[i]] != u.folded[y[i]])
+            return u.folded[x[i]] < u.folded[y[i]];
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (qsizetype i = common; i < n; ++i) {
+        if (u.exact[x[i]] != u.exact[y[i]])
+            return u.exact[x[i]] < u.exact[y[i]];
+    }
+    return false;
+}
+
+void sortListBytes(std::vector<QByteArrayView>& lines) {
+    const qsizetype n = qsizetype(lines.size());
+    if (n < 2)
+        return;
+    std::vector<SortItem> items = sortItems(n);
+    const ByteUnits& units = byteUnits();
+    // Thirty-two characters a slice, each as the rank of its folded form.
+    const auto fillSlice = [&](SortItem& item, int slice) {
+        const QByteArrayView line = lines[item.index];
+        const qsizetype from = std::min<qsizetype>(qsizetype(slice) * 32, line.size());
+        const qsizetype to = std::min<qsizetype>(from + 32, line.size());
+        item.words = {};
+        for (qsizetype i = from; i < to; ++i)
+            item.words[size_t((i - from) / 8)] |=
+                quint64(units.foldedRank[static_cast<unsigned char>(line[i])]) << (8 * (7 - (i - from) % 8));
+        item.more = to < line.size() ? 1 : 0;
+    };
+    sortBySlices(items.data(), items.data() + items.size(), 0, fillSlice,
+                 [&lines](quint32 x, quint32 y) { return listBytesLess(lines[x], lines[y]); });
+
+    std::vector<QByteArrayView> sorted;
+    sorted.reserve(lines.size());
+    for (const SortItem& item : items)
+        sorted.push_back(lines[item.index]);
+    lines = std::move(sorted);
 }
 
 QStringList branchListEntries(QStringView fileText) {

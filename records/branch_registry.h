@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace korvalo {
 
@@ -20,6 +22,10 @@ struct BranchEntry {
 // broken by the exact text, independent of the machine's locale.
 bool listTextLess(const QString& a, const QString& b);
 void sortListTexts(QStringList& list);
+// The same order for lines held as Windows-1252 bytes (one character a byte): the
+// lines sort as their texts would.
+bool listBytesLess(QByteArrayView a, QByteArrayView b);
+void sortListBytes(std::vector<QByteArrayView>& lines);
 
 // The entries of the branch list file as listed in lics and List2: lines of more
 // than 10 characters, "%20" turned into blanks, sorted.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -79,73 +78,6 @@ bool isAscii(QByteArrayView line) {
     return true;
 }
 
-// Each Windows-1252 byte is one character: its text and its case-folded form by
-// table, so byte lines sort exactly as their texts do under listTextLess.
-struct ByteUnits {
-    std::array<char16_t, 256> exact{};
-    std::array<char16_t, 256> folded{};
-    // The place of a byte's folded character among all folded characters of the code
-    // page: one byte that orders as the folded character does.
-    std::array<unsigned char, 256> foldedRank{};
-    ByteUnits() {
-        for (int b = 0; b < 256; ++b) {
-            exact[size_t(b)] = cp1252ToUnicode(static_cast<unsigned char>(b));
-            folded[size_t(b)] = QChar::toCaseFolded(exact[size_t(b)]);
-        }
-        std::array<char16_t, 256> order = folded;
-        std::sort(order.begin(), order.end());
-        const auto last = std::unique(order.begin(), order.end());
-        for (int b = 0; b < 256; ++b)
-            foldedRank[size_t(b)] = static_cast<unsigned char>(
-                std::lower_bound(order.begin(), last, folded[size_t(b)]) - order.begin());
-    }
-};
-
-const ByteUnits& byteUnits() {
-    static const ByteUnits units;
-    return units;
-}
-
-qsizetype commonPrefixLength(const unsigned char* a, const unsigned char* b, qsizetype n) {
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 x;
-        quint64 y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-            const quint64 diff = x ^ y;
-            const int bit =
-                std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
-            return i + bit / 8;
-        }
-    }
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// listTextLess on the texts of two byte lines. Identical bytes fold alike, so the
-// folded comparison starts where the lines first differ.
-bool byteLineLess(QByteArrayView a, QByteArrayView b) {
-    const ByteUnits& u = byteUnits();
-    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
-    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
-    const qsizetype n = std::min(a.size(), b.size());
-    const qsizetype common = commonPrefixLength(x, y, n);
-    for (qsizetype i = common; i < n; ++i) {
-        if (u.folded[x[i]] != u.folded[y[i]])
-            return u.folded[x[i]] < u.folded[y[i]];
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    for (qsizetype i = common; i < n; ++i) {
-        if (u.exact[x[i]] != u.exact[y[i]])
-            return u.exact[x[i]] < u.exact[y[i]];
-    }
-    return false;
-}
-
 // The raw lines of a file as views into its bytes (or into a copy for the few
 // lines that carry "%20"), sorted as List1 is and without duplicates.
 struct RawLineViews {
@@ -190,42 +122,22 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
         p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
     }
 
-    // Sorted by the first sixteen folded characters first; only equal beginnings
-    // compare the lines themselves.
-    struct Item {
-        std::array<quint64, 2> words;
-        QByteArrayView line;
-    };
-    std::vector<Item> items;
-    items.reserve(raw.lines.size());
-    const ByteUnits& units = byteUnits();
-    for (QByteArrayView line : raw.lines) {
-        Item item{{0, 0}, line};
-        const qsizetype n = std::min<qsizetype>(line.size(), 16);
-        for (qsizetype i = 0; i < n; ++i)
-            item.words[size_t(i / 8)] |= quint64(units.foldedRank[static_cast<unsigned char>(line[i])])
-                                         << (8 * (7 - i % 8));
-        items.push_back(item);
-    }
-    const auto itemLess = [](const Item& x, const Item& y) {
-        if (x.words != y.words)
-            return x.words < y.words;
-        return byteLineLess(x.line, y.line);
-    };
-    const auto first = items.begin();
-    qsizetype mid = 0;
-    inTwoHalves(qsizetype(items.size()), [&](qsizetype from, qsizetype to, int half) {
-        std::sort(first + from, first + to, itemLess);
-        if (half == 1)
-            mid = from;
+    // Sorted as List1 is, the two halves at once, then merged; identical lines
+    // then lie next to each other.
+    std::vector<QByteArrayView> halves[2];
+    const qsizetype count = qsizetype(raw.lines.size());
+    inTwoHalves(count, [&](qsizetype from, qsizetype to, int half) {
+        halves[half].assign(raw.lines.begin() + from, raw.lines.begin() + to);
+        sortListBytes(halves[half]);
     });
-    if (mid > 0)
-        std::inplace_merge(first, first + mid, items.end(), itemLess);
+    std::vector<QByteArrayView> sorted;
+    sorted.reserve(raw.lines.size());
+    std::merge(halves[0].begin(), halves[0].end(), halves[1].begin(), halves[1].end(),
+               std::back_inserter(sorted), listBytesLess);
     raw.lines.clear();
-    for (const Item& item : items) {
-        // Identical lines lie next to each other.
-        if (raw.lines.empty() || raw.lines.back() != item.line)
-            raw.lines.push_back(item.line);
+    for (QByteArrayView line : sorted) {
+        if (raw.lines.empty() || raw.lines.back() != line)
+            raw.lines.push_back(line);
     }
     return raw;
 }

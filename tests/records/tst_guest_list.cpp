@@ -142,14 +142,39 @@ private Q_SLOTS:
 
     // The presorted keys of a large list give the same order as the comparison itself.
     void listOrderMatchesComparison() {
-        const QString letters = s("aAbBzZäÄöÖüÜßéÉ 0-9ğĞ");
+        // Long shared beginnings (across the sixteen-character slices the sort reads),
+        // the same letters in other case, and pairs of surrogates (Deseret letters).
+        const QStringList letters = {s("a"),
+                                     s("A"),
+                                     s("b"),
+                                     s("Z"),
+                                     s("ä"),
+                                     s("Ä"),
+                                     s("é"),
+                                     s("É"),
+                                     s(" "),
+                                     s("0"),
+                                     s("-"),
+                                     s("ğ"),
+                                     s("Ğ"),
+                                     s("\xf0\x90\x90\x80"),
+                                     s("\xf0\x90\x90\xa8")};
         QRandomGenerator random(4711);
-        QStringList texts;
-        for (int i = 0; i < 3000; ++i) {
+        const auto randomText = [&](int len) {
             QString t;
-            const int len = 1 + int(random.bounded(4));
             for (int j = 0; j < len; ++j)
                 t += letters.at(int(random.bounded(int(letters.size()))));
+            return t;
+        };
+        QStringList beginnings;
+        for (int len : {0, 7, 15, 16, 17, 31, 33, 63, 65})
+            beginnings << randomText(len);
+        QStringList texts;
+        for (int i = 0; i < 4000; ++i) {
+            QString t = beginnings.at(int(random.bounded(int(beginnings.size())))) +
+                        randomText(int(random.bounded(4)));
+            if (random.bounded(2))
+                t = t.toUpper();
             texts << t;
         }
         QStringList bySort = texts;
@@ -157,6 +182,16 @@ private Q_SLOTS:
         QStringList byComparison = texts;
         std::sort(byComparison.begin(), byComparison.end(), listTextLess);
         QCOMPARE(bySort, byComparison);
+
+        // The comparison itself: folded texts first, then the exact text.
+        const auto reference = [](const QString& a, const QString& b) {
+            const QString fa = a.toCaseFolded();
+            const QString fb = b.toCaseFolded();
+            return fa != fb ? fa < fb : a < b;
+        };
+        QStringList byReference = texts;
+        std::sort(byReference.begin(), byReference.end(), reference);
+        QCOMPARE(bySort, byReference);
     }
 
     void readRawLines_data() {
@@ -207,13 +242,20 @@ private Q_SLOTS:
     void rawLineOrderMatchesListOrder() {
         const QByteArray alphabet("aAbBzZ\xc4\xe4\x8a\x9a\xdf 0-");
         QRandomGenerator random(1252);
-        QByteArray file;
-        QStringList expected;
-        for (int i = 0; i < 2000; ++i) {
+        const auto randomLine = [&](int len) {
             QByteArray line;
-            const int len = 11 + int(random.bounded(4));
             for (int j = 0; j < len; ++j)
                 line += alphabet.at(int(random.bounded(int(alphabet.size()))));
+            return line;
+        };
+        QList<QByteArray> beginnings;
+        for (int len : {11, 31, 32, 33, 70, 127, 129})
+            beginnings << randomLine(len);
+        QByteArray file;
+        QStringList expected;
+        for (int i = 0; i < 4000; ++i) {
+            const QByteArray line = beginnings.at(int(random.bounded(int(beginnings.size())))) +
+                                    randomLine(int(random.bounded(3)));
             file += line + "\r\n";
             if (!expected.contains(fromCp1252(line)))
                 expected << fromCp1252(line);
