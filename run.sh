@@ -14,9 +14,33 @@ PORT="${KORVALO_PORT:-8470}"
 BASE="http://127.0.0.1:$PORT/"
 mkdir -p "$KORVALO_HOME"
 
+PICTURES="$RUN_DIR/pictures"
 if [ ! -f "$ROOT/accounts.ini" ]; then
   echo "Creating the demo data in $ROOT ..."
-  build/bin/korvalo_demo --root "$ROOT"
+  rm -rf "$PICTURES"
+  build/bin/korvalo_demo --root "$ROOT" --pictures "$PICTURES"
+elif [ -z "$(ls -A "$PICTURES" 2>/dev/null)" ]; then
+  # Demo data made before the pictures: the same demo (default seed, the day it was
+  # made) once more into a scratch folder, for its pictures only.
+  echo "Creating the guest pictures in $PICTURES ..."
+  DEMO_DAY="$(date -r "$ROOT/accounts.ini" +%d.%m.%Y)"
+  SCRATCH="$(mktemp -d)"
+  build/bin/korvalo_demo --root "$SCRATCH/root" --today "$DEMO_DAY" --pictures "$PICTURES" >/dev/null
+  rm -rf "$SCRATCH"
+fi
+
+# The console shows the guest pictures from that folder ([start] GpicP in svr.ini),
+# unless svr.ini names a folder already.
+SVR_INI="$KORVALO_HOME/svr.ini"
+if ! grep -qi '^GpicP=' "$SVR_INI" 2>/dev/null; then
+  GPICP_LINE="$(printf 'GpicP=%s' "$PICTURES" | iconv -f UTF-8 -t WINDOWS-1252 2>/dev/null || printf 'GpicP=%s' "$PICTURES")"
+  if grep -qi '^\[start\]' "$SVR_INI" 2>/dev/null; then
+    awk -v line="$GPICP_LINE" '{ print } !done && tolower($0) ~ /^\[start\]\r?$/ { printf "%s\r\n", line; done = 1 }' \
+      "$SVR_INI" > "$SVR_INI.new" && mv "$SVR_INI.new" "$SVR_INI"
+  else
+    if [ -s "$SVR_INI" ] && [ -n "$(tail -c 1 "$SVR_INI")" ]; then printf '\r\n' >> "$SVR_INI"; fi
+    printf '[start]\r\n%s\r\n' "$GPICP_LINE" >> "$SVR_INI"
+  fi
 fi
 
 build/bin/korvalo_dataserver --root "$ROOT" --listen 127.0.0.1 --port "$PORT" &

@@ -4,6 +4,9 @@
 #include "app/startup_steps.h"
 #include "app/status_texts.h"
 #include "app/title_strip.h"
+#include "blocks/admission.h"
+#include "blocks/block_list_print.h"
+#include "blocks/special_chars.h"
 #include "core/profilestore.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
@@ -14,27 +17,66 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
+#include <QStyle>
 
 #include <memory>
 
 namespace korvalo {
 
 namespace {
-const QString kSearchPrompt = QStringLiteral("Bitte Suchtext eingeben.");
-const QString kTextNO = QStringLiteral("Der Spieler ist gesperrt ! Er darf nicht am Spiel teilnehmen.");
-const QString kTextOK = QStringLiteral(
-    "Der Spieler ist nicht in der Sperr-Datenbank gefunden worden und darf am Spiel teilnehmen.");
+
+// The logo at the top of every printed page.
+QImage printLogo() {
+    QImage logo(480, 160, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1f, 0x3a, 0x5f));
+    p.drawRoundedRect(QRectF(4, 4, 472, 152), 18, 18);
+    p.setBrush(QColor(0xc0, 0x27, 0x2d));
+    p.drawEllipse(QRectF(28, 28, 104, 104));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(46, 70, 68, 20));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(64);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(150, 0, 320, 160), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("KORVALO"));
+    return logo;
+}
+
+// A focus the user gave the field (not the window coming back to the front).
+bool enteredByUser(const QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+           reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+bool isEnterKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
@@ -66,6 +108,11 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
             lics_Click(index.row());
     });
     m_ui.lics->viewport()->installEventFilter(this);
+
+    auto printer = std::make_unique<SystemPrinter>(m_context.folders, m_context.clock);
+    printer->setLogo(printLogo());
+    m_printer = std::move(printer);
+    connectSearchAndBlockLists();
 }
 
 MainWindow::~MainWindow() = default;
@@ -75,7 +122,61 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const QModelIndexList selected = m_ui.lics->selectionModel()->selectedRows();
         m_rowSelectedBeforePress = selected.isEmpty() ? -1 : selected.first().row();
     }
+    if (watched == m_ui.suchfeld) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (enteredByUser(static_cast<QFocusEvent*>(event)))
+                clearSearchPrompt();
+            break;
+        case QEvent::MouseButtonPress:
+            clearSearchPrompt();
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (isEnterKey(key)) {
+                suchfeld_Enter();
+                return true; // consumed
+            }
+            // Typing over the prompt starts a new search text, as a click would.
+            if (!key->text().isEmpty() && key->text().front().isPrint())
+                clearSearchPrompt();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (watched == m_ui.GBild && event->type() == QEvent::Resize)
+        fitGuestPicture();
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::connectSearchAndBlockLists() {
+    m_ui.suchfeld->installEventFilter(this);
+    m_ui.GBild->installEventFilter(this);
+    connect(m_ui.suchen, &QPushButton::clicked, this, &MainWindow::suchen_Click);
+    connect(m_ui.nextsearch, &QPushButton::clicked, this, &MainWindow::nextsearch_Click);
+    connect(m_ui.weitersuchen, &QPushButton::clicked, this, &MainWindow::weitersuchen_Click);
+    connect(m_ui.CheckIt, &QPushButton::clicked, this, &MainWindow::Check_Admission);
+    connect(m_ui.Sperrliste, &QPushButton::clicked, this, &MainWindow::Sperrliste_Click);
+    connect(m_ui.Print2, &QPushButton::clicked, this, &MainWindow::Print2_Click);
+    connect(m_ui.Command13, &QPushButton::clicked, this, &MainWindow::Command13_Click);
+
+    // A click opens an entry; so does Enter (activated), unless the style activates
+    // on a single click already.
+    const auto onChoice = [this](QListView* view, void (MainWindow::*choose)(int)) {
+        connect(view, &QListView::clicked, this, [this, choose](const QModelIndex& index) {
+            if (index.isValid())
+                (this->*choose)(index.row());
+        });
+        connect(view, &QListView::activated, this, [this, view, choose](const QModelIndex& index) {
+            if (index.isValid() &&
+                !view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view))
+                (this->*choose)(index.row());
+        });
+    };
+    onChoice(m_ui.Ergebnisse, &MainWindow::chooseResult);
+    onChoice(m_ui.sperrlist, &MainWindow::chooseBlockListEntry);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -288,8 +389,8 @@ void MainWindow::Reset_GuestView() {
     m_ui.Sperrliste->hide();
     m_ui.Print2->hide();
 
-    m_ui.TextNO->setText(kTextNO);
-    m_ui.TextOK->setText(kTextOK);
+    m_ui.TextNO->setText(kTextNoGeneric);
+    m_ui.TextOK->setText(kTextOk);
 
     m_ui.Option5->setChecked(true);
     m_ui.chip_save_1->hide();
@@ -323,12 +424,360 @@ void MainWindow::Reset_GuestView() {
     m_ui.Command15->hide();
     m_ui.changedata->hide();
     m_ui.GBild->hide();
+    m_guestPicture = QPixmap();
 }
 
 void MainWindow::setMeldung(const QString& text, bool paint) {
     m_ui.meldung->setText(text);
     if (paint)
         m_ui.meldung->repaint();
+}
+
+// ---- Search -------------------------------------------------------------------------
+
+void MainWindow::suchen_Click() {
+    m_ui.suchfeld->hide();
+    Q_EMIT searchStarting();
+    m_ui.suchfeld->setText(Escape_SearchText(m_ui.suchfeld->text(), SourceKind::SearchField));
+    Run_GuestSearch(false);
+    m_ui.suchfeld->show();
+    if (m_lastSearch == SearchOutcome::Several)
+        focusSearchFieldAtEnd();
+}
+
+void MainWindow::suchfeld_Enter() {
+    // Enter searches exactly as the button does: a typed ş must reach the guest
+    // lines as the token they hold.
+    Q_EMIT searchStarting();
+    m_ui.suchfeld->setText(Escape_SearchText(m_ui.suchfeld->text(), SourceKind::SearchField));
+    Run_GuestSearch(false);
+}
+
+void MainWindow::refreshBeforeSearch() {
+    const QString key = currentBranchKey();
+    if (!isBranchKey(key))
+        return;
+    Q_EMIT aboutToRequestBranch(key);
+    if (!m_guestData.Refresh_GuestData(key))
+        return;
+    // Newer data on the server: the guest list and what is built from it anew.
+    GuestDataService::Loaded loaded = m_guestData.readWorkingCopy();
+    m_list1 = std::move(loaded.rawLines);
+    m_spielerdata = std::move(loaded.guests);
+    Q_EMIT guestListLoaded(key);
+    guestListChanged();
+    // The block list is printed and shown from here; it must not miss a new block.
+    m_ui.sperrlistModel->setStringList(buildGuestViewLists(m_spielerdata, m_context.clock.today()).blocked);
+    setMeldung(status::guestsInDatabase(m_spielerdata.size()));
+}
+
+void MainWindow::guestListChanged() {
+    m_searchIndex = GuestSearchIndex(m_spielerdata);
+}
+
+const GuestSearchIndex& MainWindow::searchIndex() {
+    // The index shares the guest list it was built from; any change of the list
+    // (also through spielerdataRef()) separates the two, and the index is built anew.
+    if (!m_searchIndex.guests().isSharedWith(m_spielerdata) || m_searchIndex.size() != m_spielerdata.size())
+        guestListChanged();
+    return m_searchIndex;
+}
+
+void MainWindow::Run_GuestSearch(bool firstMatchOnly) {
+    const QString text = m_ui.suchfeld->text();
+    if (text.isEmpty() || text == kSearchPrompt) {
+        m_lastSearch = SearchOutcome::NotRun;
+        return;
+    }
+    refreshBeforeSearch();
+    m_suchenergebnis.clear();
+
+    GuestSearchResult result = searchGuests(searchIndex(), text, firstMatchOnly);
+    m_lastSearch = result.outcome;
+    if (result.searchTextChanged)
+        m_ui.suchfeld->setText(result.searchText);
+    m_suchenergebnis = std::move(result.matches);
+
+    switch (result.outcome) {
+    case SearchOutcome::Several:
+        showSeveralMatches(result);
+        break;
+    case SearchOutcome::Single:
+        loadSingleMatch(m_suchenergebnis.first());
+        break;
+    case SearchOutcome::None:
+        Reset_GuestView();
+        setMeldung(kNoGuestFound);
+        m_ui.datarecord[FieldNickname]->setFocus(Qt::OtherFocusReason);
+        break;
+    case SearchOutcome::NotRun:
+        break;
+    }
+}
+
+void MainWindow::showSeveralMatches(const GuestSearchResult& result) {
+    m_ui.suchfeld->setText(result.fieldText);
+    focusSearchFieldAtEnd();
+    setMeldung(result.status);
+    for (QLineEdit* field : m_ui.datarecord)
+        field->clear();
+    m_ui.ergebnisseModel->setStringList(result.resultEntries);
+    // The list takes the place of the picture and of the block list.
+    m_ui.GBild->hide();
+    m_ui.sperrlist->hide();
+    m_ui.Ergebnisse->show();
+    m_ui.Ergebnisse->scrollToTop();
+    m_ui.CheckIt->hide();
+}
+
+void MainWindow::focusSearchFieldAtEnd() {
+    if (!m_ui.suchfeld->isVisible())
+        return; // the caller shows the field and comes back here
+    m_ui.suchfeld->setFocus(Qt::OtherFocusReason);
+    m_ui.suchfeld->deselect();
+    m_ui.suchfeld->end(false);
+}
+
+void MainWindow::loadSingleMatch(const QString& line) {
+    setMeldung(kGuestFound);
+    m_ui.suchfeld->setText(kSearchPrompt);
+
+    m_ui.deleteDatensatz->show();
+    m_ui.changedata->show();
+    m_ui.sperr_butt->show();
+    m_ui.Ergebnisse->hide();
+    if (!m_ui.OASISseite->text().isEmpty())
+        m_ui.Command15->show();
+
+    const LoadedGuest guest = loadGuestLine(line, accountKeyDigit(m_context.account.id));
+    for (int i = 0; i < kGuestFieldCount; ++i)
+        m_ui.datarecord[size_t(i)]->setText(guest.record[size_t(i)]);
+    if (guest.documentPosition >= 0)
+        m_ui.Dokument->setCurrentIndex(guest.documentPosition);
+    m_ui.Sperrgrund->setText(guest.reasonBox);
+    m_ui.chip_save_1->setVisible(guest.showChipDelete);
+    setEncodedIndex(guest.serverKey);
+
+    showGuestPicture(guest.record[FieldIndex]);
+
+    m_ui.regseitt->show();
+    m_ui.regseit->setText(guest.registeredSince);
+
+    Check_Admission();
+}
+
+void MainWindow::showGuestPicture(const QString& index) {
+    // No picture of this guest: nothing of the guest shown before may stay.
+    m_guestPicture = QPixmap();
+    m_guestPictureIsIdScan = false;
+    if (const std::optional<GuestPictures> files = guestPictureFiles(m_ui.GpicP->text(), index)) {
+        QPixmap picture;
+        if (QFileInfo::exists(files->photo) && picture.load(files->photo))
+            m_guestPicture = picture;
+        if (QFileInfo::exists(files->idScan) && picture.load(files->idScan)) {
+            m_guestPicture = picture;
+            m_guestPictureIsIdScan = true;
+        }
+    }
+    if (m_guestPicture.isNull()) {
+        m_ui.GBild->clear();
+        m_ui.GBild->hide();
+        return;
+    }
+    m_ui.GBild->show();
+    m_ui.GBild->raise();
+    // Its place now, not after the next layout pass.
+    if (QLayout* layout = m_ui.GBild->parentWidget()->layout())
+        layout->activate();
+    fitGuestPicture();
+}
+
+void MainWindow::fitGuestPicture() {
+    if (m_guestPicture.isNull() || m_ui.GBild->width() < 2 || m_ui.GBild->height() < 2)
+        return;
+    // Stretched over the picture area; the ID scan over its narrower middle part.
+    const QRect area =
+        m_guestPictureIsIdScan ? idScanArea(m_ui.GBild->contentsRect()) : m_ui.GBild->contentsRect();
+    m_ui.GBild->setPixmap(
+        m_guestPicture.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+void MainWindow::chooseResult(int row) {
+    if (row < 0 || row >= m_ui.ergebnisseModel->rowCount())
+        return;
+    // The entry as the model holds it: display text, 40 blanks, index number.
+    const QString entry = m_ui.ergebnisseModel->index(row).data(Qt::EditRole).toString();
+    m_ui.suchfeld->hide();
+    m_ui.suchfeld->setText(Escape_SearchText(entry, SourceKind::ResultEntry));
+    Run_GuestSearch(row != 0);
+    m_ui.suchfeld->show();
+    if (m_lastSearch == SearchOutcome::Several)
+        focusSearchFieldAtEnd();
+}
+
+// ---- Search in all branches -----------------------------------------------------------
+
+void MainWindow::nextsearch_Click() {
+    const QString saved = m_ui.suchfeld->text();
+    if (saved.isEmpty() || saved == kSearchPrompt)
+        return;
+    // With the block panel open no branch can be chosen.
+    if (shown(m_ui.Sperren))
+        return;
+    setSearchingAllBranches(true);
+    m_ui.suchfeld->hide();
+
+    const int last = int(m_ui.licsModel->rowCount()) - 1;
+    for (int p = m_ui.nsuchen->text().toInt(); p <= last; ++p) {
+        showBranchProgress(p + 1, last + 1);
+        chooseBranch(p);
+        if (m_ui.ergebnisseModel->rowCount() == 0)
+            continue; // no guests
+        m_ui.suchfeld->setText(saved);
+        suchen_Click();
+        const bool hit = m_lastSearch == SearchOutcome::Single ||
+                         (m_lastSearch == SearchOutcome::Several && m_ui.ergebnisseModel->rowCount() > 0);
+        if (hit) {
+            if (p != last) {
+                m_ui.weitersuchen->show();
+                m_ui.nsuchen->setText(QString::number(p));
+                m_ui.nstxt->setText(saved);
+            } else {
+                m_ui.weitersuchen->hide();
+                m_ui.nsuchen->setText(QStringLiteral("0"));
+            }
+            m_ui.nextsearch->show();
+            break;
+        }
+        m_ui.weitersuchen->hide();
+        m_ui.nsuchen->setText(QStringLiteral("0"));
+    }
+
+    hideBranchProgress();
+    setSearchingAllBranches(false);
+    m_ui.suchfeld->show();
+    if (m_lastSearch == SearchOutcome::Several)
+        focusSearchFieldAtEnd();
+}
+
+void MainWindow::weitersuchen_Click() {
+    m_ui.nsuchen->setText(QString::number(m_ui.nsuchen->text().toInt() + 1));
+    m_ui.suchfeld->setText(m_ui.nstxt->text());
+    nextsearch_Click();
+}
+
+void MainWindow::showBranchProgress(int done, int total) {
+    m_ui.branchProgress->setRange(0, total);
+    m_ui.branchProgress->setValue(done);
+    m_ui.branchProgress->show();
+    m_ui.branchProgress->repaint();
+}
+
+void MainWindow::hideBranchProgress() {
+    m_ui.branchProgress->hide();
+}
+
+// ---- Admission check -------------------------------------------------------------------
+
+void MainWindow::Check_Admission() {
+    setMeldung(kCheckingBlocks);
+    m_ui.TextNO->hide();
+    m_ui.TextOK->hide();
+
+    const AdmissionCheck check =
+        korvalo::Check_Admission(m_ui.datarecord[FieldBlockReason]->text(),
+                                 m_ui.datarecord[FieldStatus]->text(), m_context.clock.today());
+    m_ui.DDatum->setDate(check.pickerDate);
+    if (check.admitted) {
+        m_ui.TextOK->setText(check.caption);
+        m_ui.TextOK->show();
+    } else {
+        m_ui.TextNO->setText(check.caption);
+        if (check.untickIndefinite)
+            m_ui.Dsperre->setChecked(false);
+        if (check.reasonBox)
+            m_ui.Sperrgrund->setText(*check.reasonBox);
+        m_ui.TextNO->show();
+    }
+
+    setMeldung(QString());
+    m_ui.CheckIt->hide();
+}
+
+// ---- Block lists ---------------------------------------------------------------------
+
+void MainWindow::Sperrliste_Click() {
+    m_ui.Sperrliste->hide();
+    m_ui.sperrlist->show();
+    m_ui.sperrlist->raise();
+    const qsizetype entries = m_ui.sperrlistModel->rowCount();
+    setMeldung(blockListShownText(entries));
+    if (entries > 0)
+        m_ui.Print2->show();
+}
+
+void MainWindow::chooseBlockListEntry(int row) {
+    if (row < 0 || row >= m_ui.sperrlistModel->rowCount())
+        return;
+    const QString entry = m_ui.sperrlistModel->index(row).data(Qt::EditRole).toString();
+    m_ui.suchfeld->hide();
+    m_ui.suchfeld->setText(Escape_SearchText(entry, SourceKind::BlockListEntry));
+    // The entry has no index number: every guest with these words is listed, so the
+    // blocked one is never hidden behind a namesake that comes first.
+    Run_GuestSearch(false);
+    m_ui.sperrlist->hide();
+    m_ui.Print2->hide();
+    m_ui.suchfeld->show();
+    if (m_lastSearch == SearchOutcome::Several)
+        focusSearchFieldAtEnd();
+}
+
+void MainWindow::Print2_Click() {
+    Print_BlockList();
+}
+
+void MainWindow::Command13_Click() {
+    if (shown(m_ui.Sperren))
+        return; // no branch can be chosen while the block panel is open
+    m_sperrlistall.clear();
+    QList<QStringList> branchLists;
+    const int count = int(m_ui.licsModel->rowCount());
+    for (int p = 0; p < count; ++p) {
+        showBranchProgress(p + 1, count);
+        chooseBranch(p);
+        Sperrliste_Click();
+        branchLists.append(m_ui.sperrlistModel->stringList());
+    }
+    hideBranchProgress();
+    m_sperrlistall = mergeBlockLists(branchLists);
+    m_ui.sperrlistdruck->setText(QStringLiteral("1"));
+    Print_BlockList();
+}
+
+void MainWindow::Print_BlockList() {
+    const bool allBranches = m_ui.sperrlistdruck->text() == QLatin1StringView("1");
+    const QDate today = m_context.clock.today();
+    m_printtext = allBranches
+                      ? allBranchesBlockListLines(m_sperrlistall, today)
+                      : branchBlockListLines(m_ui.Licname->text(), m_ui.sperrlistModel->stringList(), today);
+    const PrintResult printed = m_printer->print(blockListPages(m_printtext));
+    if (!printed.done)
+        setMeldung(status::printFailed(printed.error));
+    else if (printed.toFile)
+        setMeldung(status::printedToFile(QDir::toNativeSeparators(printed.target)));
+    else
+        setMeldung(status::printedOn(printed.target));
+
+    if (allBranches) {
+        m_ui.sperrlist->hide();
+        m_ui.Print2->hide();
+        m_ui.sperrlistdruck->setText(QStringLiteral("0"));
+    }
+}
+
+void MainWindow::setPrinter(std::unique_ptr<Printer> printer) {
+    if (printer)
+        m_printer = std::move(printer);
 }
 
 } // namespace korvalo

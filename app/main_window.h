@@ -2,16 +2,20 @@
 
 #include "app/console_context.h"
 #include "app/main_window_ui.h"
+#include "blocks/guest_search.h"
+#include "blocks/printer.h"
 #include "records/guest_data.h"
 #include "settings/access_level.h"
 #include "settings/main_ini.h"
 #include "settings/password_prompt.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace korvalo {
@@ -59,6 +63,44 @@ public:
     // empties the field and shows nextsearch.
     void clearSearchPrompt();
 
+    // ---- Search ----
+    // The suchen button and Enter in suchfeld: both search with the escaped text.
+    void suchen_Click();
+    void suchfeld_Enter();
+    // Searches the loaded branch with the text of suchfeld (fresh server data first)
+    // and shows the outcome: the result list, the one guest with its admission
+    // check, or the empty form.
+    void Run_GuestSearch(bool firstMatchOnly);
+    // Outcome of the last search (NotRun before the first).
+    SearchOutcome lastSearchOutcome() const { return m_lastSearch; }
+    // suchenergebnis: the guest lines the last search matched, in guest-list order.
+    const QStringList& suchenergebnis() const { return m_suchenergebnis; }
+    // Opens entry row of Ergebnisse (a click, Enter, or code).
+    void chooseResult(int row);
+    // The editor added or removed a guest in spielerdataRef(): searches see it.
+    void guestListChanged();
+    // "In allen Filialen suchen" and "weiter suchen".
+    void nextsearch_Click();
+    void weitersuchen_Click();
+
+    // ---- Admission ----
+    // Shows whether the guest in the record fields may play (TextOK / TextNO) and
+    // prepares the block panel's date and reason.
+    void Check_Admission();
+
+    // ---- Block lists ----
+    void Sperrliste_Click();
+    // Opens entry row of sperrlist.
+    void chooseBlockListEntry(int row);
+    void Print2_Click();
+    void Command13_Click();
+    void Print_BlockList();
+    // sperrlistall and printtext of the last printout.
+    const QStringList& sperrlistall() const { return m_sperrlistall; }
+    const QStringList& printtext() const { return m_printtext; }
+    // Where printouts go (the default printer, else a PDF in the print folder).
+    void setPrinter(std::unique_ptr<Printer> printer);
+
     const MainWindowUi& ui() const { return m_ui; }
     const HeadOfficeSettings& headOffice() const { return m_headOffice; }
     std::optional<AccessLevel> accessLevel() const { return m_accessLevel; }
@@ -94,6 +136,16 @@ private:
     void lics_Click(int row);
     bool licsHasSelection() const;
     bool shown(const QWidget* widget) const { return widget->isVisibleTo(this); }
+    void connectSearchAndBlockLists();
+    void refreshBeforeSearch();
+    const GuestSearchIndex& searchIndex();
+    void showSeveralMatches(const GuestSearchResult& result);
+    void loadSingleMatch(const QString& line);
+    void showGuestPicture(const QString& index);
+    void fitGuestPicture();
+    void focusSearchFieldAtEnd();
+    void showBranchProgress(int done, int total);
+    void hideBranchProgress();
 
     ConsoleContext m_context;
     MainWindowUi m_ui;
@@ -106,6 +158,14 @@ private:
     QStringList m_list1;       // List1: raw record lines of the branch
     QStringList m_spielerdata; // spielerdata: the guest list
     QString m_encodedIndex;
+    QStringList m_suchenergebnis; // suchenergebnis: lines of the last search
+    QStringList m_sperrlistall;   // sperrlistall: block lists of all branches
+    QStringList m_printtext;      // printtext: lines of the last printout
+    GuestSearchIndex m_searchIndex;
+    SearchOutcome m_lastSearch = SearchOutcome::NotRun;
+    std::unique_ptr<Printer> m_printer;
+    QPixmap m_guestPicture; // as loaded; scaled to GBild on every resize
+    bool m_guestPictureIsIdScan = false;
     bool m_searchingAllBranches = false;
     bool m_selectingInCode = false;
     int m_rowSelectedBeforePress = -1;

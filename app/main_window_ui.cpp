@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -261,6 +262,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     listButtons->addWidget(Print2);
     listButtons->addStretch(1);
     listButtons->addWidget(logs);
+    sperrlistdruck = hiddenLabel(results, "sperrlistdruck", QStringLiteral("0"));
     Sperrliste->hide();
     Print2->hide();
     logs->hide();
@@ -509,7 +511,17 @@ void MainWindowUi::setupUi(QWidget* window) {
     meldung->setContentsMargins(8, 0, 8, 0);
     meldung->setFont(scaled(meldung->font(), 1.05, true));
     meldung->setStyleSheet(QStringLiteral("background: #eef2f7; color: #1f3a5f;"));
-    outer->addWidget(meldung);
+    branchProgress = named(new QProgressBar(window), "branchProgress");
+    branchProgress->setFormat(QStringLiteral("Filiale %v von %m"));
+    branchProgress->setTextVisible(true);
+    branchProgress->setFixedWidth(260);
+    branchProgress->hide();
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(0);
+    statusRow->addWidget(meldung, 1);
+    statusRow->addWidget(branchProgress);
+    outer->addLayout(statusRow);
 }
 
 } // namespace korvalo

@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStringListModel;
@@ -65,6 +66,7 @@ struct MainWindowUi {
     QLabel* GBild = nullptr;
     QPushButton* Sperrliste = nullptr;
     QPushButton* Print2 = nullptr;
+    QLabel* sperrlistdruck = nullptr; // hidden: "1" while the all-branch printout is made
 
     // Record editor
     QGroupBox* recordGroup = nullptr;
@@ -118,8 +120,9 @@ struct MainWindowUi {
     QStringListModel* list2Model = nullptr;
     QLabel* flizenz = nullptr;
 
-    // Status line
+    // Status line, and the progress of the loops over all branches beside it
     QLabel* meldung = nullptr;
+    QProgressBar* branchProgress = nullptr;
 
     void setupUi(QWidget* window);
 };

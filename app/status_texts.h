@@ -26,4 +26,15 @@ inline QString loadingData() {
     return QStringLiteral("Moment bitte. Daten werden geladen...");
 }
 
+// Where a printout went.
+inline QString printedOn(const QString& printer) {
+    return QStringLiteral("Die Sperrliste wurde auf dem Drucker \"%1\" gedruckt.").arg(printer);
+}
+inline QString printedToFile(const QString& file) {
+    return QStringLiteral("Kein Drucker verfügbar - die Sperrliste wurde als PDF gespeichert: %1").arg(file);
+}
+inline QString printFailed(const QString& reason) {
+    return QStringLiteral("Die Sperrliste wurde nicht gedruckt. %1").arg(reason);
+}
+
 } // namespace korvalo::status

@@ -1,21 +1,55 @@
-// Draws the main window after choosing a branch into PNG files, for the docs:
+// Draws the main window into PNG files for the docs:
 //   korvalo_grab_console --base URL --account ID --folder NAME --out DIR [--row N]
-// writes DIR/main_window.png (1366x768) and DIR/main_window_1920.png (1920x1080).
+//                        [--pictures DIR]
+// Each picture at 1366x768 (NAME.png) and 1920x1080 (NAME_1920.png):
+//   main_window    the branch in row N just chosen,
+//   block_list     its block list shown,
+//   blocked_guest  a blocked guest of it loaded (one with a block reason, and with a
+//                  picture in the --pictures folder when there is one).
 
 #include "app/console_context.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
+#include "blocks/record_status.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
+#include "core/profilestore.h"
+#include "records/codec.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace korvalo;
+
+namespace {
+
+// The index number of a guest of the loaded branch whose block is in force, with a
+// reason; one with a picture when there is one.
+QString blockedGuestToShow(const MainWindow& main, const QString& pictures, const QDate& today) {
+    QString withoutPicture;
+    for (const QString& line : main.spielerdata()) {
+        const std::optional<GuestRecord> record = splitListLine(line);
+        if (!record || (*record)[FieldBlockReason].size() < 3 ||
+            RecordStatus::parse((*record)[FieldStatus]).readableKind().value_or(0) == 0 ||
+            !isBlockInForce((*record)[FieldStatus], today))
+            continue;
+        const QString index = (*record)[FieldIndex];
+        if (!pictures.isEmpty() && QFileInfo::exists(pictures + u'/' + index + QStringLiteral(".jpg")))
+            return index;
+        if (withoutPicture.isEmpty())
+            withoutPicture = index;
+    }
+    return withoutPicture;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,7 +63,9 @@ int main(int argc, char** argv) {
                                  QStringLiteral("DIR"));
     const QCommandLineOption row(QStringLiteral("row"), QStringLiteral("branch row"), QStringLiteral("N"),
                                  QStringLiteral("0"));
-    parser.addOptions({base, account, folder, out, row});
+    const QCommandLineOption pictures(QStringLiteral("pictures"), QStringLiteral("guest picture folder"),
+                                      QStringLiteral("DIR"));
+    parser.addOptions({base, account, folder, out, row, pictures});
     parser.process(app);
 
     QTemporaryDir home;
@@ -41,6 +77,11 @@ int main(int argc, char** argv) {
         AccountConfig{parser.value(base), parser.value(account), parser.value(folder)});
     // No password prompt is answered here.
     Dialogs::setModalHandler([](QDialog&) { return 0; });
+    const QString pictureFolder =
+        parser.isSet(pictures) ? QDir(parser.value(pictures)).absolutePath() : QString();
+    if (!pictureFolder.isEmpty())
+        ProfileStore::Write_Profile(context.folders.svrIni(), QStringLiteral("start"),
+                                    QStringLiteral("GpicP"), pictureFolder);
 
     MainWindow main(context);
     if (!main.Form_Load(StartWindow::versionLine()))
@@ -49,14 +90,33 @@ int main(int argc, char** argv) {
     main.Timer1_Timer();
 
     const QDir target(parser.value(out));
-    const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), QStringLiteral("main_window.png")},
-                                                 {QSize(1920, 1080), QStringLiteral("main_window_1920.png")}};
-    for (const auto& [size, name] : sizes) {
-        main.resize(size);
-        main.show();
-        QTest::qWait(100);
-        if (!main.grab().save(target.filePath(name)))
-            return 2;
-    }
+    const auto shoot = [&](const QString& name) {
+        const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), name + QStringLiteral(".png")},
+                                                     {QSize(1920, 1080), name + QStringLiteral("_1920.png")}};
+        for (const auto& [size, file] : sizes) {
+            main.resize(size);
+            main.show();
+            QTest::qWait(100);
+            if (!main.grab().save(target.filePath(file)))
+                return false;
+        }
+        return true;
+    };
+    if (!shoot(QStringLiteral("main_window")))
+        return 2;
+
+    main.Sperrliste_Click();
+    if (!shoot(QStringLiteral("block_list")))
+        return 2;
+
+    const QString index = blockedGuestToShow(main, pictureFolder, clock.today());
+    if (index.isEmpty())
+        return 3;
+    main.ui().suchfeld->setText(index);
+    main.suchen_Click();
+    if (main.lastSearchOutcome() != SearchOutcome::Single)
+        return 3;
+    if (!shoot(QStringLiteral("blocked_guest")))
+        return 2;
     return 0;
 }

@@ -1,0 +1,416 @@
+// The admission check of a loaded guest, the block list of a branch (which blocks
+// still count), opening a guest from it, and the printouts of one branch and of all
+// branches read back from the PDF - with real clicks, against the reference data
+// server.
+
+#include "app/main_window.h"
+#include "app/start_window.h"
+#include "app/status_texts.h"
+#include "blocks/printer.h"
+#include "tests/app/console_harness.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QTest>
+
+using namespace korvalo;
+using namespace korvalo::test;
+
+namespace {
+
+const QString kBranchA = u"AB12C"_s;
+const QString kBranchB = u"ZW22B"_s;
+const QString kEntryA = u"12345---Neustadt---AB12C---01.02.2020"_s;
+const QString kEntryB = u"22222---Zweitort---ZW22B---01.01.2021"_s;
+const QString kRuler(141, u'-');
+const QString kTitle = u"KORVALO - Spielerschutz - Sperrliste - vom 10.06.2026"_s;
+const QString kHeader = u"Nachname Vorname Geburtstag Geburtsort"_s;
+
+QString statusOf(const QString& rest) {
+    return u"01.02.2024;AB12C;"_s + rest;
+}
+
+// Family names without digits: a small letter and a digit may form a storage token.
+QString familyName(int i) {
+    return u"Muster"_s + QChar(u'A' + i / 26 % 26) + QChar(u'A' + i % 26);
+}
+
+QList<GuestRecord> blockedGuests(int count) {
+    QList<GuestRecord> guests;
+    for (int i = 0; i < count; ++i)
+        guests << guest(u"IDX%1"_s.arg(i, 4, 10, QLatin1Char('0')), familyName(i), u"Erika"_s,
+                        u"01.01.1970"_s, u"Halle"_s, statusOf(u"2;-"_s));
+    return guests;
+}
+
+// Types text key by key as a keyboard does, also letters beyond Latin-1 (ş).
+void typeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+bool shownIn(const QWidget* window, const QWidget* w) {
+    return w->isVisibleTo(window);
+}
+
+// The printed lines of each page of a PDF, blanks folded.
+QList<QStringList> pdfPages(const QString& file) {
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    if (text.endsWith(u'\f'))
+        text.chop(1);
+    QList<QStringList> pages;
+    for (const QString& page : text.split(u'\f')) {
+        QStringList lines;
+        for (const QString& line : page.split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        }
+        pages << lines;
+    }
+    return pages;
+}
+
+QStringList simplified(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines)
+        out << line.simplified();
+    return out;
+}
+
+} // namespace
+
+class TestBlockLists : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ConsoleHarness> h;
+    std::unique_ptr<MainWindow> main;
+
+    void openConsole(const QStringList& branches = {kEntryA}) {
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        h->setBranchList(branches);
+        main = std::make_unique<MainWindow>(*h->context);
+        QVERIFY(main->Form_Load(StartWindow::versionLine()));
+        // Printouts go to a PDF in the print folder, whatever printers this machine has.
+        main->setPrinter(std::make_unique<SystemPrinter>(h->folders(), h->clock, u"Sperrliste"_s,
+                                                         SystemPrinter::Target::FileOnly));
+        main->Timer1_Timer();
+        main->resize(1366, 768);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    }
+    const MainWindowUi& ui() const { return main->ui(); }
+    QString meldung() const { return ui().meldung->text(); }
+    QStringList blockList() const { return ui().sperrlistModel->stringList(); }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void clickRow(QListView* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+    }
+
+    // The PDF the last printout went to, as the status line names it.
+    QString printedFile() const {
+        const QString prefix = status::printedToFile(QString());
+        if (!meldung().startsWith(prefix))
+            return QString();
+        return QDir::fromNativeSeparators(meldung().mid(prefix.size()));
+    }
+
+private Q_SLOTS:
+    void init() { h = std::make_unique<ConsoleHarness>(); }
+    void cleanup() {
+        main.reset();
+        h.reset();
+    }
+
+    // The check of every kind through the real window: the caption, the block
+    // panel's defaults and the reason box.
+    void admission_data() {
+        QTest::addColumn<QString>("statusField");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("admitted");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("indefinite"); // Dsperre afterwards
+        QTest::addColumn<QDate>("pickerDate");
+        QTest::addColumn<QString>("reasonBox");
+
+        const QString houseBan = u"Der Gast hat Hausverbot - Einlass nicht gestatten !"_s;
+        const QString generic = u"Der Spieler ist gesperrt ! Er darf nicht am Spiel teilnehmen."_s;
+        const QDate inAYear(2027, 6, 10);
+        QTest::newRow("no block")
+            << statusOf(u"0"_s) << QString() << true
+            << u"Der Spieler ist nicht in der Sperr-Datenbank gefunden worden und darf am Spiel teilnehmen."_s
+            << true << inAYear << QString();
+        QTest::newRow("no block, old reason")
+            << statusOf(u"0;-"_s) << u"Alt123Grund"_s << true
+            << u"Der Spieler ist nicht in der Sperr-Datenbank gefunden worden und darf am Spiel teilnehmen."_s
+            << true << inAYear << u"Alt Grund"_s;
+        QTest::newRow("house ban of the branch")
+            << statusOf(u"1;-"_s) << QString() << false << houseBan << true << inAYear << QString();
+        QTest::newRow("house ban with reason")
+            << statusOf(u"2;-"_s) << u"Randale123im123Spielraum"_s << false
+            << houseBan + u" - Grund: Randale im Spielraum"_s << true << inAYear << u"Randale im Spielraum"_s;
+        QTest::newRow("self exclusion until today")
+            << statusOf(u"3;10.06.2026"_s) << QString() << false
+            << u"Der Gast hat sich sperren lassen - Einlass nicht gestatten ! Sperre bis 10.06.2026"_s
+            << false << QDate(2026, 6, 10) << QString();
+        QTest::newRow("third party with end and reason")
+            << statusOf(u"4;31.12.2026"_s) << u"Auf123Wunsch123der123Familie"_s << false
+            << u"Der Gast wurde Fremd gesperrt - Einlass nicht gestatten ! Sperre bis 31.12.2026 - Grund: "
+               u"Auf "
+               u"Wunsch der Familie"_s
+            << false << QDate(2026, 12, 31) << u"Auf Wunsch der Familie"_s;
+        QTest::newRow("play pause that has ended") << statusOf(u"5;01.01.2020"_s) << u"Pause"_s << false
+                                                   << u"Der Gast hat eine Spielpause ausgesprochen - Einlass "
+                                                      u"nicht gestatten ! Sperre bis 01.01.2020 - "
+                                                      u"Grund: Pause"_s
+                                                   << false << QDate(2020, 1, 1) << u"Pause"_s;
+        QTest::newRow("reason of two letters")
+            << statusOf(u"2;-"_s) << u"ab"_s << false << houseBan << true << inAYear << QString();
+        QTest::newRow("two parts only")
+            << u"01.02.2024;AB12C"_s << QString() << false << generic << true << inAYear << QString();
+        QTest::newRow("unknown kind")
+            << statusOf(u"7;-"_s) << QString() << false << generic << true << inAYear << QString();
+        QTest::newRow("kind is no number")
+            << statusOf(u"x;31.12.2026"_s) << QString() << false << generic + u" Sperre bis 31.12.2026"_s
+            << false << QDate(2026, 12, 31) << QString();
+    }
+    void admission() {
+        QFETCH(QString, statusField);
+        QFETCH(QString, reason);
+        QFETCH(bool, admitted);
+        QFETCH(QString, caption);
+        QFETCH(bool, indefinite);
+        QFETCH(QDate, pickerDate);
+        QFETCH(QString, reasonBox);
+
+        GuestRecord g = guest(u"GAST01"_s, u"Probe"_s, u"Paula"_s, u"01.01.1970"_s, u"Halle"_s, statusField);
+        g[FieldBlockReason] = reason;
+        h->setGuests(kBranchA, {g, guest(u"GAST02"_s, u"Vorher"_s, u"Vera"_s, u"02.02.1970"_s, u"Halle"_s,
+                                         statusOf(u"2;-"_s))});
+        openConsole();
+        main->chooseBranch(0);
+        // A blocked guest before: nothing of its block may stay.
+        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        typeKeys(ui().suchfeld, u"vorher"_s);
+        click(ui().suchen);
+        QVERIFY(shownIn(main.get(), ui().TextNO));
+
+        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        typeKeys(ui().suchfeld, u"probe paula"_s);
+        click(ui().suchen);
+        QCOMPARE(ui().datarecord[FieldIndex]->text(), u"GAST01"_s);
+
+        QCOMPARE(shownIn(main.get(), ui().TextOK), admitted);
+        QCOMPARE(shownIn(main.get(), ui().TextNO), !admitted);
+        QCOMPARE((admitted ? ui().TextOK : ui().TextNO)->text(), caption);
+        QCOMPARE(ui().Dsperre->isChecked(), indefinite);
+        QCOMPARE(ui().DDatum->date(), pickerDate);
+        QCOMPARE(ui().Sperrgrund->text(), reasonBox);
+        QVERIFY(!shownIn(main.get(), ui().CheckIt));
+        QCOMPARE(meldung(), QString());
+    }
+
+    // Which blocks the list of a branch holds today and tomorrow; showing it and
+    // opening a guest from it.
+    void blockListOfBranch() {
+        h->setGuests(
+            kBranchA,
+            {guest(u"B1"_s, u"Hausverbot"_s, u"Harry"_s, u"01.01.1970"_s, u"Halle"_s, statusOf(u"2;-"_s)),
+             guest(u"B2"_s, u"Gestern"_s, u"Gerd"_s, u"02.01.1970"_s, u"Halle"_s,
+                   statusOf(u"5;09.06.2026"_s)),
+             guest(u"B3"_s, u"Heute"_s, u"Hanna"_s, u"03.01.1970"_s, u"Halle"_s, statusOf(u"5;10.06.2026"_s)),
+             guest(u"B4"_s, u"Morgen"_s, u"Moritz"_s, u"04.01.1970"_s, u"Halle"_s,
+                   statusOf(u"3;11.06.2026"_s)),
+             guest(u"B5"_s, u"Kurzdatum"_s, u"Karl"_s, u"05.01.1970"_s, u"Halle"_s,
+                   statusOf(u"4;1.1.2026"_s)),
+             guest(u"B6"_s, u"Kaputt"_s, u"Kurt"_s, u"06.01.1970"_s, u"Halle"_s, u"01.02.2024;AB12C"_s),
+             guest(u"B7"_s, u"Frei"_s, u"Frieda"_s, u"07.01.1970"_s, u"Halle"_s, statusOf(u"0"_s)),
+             guest(u"B8"_s, u"Li"_s, u"Bo"_s, u"xy"_s, u"xy"_s, statusOf(u"2;-"_s))});
+        openConsole();
+        main->chooseBranch(0);
+
+        const QStringList today{u"Hausverbot Harry 01.01.1970 Halle"_s, u"Heute Hanna 03.01.1970 Halle"_s,
+                                u"Kaputt Kurt 06.01.1970 Halle"_s, u"Kurzdatum Karl 05.01.1970 Halle"_s,
+                                u"Morgen Moritz 04.01.1970 Halle"_s};
+        QCOMPARE(blockList(), today);
+        QCOMPARE(meldung(), u"Es befinden sich 8 Spieler in der Datenbank. Davon sind 5 intern gesperrt."_s);
+        QVERIFY(shownIn(main.get(), ui().Sperrliste));
+        QCOMPARE(ui().Sperrliste->text(), u"Sperrliste Filiale"_s);
+        QVERIFY(!shownIn(main.get(), ui().sperrlist));
+        QVERIFY(!shownIn(main.get(), ui().Print2));
+
+        click(ui().Sperrliste);
+        QVERIFY(shownIn(main.get(), ui().sperrlist));
+        QVERIFY(!shownIn(main.get(), ui().Sperrliste));
+        QVERIFY(shownIn(main.get(), ui().Print2));
+        QCOMPARE(meldung(), u"In der Filiale sind 5 gesperrte Spieler gefunden worden."_s);
+
+        clickRow(ui().sperrlist, 1);
+        QCOMPARE(ui().datarecord[FieldIndex]->text(), u"B3"_s);
+        QCOMPARE(
+            ui().TextNO->text(),
+            u"Der Gast hat eine Spielpause ausgesprochen - Einlass nicht gestatten ! Sperre bis 10.06.2026"_s);
+        QVERIFY(shownIn(main.get(), ui().TextNO));
+        QVERIFY(!shownIn(main.get(), ui().sperrlist));
+        QVERIFY(!shownIn(main.get(), ui().Print2));
+        QVERIFY(shownIn(main.get(), ui().suchfeld));
+
+        // The end date itself still counts; the day after, the block is over.
+        h->clock.set(kNow.addDays(1));
+        main->chooseBranch(0);
+        QStringList tomorrow = today;
+        tomorrow.removeAll(u"Heute Hanna 03.01.1970 Halle"_s);
+        QCOMPARE(blockList(), tomorrow);
+    }
+
+    // Namesakes: the block list entry has no index, so a guest opened from it is
+    // listed with every namesake instead of loading whichever comes first - here the
+    // one without a block.
+    void namesakesFromBlockList() {
+        h->setGuests(kBranchA,
+                     {guest(u"D1"_s, u"Doppel"_s, u"Dora"_s, u"01.01.1970"_s, u"Halle"_s, statusOf(u"0"_s)),
+                      guest(u"D2"_s, u"Doppel"_s, u"Dora"_s, u"01.01.1970"_s, u"Halle"_s, statusOf(u"2;-"_s)),
+                      guest(u"D3"_s, u"Zeuge"_s, u"Zeno"_s, u"02.01.1970"_s, u"Halle"_s, statusOf(u"0"_s))});
+        openConsole();
+        main->chooseBranch(0);
+        ui().Ergebnisse->setCurrentIndex(ui().ergebnisseModel->index(2)); // not the first entry
+        click(ui().Sperrliste);
+        QCOMPARE(blockList(), QStringList{u"Doppel Dora 01.01.1970 Halle"_s});
+        clickRow(ui().sperrlist, 0);
+
+        QCOMPARE(main->suchenergebnis().size(), 2);
+        QCOMPARE(ui().ergebnisseModel->rowCount(), 2);
+        QVERIFY(shownIn(main.get(), ui().Ergebnisse));
+        QVERIFY(!shownIn(main.get(), ui().TextOK));
+        clickRow(ui().Ergebnisse, 1);
+        QCOMPARE(ui().datarecord[FieldIndex]->text(), u"D2"_s);
+        QVERIFY(shownIn(main.get(), ui().TextNO));
+    }
+
+    // Lines and pages of a branch's printout: 37 lines on the first page, 37 on the
+    // second, then 38 on each further page, however long the list.
+    void branchPrintout_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QList<int>>("linesPerPage");
+        QTest::newRow("2 entries, 10 lines") << 2 << QList<int>{10};
+        QTest::newRow("38 lines") << 30 << QList<int>{37, 1};
+        QList<int> long600{37, 37};
+        for (int i = 0; i < 13; ++i)
+            long600 << 38;
+        long600 << 32;
+        QTest::newRow("600 lines") << 592 << long600;
+    }
+    void branchPrintout() {
+        QFETCH(int, entries);
+        QFETCH(QList<int>, linesPerPage);
+        QList<GuestRecord> guests = blockedGuests(entries);
+        guests << guest(u"FREI1"_s, u"Offen"_s, u"Olga"_s, u"01.01.1970"_s, u"Halle"_s, statusOf(u"0"_s));
+        h->setGuests(kBranchA, guests);
+        openConsole();
+        main->chooseBranch(0);
+        click(ui().Sperrliste);
+        QCOMPARE(ui().Print2->text(), u"Sperrliste drucken"_s);
+        click(ui().Print2);
+
+        const QString file = printedFile();
+        QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));
+        QVERIFY(file.startsWith(h->folders().printFolder()));
+        QStringList expected{kTitle, kRuler, u"der Filiale - 12345   Neustadt"_s, kRuler, kHeader, kRuler};
+        expected += blockList();
+        expected << kRuler << u"Ende"_s;
+        QCOMPARE(main->printtext(), expected);
+
+        const QList<QStringList> pages = pdfPages(file);
+        QList<int> counts;
+        QStringList printed;
+        for (const QStringList& page : pages) {
+            counts << int(page.size());
+            printed += page;
+        }
+        QCOMPARE(counts, linesPerPage);
+        QCOMPARE(printed, simplified(expected));
+        // The branch printout leaves the list on screen.
+        QVERIFY(shownIn(main.get(), ui().sperrlist));
+    }
+
+    // All branches: every branch loaded in turn (with its progress), the block lists
+    // merged in one order, the last branch stays loaded.
+    void allBranchesPrintout_data() {
+        QTest::addColumn<bool>("withBlocks");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("no blocked guest anywhere") << false << QStringList{};
+        QTest::newRow("blocked guests in both branches")
+            << true
+            << QStringList{u"Adler Anna 01.01.1970 Halle"_s, u"Adler Anna 01.01.1970 Halle"_s,
+                           u"Berg Bernd 02.01.1970 Halle"_s, u"Zorn Zora 03.01.1970 Halle"_s};
+    }
+    void allBranchesPrintout() {
+        QFETCH(bool, withBlocks);
+        QFETCH(QStringList, entries);
+        const QString blockOrNot = withBlocks ? u"2;-"_s : u"0"_s;
+        h->setGuests(
+            kBranchA,
+            {guest(u"A1"_s, u"Zorn"_s, u"Zora"_s, u"03.01.1970"_s, u"Halle"_s, statusOf(blockOrNot)),
+             guest(u"A2"_s, u"Adler"_s, u"Anna"_s, u"01.01.1970"_s, u"Halle"_s, statusOf(blockOrNot)),
+             guest(u"A3"_s, u"Frei"_s, u"Fritz"_s, u"04.01.1970"_s, u"Halle"_s, statusOf(u"0"_s))});
+        h->setGuests(
+            kBranchB,
+            {guest(u"B1"_s, u"Berg"_s, u"Bernd"_s, u"02.01.1970"_s, u"Halle"_s, statusOf(blockOrNot)),
+             guest(u"B2"_s, u"Adler"_s, u"Anna"_s, u"01.01.1970"_s, u"Halle"_s, statusOf(blockOrNot))});
+        openConsole({kEntryB, kEntryA});
+        QVERIFY(shownIn(main.get(), ui().Command13));
+        QCOMPARE(ui().Command13->text(), u"Sperrliste aller Filialen drucken"_s);
+
+        QStringList progress;
+        connect(main.get(), &MainWindow::aboutToRequestBranch, this, [&] {
+            progress << (ui().branchProgress->isVisibleTo(main.get()) ? ui().branchProgress->text() : u"-"_s);
+        });
+        click(ui().Command13);
+
+        QCOMPARE(progress, QStringList({u"Filiale 1 von 2"_s, u"Filiale 2 von 2"_s}));
+        QVERIFY(!shownIn(main.get(), ui().branchProgress));
+        QCOMPARE(main->sperrlistall(), entries);
+        QCOMPARE(main->currentBranchKey(), kBranchB);
+        QVERIFY(!shownIn(main.get(), ui().sperrlist));
+        QVERIFY(!shownIn(main.get(), ui().Print2));
+        QCOMPARE(ui().sperrlistdruck->text(), u"0"_s);
+
+        const QString file = printedFile();
+        QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));
+        QStringList expected{
+            kTitle, kRuler,  u"von allen Filialen - %1 Einträge Gesamt"_s.arg(entries.size()),
+            kRuler, kHeader, kRuler};
+        expected += entries;
+        expected << kRuler << u"Ende"_s;
+        QCOMPARE(main->printtext(), expected);
+        const QList<QStringList> pages = pdfPages(file);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first(), simplified(expected));
+
+        // A branch printout afterwards is one of the loaded branch again.
+        if (withBlocks) {
+            click(ui().Sperrliste);
+            click(ui().Print2);
+            QCOMPARE(main->printtext().at(2), u"der Filiale - 22222   Zweitort"_s);
+        }
+    }
+};
+
+QTEST_MAIN(TestBlockLists)
+#include "tst_block_lists.moc"
