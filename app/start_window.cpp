@@ -9,6 +9,7 @@
 #include "idconsole/id_console.h"
 #include "platform/user_name.h"
 #include "platform/virtual_store.h"
+#include "records/record_editor.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -193,6 +194,7 @@ void StartWindow::Command1_Click() {
     m_main = std::make_unique<MainWindow>(m_context);
     if (!m_main->Form_Load(versionLine()))
         return;
+    attachEditing(*m_main);
     m_main->hide();
     m_idConsole = std::make_unique<IdConsoleWindow>(m_context, m_main.get());
     const QString bid = ProfileStore::Read_Profile(m_context.folders.svrIni(), QStringLiteral("start"),

@@ -20,17 +20,6 @@ namespace korvalo {
 
 namespace be = blockentry;
 
-namespace {
-
-// After a block was stored the window shows the admission of the guest as stored now,
-// where the main window offers its check.
-template <class Window> void checkAdmissionAgain(Window& window) {
-    if constexpr (requires { window.Check_Admission(); })
-        window.Check_Admission();
-}
-
-} // namespace
-
 BlockPanelController::BlockPanelController(MainWindow& main, RecordEditor& editor)
     : QObject(&main), m_main(main), m_editor(editor) {
     setObjectName(QStringLiteral("blockPanel"));
@@ -186,7 +175,8 @@ void BlockPanelController::Enter_Block() {
     if (outcome && (outcome->result == RecordStore::Result::Changed ||
                     outcome->result == RecordStore::Result::KeptInOutbox ||
                     outcome->result == RecordStore::Result::OutboxNotWritten)) {
-        checkAdmissionAgain(m_main);
+        // The admission shown is that of the guest as stored now.
+        m_main.Check_Admission();
         m_main.setMeldung(outcome->message);
     }
 }

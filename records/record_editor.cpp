@@ -33,12 +33,6 @@ bool leavesField(Qt::FocusReason reason) {
            reason != Qt::MenuBarFocusReason;
 }
 
-// The main window rebuilds its search from the guest list when it offers this.
-template <class Window> void notifyGuestListChanged(Window& window) {
-    if constexpr (requires { window.guestListChanged(); })
-        window.guestListChanged();
-}
-
 } // namespace
 
 RecordEditor::RecordEditor(MainWindow& main)
@@ -297,7 +291,8 @@ void RecordEditor::showOutcome(const RecordStore::Outcome& outcome) {
 }
 
 void RecordEditor::guestListChanged() {
-    notifyGuestListChanged(m_main);
+    // The search works on the guest list as it is now.
+    m_main.guestListChanged();
 }
 
 // ---- Outbox ------------------------------------------------------------------------------

@@ -385,6 +385,8 @@ private Q_SLOTS:
         QCOMPARE(c.main->spielerdata().size(), 1);
         QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
 
+        std::unique_ptr<StartWindow> login;
+        RecordEditor* editor = c.editor;
         if (restart) {
             // Still refused at the next start: the guest shows from the outbox.
             c.stop();
@@ -392,9 +394,15 @@ private Q_SLOTS:
             QCOMPARE(c.main->spielerdata().size(), 1);
             QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
             QTRY_COMPARE(c.meldung(), kKeptInOutbox);
+            // Taken again; the console starts as it does on the desk, with its login.
             c.watched.refuseUploads = false;
             c.stop();
-            QVERIFY(c.start(false));
+            login = std::make_unique<StartWindow>(*c.h.context);
+            QVERIFY(login->Form_Load());
+            login->Command1_Click();
+            QVERIFY(login->mainWindow());
+            editor = login->mainWindow()->findChild<RecordEditor*>();
+            QVERIFY(editor);
         } else {
             // Still refused on the next branch load.
             c.main->chooseBranch(0);
@@ -403,16 +411,14 @@ private Q_SLOTS:
             c.watched.refuseUploads = false;
             c.h.clock.set(kNow.addSecs(60));
             c.main->chooseBranch(0);
+            QCOMPARE(c.main->spielerdata().size(), 1);
+            QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
         }
         const QStringList lines = c.serverLines();
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].section(u"---"_s, 0, 0), code);
         QCOMPARE(c.serverGuests()[0][FieldPhone], u"Tee"_s);
-        QCOMPARE(c.editor->store().pendingCount(), 0);
-        if (!restart) {
-            QCOMPARE(c.main->spielerdata().size(), 1);
-            QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
-        }
+        QCOMPARE(editor->store().pendingCount(), 0);
     }
 };
 
