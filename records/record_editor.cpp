@@ -3,7 +3,6 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "blocks/block_panel.h"
-#include "records/branch_registry.h"
 #include "records/char_picker_window.h"
 #include "records/editor_rules.h"
 
@@ -167,11 +166,10 @@ void RecordEditor::datarecord_LostFocus(int index) {
         edit->setText(check.text);
 }
 
-bool RecordEditor::refuseField(int index, const QString& message) {
+void RecordEditor::refuseField(int index, const QString& message) {
     QApplication::beep();
     field(index)->setFocus(Qt::OtherFocusReason);
     m_main.setMeldung(message);
-    return false;
 }
 
 // A click on "Speichern" right after typing a refused birth date or postcode sends the
@@ -182,8 +180,10 @@ bool RecordEditor::newRecordFieldsAccepted() {
         if (text.isEmpty())
             continue;
         const ed::FieldCheck check = ed::Leave_Field(index, text, m_main.context().clock.today());
-        if (!check.accepted)
-            return refuseField(index, check.message);
+        if (!check.accepted) {
+            refuseField(index, check.message);
+            return false;
+        }
     }
     return true;
 }
@@ -212,10 +212,6 @@ void RecordEditor::SaveDatensatzN_Click() {
 
     const RecordStore::Outcome outcome = m_store.Create_Record(record, m_main.spielerdataRef(), key);
     showFields(record);
-    if (outcome.result == RecordStore::Result::NoBranch) {
-        Dialogs::information(&m_main, ed::kChooseBranchTitle, ed::kChooseBranchFirst);
-        return;
-    }
     showOutcome(outcome);
     if (outcome.result == RecordStore::Result::Created) {
         m_main.setEncodedIndex(outcome.encodedIndex);

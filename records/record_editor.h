@@ -15,8 +15,6 @@ class QLineEdit;
 namespace korvalo {
 
 class MainWindow;
-class BlockPanelController;
-class CharPickerController;
 
 // The record editor of the main window: the fields datarecord 1 to 11 with their key
 // filter and their checks on leaving, and the buttons "Speichern" (create), "Ändern"
@@ -67,9 +65,8 @@ private:
     // True when the key is consumed.
     bool datarecord_KeyPress(int field, const QKeyEvent& event);
     void datarecord_LostFocus(int field);
-    // Refuses a field like leaving it does: beep, cursor back, message. False when the
-    // field holds something that must not be stored.
-    bool refuseField(int field, const QString& message);
+    // Refuses a field like leaving it does: beep, cursor back, message.
+    void refuseField(int field, const QString& message);
     bool newRecordFieldsAccepted();
     void showOutcome(const RecordStore::Outcome& outcome);
     void guestListChanged();
