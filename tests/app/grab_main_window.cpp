@@ -16,6 +16,7 @@
 #include "core/dataserver.h"
 #include "core/profilestore.h"
 #include "records/codec.h"
+#include "records/guest_list.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,12 +111,22 @@ int main(int argc, char** argv) {
     if (!shoot(QStringLiteral("block_list")))
         return 2;
 
+    // The guest is opened from the block list, as the operator does it.
     const QString index = blockedGuestToShow(main, pictureFolder, clock.today());
     if (index.isEmpty())
         return 3;
-    main.ui().suchfeld->setText(index);
-    main.suchen_Click();
-    if (main.lastSearchOutcome() != SearchOutcome::Single)
+    const QString line = main.spielerdata().filter(index + QStringLiteral("---")).value(0);
+    const qsizetype blockRow = main.ui().sperrlistModel->stringList().indexOf(
+        displayText(splitListLine(line).value_or(GuestRecord{})));
+    main.chooseBlockListEntry(int(blockRow));
+    if (main.lastSearchOutcome() == SearchOutcome::Several) {
+        const QStringList entries = main.ui().ergebnisseModel->stringList();
+        for (qsizetype r = 0; r < entries.size(); ++r) {
+            if (resultEntryIndex(entries.at(r)) == index)
+                main.chooseResult(int(r));
+        }
+    }
+    if (main.ui().datarecord[FieldIndex]->text() != index)
         return 3;
     if (!shoot(QStringLiteral("blocked_guest")))
         return 2;
