@@ -361,16 +361,18 @@ void MainWindowUi::setupUi(QWidget* window) {
     struct Place {
         int field, row, column, span;
     };
-    const std::array<Place, 11> places{{{1, 0, 0, 2},
-                                        {2, 0, 2, 2},
-                                        {3, 2, 0, 2},
-                                        {4, 2, 2, 2},
-                                        {5, 4, 0, 2},
-                                        {6, 4, 2, 2},
-                                        {7, 6, 0, 1},
-                                        {8, 6, 1, 3},
-                                        {9, 8, 0, 3},
-                                        {11, 8, 3, 1},
+    // In the order Enter and Tab move through: nickname, family name, first names,
+    // birth date, birthplace, birth name, town, street, house number, postcode, phone.
+    const std::array<Place, 11> places{{{4, 0, 0, 2},
+                                        {1, 0, 2, 2},
+                                        {2, 2, 0, 2},
+                                        {5, 2, 2, 2},
+                                        {6, 4, 0, 2},
+                                        {3, 4, 2, 2},
+                                        {8, 6, 0, 2},
+                                        {9, 6, 2, 2},
+                                        {11, 8, 0, 1},
+                                        {7, 8, 1, 1},
                                         {10, 10, 0, 4}}};
     for (const Place& p : places) {
         QLabel* label = caption(recordGroup, recordFieldCaption(p.field));
@@ -384,7 +386,6 @@ void MainWindowUi::setupUi(QWidget* window) {
         datarecord[size_t(hidden)]->hide();
     datarecord[5]->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
     datarecord[5]->setMaxLength(10);
-    datarecord[7]->setMaxLength(5);
 
     form->addWidget(caption(recordGroup, QStringLiteral("Ausweisdokument")), 12, 0, 1, 2);
     Dokument = named(new QComboBox(recordGroup), "Dokument");

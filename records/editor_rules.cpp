@@ -86,8 +86,8 @@ KeyVerdict Filter_Key(int field, int key, QStringView text) {
         return KeyVerdict::NextField;
     if (field != FieldBirthDate && field != FieldPostcode)
         return KeyVerdict::Accept;
-    if (key == Qt::Key_Backspace)
-        return KeyVerdict::Accept;
+    if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return KeyVerdict::Accept; // moving on is no typing
     if (text.isEmpty())
         return KeyVerdict::Accept; // moves the cursor or deletes, inserts nothing
     for (QChar c : text) {

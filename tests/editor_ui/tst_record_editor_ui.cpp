@@ -39,8 +39,7 @@ private Q_SLOTS:
         QTest::newRow("postcode 0999") << 7 << today << u"0999"_s << u"0999"_s << kPostcodeCheck;
         QTest::newRow("postcode 1000") << 7 << today << u"1000"_s << u"1000"_s << QString();
         QTest::newRow("postcode 99999") << 7 << today << u"99999"_s << u"99999"_s << QString();
-        // The box takes five characters: the sixth digit never arrives.
-        QTest::newRow("postcode 123456") << 7 << today << u"123456"_s << u"12345"_s << QString();
+        QTest::newRow("postcode 123456") << 7 << today << u"123456"_s << u"123456"_s << kPostcodeCheck;
         QTest::newRow("postcode, letters dropped") << 7 << today << u"1a2b3-4"_s << u"1234"_s << QString();
         QTest::newRow("postcode 999") << 7 << today << u"999"_s << u"999"_s << kPostcodeCheck;
         QTest::newRow("year 1911") << 5 << today << u"1911"_s << u"1911"_s << QString();
