@@ -140,13 +140,14 @@ BENCHMARK(BM_LoadCachedBranchWithoutList1)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The steps one by one, to see where the time goes.
+// The steps one by one, to see where the time goes (wall time: large lists are
+// worked on by two threads).
 void BM_ReadRawLines(benchmark::State& state) {
     const QByteArray bytes = cache().read();
     for (auto _ : state)
         benchmark::DoNotOptimize(readRawLines(bytes).constData());
 }
-BENCHMARK(BM_ReadRawLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRawLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SortRawLines(benchmark::State& state) {
     const QStringList raw = readRawLines(cache().read());
@@ -157,7 +158,7 @@ void BM_SortRawLines(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.constData());
     }
 }
-BENCHMARK(BM_SortRawLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortRawLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SortGuests(benchmark::State& state) {
     const QStringList guests =
@@ -169,7 +170,7 @@ void BM_SortGuests(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.constData());
     }
 }
-BENCHMARK(BM_SortGuests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortGuests)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeGuestList(benchmark::State& state) {
     const QStringList raw = readRawLines(cache().read());
@@ -177,7 +178,7 @@ void BM_DecodeGuestList(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(decodeGuestList(raw, digit).guests.constData());
 }
-BENCHMARK(BM_DecodeGuestList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeGuestList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildGuestViewLists(benchmark::State& state) {
     const QStringList guests =
@@ -185,7 +186,7 @@ void BM_BuildGuestViewLists(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(buildGuestViewLists(guests, kToday).results.constData());
 }
-BENCHMARK(BM_BuildGuestViewLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildGuestViewLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
