@@ -85,6 +85,7 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     setObjectName(QStringLiteral("svr_Main"));
     setWindowTitle(QString::fromUtf16(platform::kConsoleCaption));
     m_ui.setupUi(this);
+    m_guestData.keepRawLines = false;
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(3000);
@@ -342,12 +343,12 @@ void MainWindow::Select_Branch(int row) {
     if (isBranchKey(key)) {
         Q_EMIT aboutToRequestBranch(key);
         GuestDataService::Loaded loaded = m_guestData.loadBranch(key);
-        m_list1 = std::move(loaded.rawLines);
+        m_list1Count = loaded.rawLineCount;
         m_spielerdata = std::move(loaded.guests);
         Q_EMIT guestListLoaded(key);
     } else {
         // No branch key: nothing to ask the server for.
-        m_list1.clear();
+        m_list1Count = 0;
         m_spielerdata.clear();
     }
     setMeldung(status::guestsInDatabase(m_spielerdata.size()));
@@ -462,7 +463,7 @@ void MainWindow::refreshBeforeSearch() {
         return;
     // Newer data on the server: the guest list and what is built from it anew.
     GuestDataService::Loaded loaded = m_guestData.readWorkingCopy();
-    m_list1 = std::move(loaded.rawLines);
+    m_list1Count = loaded.rawLineCount;
     m_spielerdata = std::move(loaded.guests);
     Q_EMIT guestListLoaded(key);
     guestListChanged();

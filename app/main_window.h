@@ -50,7 +50,9 @@ public:
     void setSearchingAllBranches(bool running) { m_searchingAllBranches = running; }
 
     // Hidden string tables.
-    const QStringList& List1() const { return m_list1; }
+    // List1, the raw record lines, is read only to decode them; the window keeps
+    // just their number (a large branch would hold its file a second time).
+    qsizetype List1Count() const { return m_list1Count; }
     const QStringList& spielerdata() const { return m_spielerdata; }
     // The guest list for the editor, which adds and removes guests.
     QStringList& spielerdataRef() { return m_spielerdata; }
@@ -155,7 +157,7 @@ private:
     std::optional<AccessLevel> m_accessLevel;
     QPointer<PasswordPrompt> m_prompt;
 
-    QStringList m_list1;       // List1: raw record lines of the branch
+    qsizetype m_list1Count = 0; // entries of List1, the raw record lines
     QStringList m_spielerdata; // spielerdata: the guest list
     QString m_encodedIndex;
     QStringList m_suchenergebnis; // suchenergebnis: lines of the last search

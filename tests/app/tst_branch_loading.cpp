@@ -103,7 +103,7 @@ private Q_SLOTS:
                  ConsoleHarness::readLocal(h->folders().branchCache(kBranchA)));
 
         QCOMPARE(main->spielerdata().size(), 250);
-        QCOMPARE(main->List1().size(), 250);
+        QCOMPARE(main->List1Count(), 250);
         QCOMPARE(results().size(), 250);
         QCOMPARE(results().first(), u"MusterAA Erika 01.01.1970 Halle"_s + QString(40, u' ') + u"IDX0000"_s);
         QCOMPARE(blocked(),
@@ -230,7 +230,7 @@ private Q_SLOTS:
         main->chooseBranch(0);
 
         QCOMPARE(main->spielerdata().size(), 5);
-        QCOMPARE(main->List1().size(), 5);
+        QCOMPARE(main->List1Count(), 5);
         QVERIFY(std::any_of(main->spielerdata().cbegin(), main->spielerdata().cend(),
                             [](const QString& line) { return line.startsWith(u"A2---Li---Bo---"_s); }));
         QCOMPARE(results().size(), 4);
