@@ -158,7 +158,7 @@ private:
     QPointer<PasswordPrompt> m_prompt;
 
     qsizetype m_list1Count = 0; // entries of List1, the raw record lines
-    QStringList m_spielerdata; // spielerdata: the guest list
+    QStringList m_spielerdata;  // spielerdata: the guest list
     QString m_encodedIndex;
     QStringList m_suchenergebnis; // suchenergebnis: lines of the last search
     QStringList m_sperrlistall;   // sperrlistall: block lists of all branches

@@ -4,7 +4,6 @@
 #include "records/guest_list.h"
 #include "records/token_table.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstring>
