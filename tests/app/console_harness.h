@@ -10,6 +10,7 @@
 #include "core/dataserver.h"
 #include "core/profilestore.h"
 #include "records/codec.h"
+#include "tests/support/guest_fixture.h"
 #include "tests/support/server_fixture.h"
 
 #include <QCoreApplication>
@@ -34,20 +35,18 @@ inline const QDateTime kNow(QDate(2026, 6, 10), QTime(14, 30, 5));
 // A guest of a branch file; status e.g. "01.02.2024;AB12C;0".
 inline GuestRecord guest(const QString& index, const QString& family, const QString& first,
                          const QString& birth, const QString& town, const QString& status) {
-    GuestRecord r;
-    r[FieldIndex] = index;
-    r[FieldFamilyName] = family;
-    r[FieldFirstNames] = first;
-    r[FieldBirthName] = family;
-    r[FieldBirthDate] = birth;
-    r[FieldBirthplace] = QStringLiteral("Berlin");
-    r[FieldPostcode] = QStringLiteral("12345");
-    r[FieldTown] = town;
-    r[FieldStreet] = QStringLiteral("Hauptstrasse");
-    r[FieldHouseNumber] = QStringLiteral("12");
-    r[FieldDocument] = QStringLiteral("Personalausweis");
-    r[FieldStatus] = status;
-    return r;
+    return makeGuest({.index = index,
+                      .family = family,
+                      .first = first,
+                      .birthName = family,
+                      .birthDate = birth,
+                      .birthplace = QStringLiteral("Berlin"),
+                      .postcode = QStringLiteral("12345"),
+                      .town = town,
+                      .street = QStringLiteral("Hauptstrasse"),
+                      .houseNumber = QStringLiteral("12"),
+                      .document = QStringLiteral("Personalausweis"),
+                      .status = status});
 }
 
 class ConsoleHarness {
@@ -90,7 +89,7 @@ public:
         QByteArray file;
         for (GuestRecord& g : guests) {
             Escape_Fields(g);
-            file += Encode_Record(g, kAccountId, key, clock.today(), keys).recordLine.toLatin1() + "\r\n";
+            file += branchFileLine(g, kAccountId, key, clock.today(), keys);
         }
         server.writeFile(serverAccountFile(u"data/"_s + key + u".ini"_s), file);
     }

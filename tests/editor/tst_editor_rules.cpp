@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "records/editor_rules.h"
 #include "records/index_number.h"
+#include "tests/support/guest_fixture.h"
 
 #include <QTest>
 
@@ -14,18 +15,7 @@ namespace {
 
 const QDate kToday(2026, 6, 10);
 
-GuestRecord newGuest() {
-    GuestRecord r;
-    r[FieldFamilyName] = QStringLiteral("Müller");
-    r[FieldFirstNames] = QStringLiteral("Hans");
-    r[FieldBirthDate] = QStringLiteral("01.06.1980");
-    r[FieldBirthplace] = QStringLiteral("Halle");
-    r[FieldPostcode] = QStringLiteral("06108");
-    r[FieldTown] = QStringLiteral("Halle");
-    r[FieldStreet] = QStringLiteral("Markt");
-    r[FieldHouseNumber] = QStringLiteral("12");
-    return r;
-}
+using test::newGuest;
 
 } // namespace
 

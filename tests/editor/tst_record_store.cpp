@@ -5,7 +5,9 @@
 #include "records/codec.h"
 #include "records/editor_rules.h"
 #include "records/record_store.h"
+#include "tests/support/guest_fixture.h"
 #include "tests/support/server_fixture.h"
+#include "tests/support/watched_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 using namespace korvalo;
 using namespace korvalo::editor;
 using korvalo::test::ServerFixture;
+using korvalo::test::WatchedServer;
 using Result = RecordStore::Result;
 
 namespace {
@@ -30,40 +33,9 @@ const QString kDataFile = QStringLiteral("korvalo/DATA/demo/data/AB12C.ini");
 const QString kStampFile = QStringLiteral("korvalo/DATA/demo/timestamp/AB12C.ini");
 const QDateTime kNow(QDate(2026, 6, 10), QTime(14, 30, 5));
 
-// Passes every request on to the real client and runs a step of the test right after
-// the next delete request, such as making the server refuse or vanish.
-class AfterDeleteServer final : public DataServer {
-public:
-    explicit AfterDeleteServer(DataServer& inner) : m_inner(inner) {}
-    std::function<void()> afterDelete;
-
-    Reply Get_Text(const QByteArray& address) override {
-        Reply reply = m_inner.Get_Text(address);
-        if (address.contains("/delclientF.cgi?") && afterDelete) {
-            const std::function<void()> step = std::move(afterDelete);
-            afterDelete = nullptr;
-            step();
-        }
-        return reply;
-    }
-    bool Download_File(const QByteArray& address, const QString& file) override {
-        return m_inner.Download_File(address, file);
-    }
-
-private:
-    DataServer& m_inner;
-};
-
+// The editor's new guest with a passport as document.
 GuestRecord newGuest() {
-    GuestRecord r;
-    r[FieldFamilyName] = QStringLiteral("Müller");
-    r[FieldFirstNames] = QStringLiteral("Hans");
-    r[FieldBirthDate] = QStringLiteral("01.06.1980");
-    r[FieldBirthplace] = QStringLiteral("Halle");
-    r[FieldPostcode] = QStringLiteral("06108");
-    r[FieldTown] = QStringLiteral("Halle");
-    r[FieldStreet] = QStringLiteral("Markt");
-    r[FieldHouseNumber] = QStringLiteral("12");
+    GuestRecord r = test::newGuest();
     r[FieldDocument] = QStringLiteral("Reisepass");
     return r;
 }
@@ -80,7 +52,7 @@ class TestRecordStore : public QObject {
     std::unique_ptr<ServerFixture> m_server;
     std::unique_ptr<QTemporaryDir> m_local;
     std::unique_ptr<HttpDataServer> m_http;
-    std::unique_ptr<AfterDeleteServer> m_hooked;
+    std::unique_ptr<WatchedServer> m_hooked;
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<SequenceKeyDigits> m_keys;
     std::unique_ptr<RecordStore> m_store;
@@ -141,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(m_server->addAccount(kAccountId, kFolder));
         m_local = std::make_unique<QTemporaryDir>();
         m_http = std::make_unique<HttpDataServer>(HttpSettings{2000, 5000});
-        m_hooked = std::make_unique<AfterDeleteServer>(*m_http);
+        m_hooked = std::make_unique<WatchedServer>(*m_http);
         m_clock = std::make_unique<FixedClock>(kNow);
         m_keys = std::make_unique<SequenceKeyDigits>(std::initializer_list<int>{1, 2, 3, 4, 5, 6, 7, 8, 9});
         m_store = makeStore();

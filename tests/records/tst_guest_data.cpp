@@ -5,6 +5,7 @@
 #include "core/profilestore.h"
 #include "records/codec.h"
 #include "records/guest_data.h"
+#include "tests/support/guest_fixture.h"
 #include "tests/support/server_fixture.h"
 
 #include <QDir>
@@ -38,14 +39,13 @@ QByteArray branchFile(int n, const QString& prefix) {
     SequenceKeyDigits keys{2, 5, 8};
     QByteArray file;
     for (int i = 0; i < n; ++i) {
-        GuestRecord r;
-        r[FieldIndex] = prefix + QString::number(i);
-        r[FieldFamilyName] = prefix + QStringLiteral("mann");
-        r[FieldFirstNames] = QStringLiteral("Gast");
-        r[FieldBirthDate] = QStringLiteral("01.01.1970");
-        r[FieldTown] = QStringLiteral("Halle");
-        r[FieldStatus] = QStringLiteral("01.01.2024;AB12C;0");
-        file += Encode_Record(r, kAccountId, kBranch, kNow.date(), keys).recordLine.toLatin1() + "\r\n";
+        const GuestRecord r = test::makeGuest({.index = prefix + QString::number(i),
+                                               .family = prefix + QStringLiteral("mann"),
+                                               .first = QStringLiteral("Gast"),
+                                               .birthDate = QStringLiteral("01.01.1970"),
+                                               .town = QStringLiteral("Halle"),
+                                               .status = QStringLiteral("01.01.2024;AB12C;0")});
+        file += test::branchFileLine(r, kAccountId, kBranch, kNow.date(), keys);
     }
     return file;
 }

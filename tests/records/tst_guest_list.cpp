@@ -7,6 +7,7 @@
 #include "records/branch_registry.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
+#include "tests/support/guest_fixture.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -35,19 +36,17 @@ QStringList list(std::initializer_list<const char*> items) {
 
 GuestRecord guest(const QString& index, const QString& family, const QString& first, const QString& birth,
                   const QString& town, const QString& status) {
-    GuestRecord r;
-    r[FieldIndex] = index;
-    r[FieldFamilyName] = family;
-    r[FieldFirstNames] = first;
-    r[FieldBirthName] = family;
-    r[FieldBirthDate] = birth;
-    r[FieldBirthplace] = town;
-    r[FieldPostcode] = QStringLiteral("06108");
-    r[FieldTown] = town;
-    r[FieldStreet] = QStringLiteral("Marktplatz");
-    r[FieldHouseNumber] = QStringLiteral("12");
-    r[FieldStatus] = status;
-    return r;
+    return test::makeGuest({.index = index,
+                            .family = family,
+                            .first = first,
+                            .birthName = family,
+                            .birthDate = birth,
+                            .birthplace = town,
+                            .postcode = QStringLiteral("06108"),
+                            .town = town,
+                            .street = QStringLiteral("Marktplatz"),
+                            .houseNumber = QStringLiteral("12"),
+                            .status = status});
 }
 
 QString recordLine(GuestRecord record) {

@@ -1,0 +1,54 @@
+#pragma once
+
+// A data server client for tests that watches the requests of the code under test.
+
+#include "core/dataserver.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace korvalo::test {
+
+// Passes every request on, counts them by script, and runs a step of the test right
+// after the next delete request (such as making the server refuse the upload, or
+// stopping it).
+class WatchedServer final : public DataServer {
+public:
+    explicit WatchedServer(DataServer& inner) : m_inner(inner) {}
+
+    Reply Get_Text(const QByteArray& address) override {
+        requests << address;
+        if (refuseUploads && address.contains("/addclientF.cgi?"))
+            return Reply{QStringLiteral("ERROR storage failure"), true};
+        Reply reply = m_inner.Get_Text(address);
+        if (address.contains("/delclientF.cgi?") && afterDelete) {
+            const std::function<void()> step = std::move(afterDelete);
+            afterDelete = nullptr;
+            step();
+        }
+        return reply;
+    }
+    bool Download_File(const QByteArray& address, const QString& file) override {
+        requests << address;
+        return m_inner.Download_File(address, file);
+    }
+    int count(const char* script) const {
+        int n = 0;
+        for (const QByteArray& address : requests)
+            n += address.contains(QByteArray("/") + script + '?') ? 1 : 0;
+        return n;
+    }
+
+    QList<QByteArray> requests;
+    std::function<void()> afterDelete;
+    // Record uploads get the server's refusal.
+    bool refuseUploads = false;
+
+private:
+    DataServer& m_inner;
+};
+
+} // namespace korvalo::test
