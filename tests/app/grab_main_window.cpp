@@ -7,16 +7,14 @@
 //   blocked_guest  a blocked guest of it loaded (one with a block reason, and with a
 //                  picture in the --pictures folder when there is one).
 
-#include "app/console_context.h"
-#include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "blocks/record_status.h"
 #include "core/clock.h"
-#include "core/dataserver.h"
 #include "core/profilestore.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
+#include "tests/support/grab_console.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -25,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace korvalo;
@@ -56,29 +53,15 @@ QString blockedGuestToShow(const MainWindow& main, const QString& pictures, cons
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption base(QStringLiteral("base"), QStringLiteral("server"), QStringLiteral("URL"));
-    const QCommandLineOption account(QStringLiteral("account"), QStringLiteral("account id"),
-                                     QStringLiteral("ID"));
-    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("account folder"),
-                                    QStringLiteral("NAME"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("output folder"),
-                                 QStringLiteral("DIR"));
-    const QCommandLineOption row(QStringLiteral("row"), QStringLiteral("branch row"), QStringLiteral("N"),
-                                 QStringLiteral("0"));
+    const test::GrabOptions options;
     const QCommandLineOption pictures(QStringLiteral("pictures"), QStringLiteral("guest picture folder"),
                                       QStringLiteral("DIR"));
-    parser.addOptions({base, account, folder, out, row, pictures});
+    options.addTo(parser, {pictures});
     parser.process(app);
 
-    QTemporaryDir home;
     SystemClock clock;
-    RandomKeyDigits keys;
-    HttpDataServer server;
-    const ConsoleContext context(
-        clock, keys, server, LocalFolders(home.path()),
-        AccountConfig{parser.value(base), parser.value(account), parser.value(folder)});
-    // No password prompt is answered here.
-    Dialogs::setModalHandler([](QDialog&) { return 0; });
+    test::GrabConsole console(clock, options.accountConfig(parser));
+    const ConsoleContext& context = console.context;
     const QString pictureFolder =
         parser.isSet(pictures) ? QDir(parser.value(pictures)).absolutePath() : QString();
     if (!pictureFolder.isEmpty())
@@ -88,10 +71,10 @@ int main(int argc, char** argv) {
     MainWindow main(context);
     if (!main.Form_Load(StartWindow::versionLine()))
         return 1;
-    main.chooseBranch(parser.value(row).toInt());
+    main.chooseBranch(parser.value(options.row).toInt());
     main.Timer1_Timer();
 
-    const QDir target(parser.value(out));
+    const QDir target(parser.value(options.out));
     const auto shoot = [&](const QString& name) {
         const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), name + QStringLiteral(".png")},
                                                      {QSize(1920, 1080), name + QStringLiteral("_1920.png")}};

@@ -5,24 +5,21 @@
 // branch in row N loaded and the block panel open for a play pause until a date) and
 // DIR/picker.png (the picker window after choosing a letter).
 
-#include "app/console_context.h"
-#include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "app/title_strip.h"
 #include "blocks/record_status.h"
 #include "core/clock.h"
-#include "core/dataserver.h"
 #include "records/char_picker_window.h"
 #include "records/codec.h"
 #include "records/record_editor.h"
+#include "tests/support/grab_console.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace korvalo;
@@ -57,20 +54,12 @@ void settle() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption base(QStringLiteral("base"), QStringLiteral("server"), QStringLiteral("URL"));
-    const QCommandLineOption account(QStringLiteral("account"), QStringLiteral("account id"),
-                                     QStringLiteral("ID"));
-    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("account folder"),
-                                    QStringLiteral("NAME"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("output folder"),
-                                 QStringLiteral("DIR"));
-    const QCommandLineOption row(QStringLiteral("row"), QStringLiteral("branch row"), QStringLiteral("N"),
-                                 QStringLiteral("0"));
+    const test::GrabOptions options;
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("window size"),
                                   QStringLiteral("WxH"), QStringLiteral("1366x768"));
     const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("today's date"),
                                    QStringLiteral("DD.MM.YYYY"));
-    parser.addOptions({base, account, folder, out, row, size, today});
+    options.addTo(parser, {size, today});
     parser.process(app);
 
     const QStringList wh = parser.value(size).split(u'x');
@@ -78,19 +67,13 @@ int main(int argc, char** argv) {
     if (windowSize.isEmpty())
         return 2;
 
-    QTemporaryDir home;
     std::unique_ptr<Clock> clock;
     if (parser.isSet(today))
         clock = std::make_unique<FixedClock>(QDateTime(parseDate(parser.value(today)), QTime(10, 15)));
     else
         clock = std::make_unique<SystemClock>();
-    RandomKeyDigits keys;
-    HttpDataServer server;
-    const ConsoleContext context(
-        *clock, keys, server, LocalFolders(home.path()),
-        AccountConfig{parser.value(base), parser.value(account), parser.value(folder)});
-    // No password prompt is answered here.
-    Dialogs::setModalHandler([](QDialog&) { return 0; });
+    test::GrabConsole console(*clock, options.accountConfig(parser));
+    const ConsoleContext& context = console.context;
 
     MainWindow main(context);
     if (!main.Form_Load(StartWindow::versionLine()))
@@ -99,7 +82,7 @@ int main(int argc, char** argv) {
     main.Timer1_Timer();
     main.resize(windowSize);
     main.show();
-    main.chooseBranch(parser.value(row).toInt());
+    main.chooseBranch(parser.value(options.row).toInt());
     settle();
 
     // A guest with a self-declared play pause, opened as the operator does.
@@ -113,7 +96,7 @@ int main(int argc, char** argv) {
     QTest::mouseClick(ui.sperr_butt, Qt::LeftButton);
     settle();
 
-    const QDir target(parser.value(out));
+    const QDir target(parser.value(options.out));
     if (!main.grab().save(target.filePath(QStringLiteral("block_panel.png"))))
         return 4;
 
