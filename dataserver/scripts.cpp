@@ -41,6 +41,41 @@ bool replaceFile(const fs::path& file, std::string_view bytes) {
     return makeDirectories(file.parent_path()) && writeFileAtomically(file, bytes);
 }
 
+// Replaces the file under its lock: OK, or the storage failure.
+ScriptReply replaceLocked(Storage& storage, const fs::path& file, std::string_view bytes) {
+    const std::lock_guard<std::mutex> lock(storage.lockFor(file));
+    return replaceFile(file, bytes) ? ok() : storageFailed();
+}
+
+// A folder named in a query: one path segment, and an account's folder.
+bool isKnownFolder(const Storage& storage, std::string_view folder) {
+    return isSafeSegment(folder) && storage.isAccountFolder(folder);
+}
+
+// A query "account<separator>branch key<separator>rest" of a known account with a
+// valid branch key.
+struct BranchQuery {
+    std::string folder;
+    std::string_view branchKey;
+    std::string_view rest;
+};
+
+// Reads a branch query into out; the refusal when the query is malformed, the
+// account unknown or the branch key invalid.
+std::optional<ScriptReply> readBranchQuery(Storage& storage, std::string_view query,
+                                           std::string_view separator, BranchQuery& out) {
+    const auto parts = splitThree(query, separator);
+    if (!parts)
+        return refused("malformed query");
+    std::optional<std::string> folder = storage.folderOfAccount(parts->first);
+    if (!folder)
+        return refused("unknown account");
+    if (!isBranchKey(parts->second))
+        return refused("invalid branch key");
+    out = BranchQuery{std::move(*folder), parts->second, parts->rest};
+    return std::nullopt;
+}
+
 // ---- reading scripts ------------------------------------------------------------
 
 ScriptReply branchList(Storage& storage, std::string_view accountId, const char* fileName) {
@@ -76,20 +111,15 @@ ScriptReply readMessages(Storage& storage, std::string_view accountId) {
 // ---- guest records --------------------------------------------------------------
 
 ScriptReply addRecord(Storage& storage, std::string_view query) {
-    const auto parts = splitThree(query, ";");
-    if (!parts)
-        return refused("malformed query");
-    const std::optional<std::string> folder = storage.folderOfAccount(parts->first);
-    if (!folder)
-        return refused("unknown account");
-    if (!isBranchKey(parts->second))
-        return refused("invalid branch key");
-    if (!isRecordLine(parts->rest))
+    BranchQuery q;
+    if (const std::optional<ScriptReply> refusal = readBranchQuery(storage, query, ";", q))
+        return *refusal;
+    if (!isRecordLine(q.rest))
         return refused("invalid record line");
 
-    const fs::path file = storage.accountDir(*folder) / "data" / branchFileName(parts->second);
+    const fs::path file = storage.accountDir(q.folder) / "data" / branchFileName(q.branchKey);
     const bool stored =
-        storage.appendBatched(file, parts->rest, [&file](const std::vector<std::string_view>& lines) {
+        storage.appendBatched(file, q.rest, [&file](const std::vector<std::string_view>& lines) {
             std::string content = contentOrEmpty(file);
             if (!content.empty() && content.back() != '\n')
                 content += kCrLf; // a hand-made file without a final line end keeps its last line whole
@@ -103,18 +133,13 @@ ScriptReply addRecord(Storage& storage, std::string_view query) {
 }
 
 ScriptReply deleteRecord(Storage& storage, std::string_view query) {
-    const auto parts = splitThree(query, "---");
-    if (!parts)
-        return refused("malformed query");
-    const std::optional<std::string> folder = storage.folderOfAccount(parts->first);
-    if (!folder)
-        return refused("unknown account");
-    if (!isBranchKey(parts->second))
-        return refused("invalid branch key");
-    if (!isIndexCode(parts->rest))
+    BranchQuery q;
+    if (const std::optional<ScriptReply> refusal = readBranchQuery(storage, query, "---", q))
+        return *refusal;
+    if (!isIndexCode(q.rest))
         return refused("invalid index code");
 
-    const fs::path file = storage.accountDir(*folder) / "data" / branchFileName(parts->second);
+    const fs::path file = storage.accountDir(q.folder) / "data" / branchFileName(q.branchKey);
     const std::lock_guard<std::mutex> lock(storage.lockFor(file));
     const std::optional<std::string> content = readRegularFile(file);
     if (!content)
@@ -132,7 +157,7 @@ ScriptReply deleteRecord(Storage& storage, std::string_view query) {
             line.remove_suffix(1);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        if (line.substr(0, line.find("---")) == parts->rest) {
+        if (line.substr(0, line.find("---")) == q.rest) {
             removed = true;
             continue;
         }
@@ -144,20 +169,14 @@ ScriptReply deleteRecord(Storage& storage, std::string_view query) {
 }
 
 ScriptReply setTimestamp(Storage& storage, std::string_view query) {
-    const auto parts = splitThree(query, "---");
-    if (!parts)
-        return refused("malformed query");
-    const std::optional<std::string> folder = storage.folderOfAccount(parts->first);
-    if (!folder)
-        return refused("unknown account");
-    if (!isBranchKey(parts->second))
-        return refused("invalid branch key");
-    if (parts->rest.empty() || !isSingleLine(parts->rest))
+    BranchQuery q;
+    if (const std::optional<ScriptReply> refusal = readBranchQuery(storage, query, "---", q))
+        return *refusal;
+    if (q.rest.empty() || !isSingleLine(q.rest))
         return refused("invalid time stamp");
 
-    const fs::path file = storage.accountDir(*folder) / "timestamp" / branchFileName(parts->second);
-    const std::lock_guard<std::mutex> lock(storage.lockFor(file));
-    return replaceFile(file, parts->rest) ? ok() : storageFailed();
+    const fs::path file = storage.accountDir(q.folder) / "timestamp" / branchFileName(q.branchKey);
+    return replaceLocked(storage, file, q.rest);
 }
 
 // ---- settings -------------------------------------------------------------------
@@ -166,21 +185,20 @@ ScriptReply setMainSettings(Storage& storage, std::string_view query) {
     const auto parts = splitTwo(query, ";");
     if (!parts)
         return refused("malformed query");
-    if (!isSafeSegment(parts->first) || !storage.isAccountFolder(parts->first))
+    if (!isKnownFolder(storage, parts->first))
         return refused("unknown folder");
     if (!isSingleLine(parts->rest))
         return refused("line break in settings");
 
     const fs::path file = storage.accountDir(parts->first) / "main.ini";
-    const std::lock_guard<std::mutex> lock(storage.lockFor(file));
-    return replaceFile(file, parts->rest) ? ok() : storageFailed();
+    return replaceLocked(storage, file, parts->rest);
 }
 
 ScriptReply setBranchSettings(Storage& storage, std::string_view query) {
     const auto parts = splitThree(query, ";");
     if (!parts)
         return refused("malformed query");
-    if (!isSafeSegment(parts->first) || !storage.isAccountFolder(parts->first))
+    if (!isKnownFolder(storage, parts->first))
         return refused("unknown folder");
     if (!isBranchKey(parts->second))
         return refused("invalid branch key");
@@ -188,8 +206,7 @@ ScriptReply setBranchSettings(Storage& storage, std::string_view query) {
         return refused("line break in settings");
 
     const fs::path file = storage.accountDir(parts->first) / ("x" + branchFileName(parts->second));
-    const std::lock_guard<std::mutex> lock(storage.lockFor(file));
-    return replaceFile(file, parts->rest) ? ok() : storageFailed();
+    return replaceLocked(storage, file, parts->rest);
 }
 
 // ---- messages -------------------------------------------------------------------
@@ -228,7 +245,7 @@ ScriptReply deleteMessage(Storage& storage, std::string_view query) {
     const auto parts = splitTwo(query, ";");
     if (!parts)
         return refused("malformed query");
-    if (!isSafeSegment(parts->first) || !storage.isAccountFolder(parts->first))
+    if (!isKnownFolder(storage, parts->first))
         return refused("unknown folder");
     if (!isMessageName(parts->rest))
         return refused("invalid message name");
