@@ -230,22 +230,39 @@ Installation& installation() {
     return *instance;
 }
 
+// The installation, or nothing when it failed (the benchmark is then marked so).
+Installation* installationFor(benchmark::State& state) {
+    Installation& inst = installation();
+    if (!inst.error.isEmpty()) {
+        state.SkipWithError(qPrintable(inst.error));
+        return nullptr;
+    }
+    return &inst;
+}
+
+// A console's guest data on the installation, at noon of kToday.
+struct ConsoleData {
+    explicit ConsoleData(const Installation& inst)
+        : service(http, AccountConfig{inst.base, kAccount, kFolder}, LocalFolders(inst.localRoot.path()),
+                  clock) {}
+
+    FixedClock clock{QDateTime(kToday, QTime(12, 0, 0))};
+    HttpDataServer http;
+    GuestDataService service;
+};
+
 // One all-branch search as the window runs it: each branch is loaded (time-stamp
 // check, cache to working copy, read and decode, result and block lists, search
 // index); a branch with guests is searched after a second time-stamp check. The text
 // is in no branch, so every branch is visited.
 void BM_SearchAllBranches(benchmark::State& state) {
-    Installation& inst = installation();
-    if (!inst.error.isEmpty()) {
-        state.SkipWithError(qPrintable(inst.error));
+    Installation* inst = installationFor(state);
+    if (!inst)
         return;
-    }
-    FixedClock clock(QDateTime(kToday, QTime(12, 0, 0)));
-    HttpDataServer http;
-    GuestDataService service(http, AccountConfig{inst.base, kAccount, kFolder},
-                             LocalFolders(inst.localRoot.path()), clock);
+    ConsoleData data(*inst);
+    GuestDataService& service = data.service;
     // First visit: every branch downloaded once, so the caches are current.
-    for (const QString& key : std::as_const(inst.keys))
+    for (const QString& key : std::as_const(inst->keys))
         service.loadBranch(key);
 
     const QString text = Escape_SearchText(u8("Zzyzx Ştefan"), SourceKind::SearchField);
@@ -254,7 +271,7 @@ void BM_SearchAllBranches(benchmark::State& state) {
     for (auto _ : state) {
         guests = 0;
         hits = 0;
-        for (const QString& key : std::as_const(inst.keys)) {
+        for (const QString& key : std::as_const(inst->keys)) {
             const GuestDataService::Loaded loaded = service.loadBranch(key);
             const GuestViewLists lists = buildGuestViewLists(loaded.guests, kToday);
             GuestSearchIndex index(loaded.guests);
@@ -269,7 +286,7 @@ void BM_SearchAllBranches(benchmark::State& state) {
             }
         }
     }
-    state.counters["branches"] = double(inst.keys.size());
+    state.counters["branches"] = double(inst->keys.size());
     state.counters["guests"] = double(guests);
     state.counters["hits"] = double(hits);
 }
@@ -277,17 +294,13 @@ BENCHMARK(BM_SearchAllBranches)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The share of the server: the 100 time-stamp checks of one all-branch search alone.
 void BM_TimestampChecksAllBranches(benchmark::State& state) {
-    Installation& inst = installation();
-    if (!inst.error.isEmpty()) {
-        state.SkipWithError(qPrintable(inst.error));
+    Installation* inst = installationFor(state);
+    if (!inst)
         return;
-    }
-    FixedClock clock(QDateTime(kToday, QTime(12, 0, 0)));
-    HttpDataServer http;
-    GuestDataService service(http, AccountConfig{inst.base, kAccount, kFolder},
-                             LocalFolders(inst.localRoot.path()), clock);
+    ConsoleData data(*inst);
+    GuestDataService& service = data.service;
     for (auto _ : state) {
-        for (const QString& key : std::as_const(inst.keys)) {
+        for (const QString& key : std::as_const(inst->keys)) {
             benchmark::DoNotOptimize(service.Refresh_GuestData(key));
             benchmark::DoNotOptimize(service.Refresh_GuestData(key));
         }
