@@ -1,5 +1,7 @@
 #include "blocks/record_status.h"
 
+#include "core/clock.h"
+
 #include <QList>
 
 #include <limits>
@@ -11,24 +13,6 @@ namespace {
 
 bool isAsciiDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
-// A block end as the console writes it: exactly DD.MM.YYYY and a real calendar day.
-// Anything else is no end date, so the block stays in force.
-QDate strictDate(QStringView text) {
-    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
-        return {};
-    for (qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-        if (!isAsciiDigit(text[i]))
-            return {};
-    }
-    const auto number = [&](qsizetype from, qsizetype len) {
-        int v = 0;
-        for (qsizetype i = from; i < from + len; ++i)
-            v = v * 10 + (text[i].unicode() - u'0');
-        return v;
-    };
-    return QDate(number(6, 4), number(3, 2), number(0, 2));
 }
 
 // The number the text starts with: leading blanks skipped, an optional sign, then
@@ -106,7 +90,9 @@ bool isBlockInForce(QStringView status, const QDate& today) {
     if (kind && *kind == int(BlockKind::None))
         return false;
     if (count == 4) {
-        const QDate end = strictDate(parts[3]);
+        // A block end as the console writes it; anything else is no end date, so the
+        // block stays in force.
+        const QDate end = parseStrictDate(parts[3]);
         if (end.isValid() && end < today)
             return false;
     }

@@ -90,6 +90,16 @@ QDateTime parseDateTime(QStringView input) {
     return QDateTime(date, time);
 }
 
+QDate parseStrictDate(QStringView text) {
+    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
+        return {};
+    for (qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (text[i].unicode() < u'0' || text[i].unicode() > u'9')
+            return {};
+    }
+    return parseDate(text);
+}
+
 QDate parseDate(QStringView text) {
     const QDateTime at = parseDateTime(text);
     return at.isValid() ? at.date() : QDate();

@@ -60,5 +60,7 @@ QString formatDateTime(const QDateTime& at);
 // Reads "DD.MM.YYYY" or "DD.MM.YYYY hh:mm:ss" (also "D.M.YYYY", "hh:mm"); invalid when it is no date.
 QDateTime parseDateTime(QStringView text);
 QDate parseDate(QStringView text);
+// Exactly DD.MM.YYYY, digits only, and a real calendar day; invalid otherwise.
+QDate parseStrictDate(QStringView text);
 
 } // namespace korvalo

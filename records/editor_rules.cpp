@@ -47,19 +47,8 @@ double leadingValue(QStringView text) {
     return negative ? -value : value;
 }
 
-// DD.MM.YYYY with digits only, and a real calendar day.
-QDate strictDate(QStringView text) {
-    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
-        return {};
-    for (qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-        if (!isAsciiDigit(text[i]))
-            return {};
-    }
-    return parseDate(text);
-}
-
 bool isFullDate(QStringView text) {
-    return strictDate(text).isValid();
+    return parseStrictDate(text).isValid();
 }
 
 void makeCapital(QString& text, qsizetype at) {
@@ -120,7 +109,7 @@ double ageInYears(qint64 days) {
 std::optional<QString> birthDateProblem(QStringView birthDate, const QDate& today) {
     if (birthDate.size() == 4 && leadingValue(birthDate) > kEarliestBirthYear)
         return std::nullopt; // a year of birth
-    const QDate born = strictDate(birthDate);
+    const QDate born = parseStrictDate(birthDate);
     if (!born.isValid())
         return kBirthDateCheck;
     const double age = ageInYears(born.daysTo(today));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blocks/guest_search.h"
 #include "records/codec.h"
 
 #include <QDate>
@@ -30,7 +31,7 @@ inline const QString kDeleteFailed = QStringLiteral("Fehler beim löschen ! Inte
 inline const QString kDeletedOnServer = QStringLiteral("Datensatz erfolgreich von Server gelöscht.");
 inline const QString kChooseDocument = QStringLiteral("Bitte Dokument auswählen.");
 // The search field after storing.
-inline const QString kSearchPrompt = QStringLiteral("Bitte Suchtext eingeben.");
+using korvalo::kSearchPrompt;
 
 // Message boxes: text and title.
 inline const QString kChooseBranchFirst = QStringLiteral("Bitte zuerst eine Filiale wählen.");
