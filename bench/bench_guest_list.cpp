@@ -6,6 +6,7 @@
 #include "records/codec.h"
 #include "records/guest_list.h"
 #include "records/index_number.h"
+#include "synthetic_guests.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace korvalo;
+using korvalo::bench::u8;
 
 namespace {
 
@@ -25,43 +27,16 @@ constexpr int kGuests = 100000;
 const QString kAccount = QStringLiteral("K4711");
 const QDate kToday(2026, 6, 10);
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // A branch file as the server keeps it: record lines with CR LF, a few lines twice.
 QByteArray makeBranchFile() {
-    const std::array families = {u8("Müller"), u8("Schmidt"),  u8("Schneider"), u8("Fischer"),
-                                 u8("Weber"),  u8("Meyer"),    u8("Wagner"),    u8("Becker"),
-                                 u8("Schulz"), u8("Hoffmann"), u8("Kowalski"),  u8("Yılmaz"),
-                                 u8("Nguyễn"), u8("Öztürk"),   u8("Ács")};
-    const std::array firsts = {u8("Hans Peter"), u8("Anna"), u8("Jürgen"), u8("Maria"),  u8("Ömer"),
-                               u8("Lena"),       u8("Paul"), u8("Zoë"),    u8("Dragoș"), u8("Ida")};
-    const std::array towns = {u8("Halle"), u8("Köln"), u8("Leipzig"), u8("München"), u8("Gera"), u8("xy")};
     const std::array documents = {u8("Personalausweis"), u8("Reisepass"), u8("Führerschein"), QString()};
 
     RandomKeyDigits keys;
     QByteArray file;
     file.reserve(qsizetype(kGuests) * 700);
     for (int i = 0; i < kGuests; ++i) {
-        GuestRecord r;
-        const QString& family = families[size_t(i) % families.size()];
-        const QString& first = firsts[size_t(i / 7) % firsts.size()];
-        const QDate birth = QDate(1940, 1, 1).addDays(i % 25000);
-        r[FieldFamilyName] = family;
-        r[FieldFirstNames] = first;
-        r[FieldBirthName] = family;
-        r[FieldNickname] = (i % 5 == 0) ? u8("Hansi") : QString();
-        r[FieldBirthDate] = formatDate(birth);
-        r[FieldBirthplace] = towns[size_t(i / 3) % towns.size()];
-        r[FieldPostcode] = QString::number(10000 + i % 89999);
-        r[FieldTown] = towns[size_t(i) % towns.size()];
-        r[FieldStreet] = u8("Hauptstraße");
-        r[FieldPhone] =
-            (i % 3 == 0) ? u8("0345 1234567 / Kaffee schwarz, spielt gern am Freitag") : QString();
-        r[FieldHouseNumber] = QString::number(1 + i % 120);
+        GuestRecord r = bench::syntheticGuest(i);
         r[FieldDocument] = documents[size_t(i) % documents.size()];
-        r[FieldChipCard] = (i % 4 == 0) ? QString::number(7000000 + i) : QString();
         if (i % 33 == 0) {
             r[FieldBlockReason] = u8("Randale123im123Spielraum");
             r[FieldStatus] = u8("01.02.2020;AB12C;") + QString::number(1 + i % 5) + u8(";") +

@@ -11,6 +11,7 @@
 #include "records/codec.h"
 #include "records/guest_data.h"
 #include "records/guest_list.h"
+#include "synthetic_guests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <memory>
 
 using namespace korvalo;
+using korvalo::bench::u8;
 
 namespace {
 
@@ -33,35 +35,10 @@ const QString kAccount = QStringLiteral("K4711");
 const QString kFolder = QStringLiteral("demo");
 const QDate kToday(2026, 12, 15);
 
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // A guest as the branch software registers it (already escaped, as stored).
 GuestRecord makeGuest(int i, const QString& branchKey) {
-    static const std::array families = {u8("Müller"), u8("Schmidt"),  u8("Schneider"), u8("Fischer"),
-                                        u8("Weber"),  u8("Meyer"),    u8("Wagner"),    u8("Becker"),
-                                        u8("Schulz"), u8("Hoffmann"), u8("Kowalski"),  u8("Yılmaz"),
-                                        u8("Nguyễn"), u8("Öztürk"),   u8("Ács")};
-    static const std::array firsts = {u8("Hans Peter"), u8("Anna"), u8("Jürgen"), u8("Maria"),  u8("Ömer"),
-                                      u8("Lena"),       u8("Paul"), u8("Zoë"),    u8("Dragoș"), u8("Ida")};
-    static const std::array towns = {u8("Halle"),   u8("Köln"), u8("Leipzig"),
-                                     u8("München"), u8("Gera"), u8("xy")};
-    const QDate birth = QDate(1940, 1, 1).addDays(i % 25000);
-    GuestRecord r;
-    r[FieldFamilyName] = families[size_t(i) % families.size()];
-    r[FieldFirstNames] = firsts[size_t(i / 7) % firsts.size()];
-    r[FieldBirthName] = r[FieldFamilyName];
-    r[FieldNickname] = (i % 5 == 0) ? u8("Hansi") : QString();
-    r[FieldBirthDate] = formatDate(birth);
-    r[FieldBirthplace] = towns[size_t(i / 3) % towns.size()];
-    r[FieldPostcode] = QString::number(10000 + i % 89999);
-    r[FieldTown] = towns[size_t(i) % towns.size()];
-    r[FieldStreet] = u8("Hauptstraße");
-    r[FieldPhone] = (i % 3 == 0) ? u8("0345 1234567 / Kaffee schwarz, spielt gern am Freitag") : QString();
-    r[FieldHouseNumber] = QString::number(1 + i % 120);
+    GuestRecord r = bench::syntheticGuest(i);
     r[FieldDocument] = u8("Personalausweis");
-    r[FieldChipCard] = (i % 4 == 0) ? QString::number(7000000 + i) : QString();
     if (i % 33 == 0) {
         r[FieldBlockReason] = u8("Randale123im123Spielraum");
         r[FieldStatus] = u8("01.02.2020;") + branchKey + u8(";2;-");
@@ -70,7 +47,7 @@ GuestRecord makeGuest(int i, const QString& branchKey) {
     }
     Escape_Fields(r);
     r[FieldIndex] = r[FieldFamilyName].left(6).toUpper() + r[FieldFirstNames].left(4).toUpper() +
-                    birth.toString(QStringLiteral("ddMMyyyy")) + QString::number(i);
+                    bench::syntheticBirthDate(i).toString(QStringLiteral("ddMMyyyy")) + QString::number(i);
     return r;
 }
 
