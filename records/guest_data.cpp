@@ -124,8 +124,11 @@ void GuestDataService::removeWorkingFiles() {
 }
 
 GuestDataService::Loaded GuestDataService::readWorkingCopy() const {
+    return decodeGuestFile(readBytes(m_folders.clientdataIni()));
+}
+
+GuestDataService::Loaded GuestDataService::decodeGuestFile(const QByteArray& bytes) const {
     Loaded loaded;
-    const QByteArray bytes = readBytes(m_folders.clientdataIni());
     const int digit = accountKeyDigit(m_account.id);
     DecodedGuests decoded;
     if (keepRawLines) {
@@ -146,8 +149,11 @@ GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey) 
         Refresh_GuestData(branchKey);
     else
         Download_GuestData(branchKey);
-    copyToWorkingCopy(branchKey);
-    return readWorkingCopy();
+    // The working copy is written from the same bytes that are decoded: a large
+    // branch file is read once.
+    const QByteArray bytes = readBytes(m_folders.branchCache(branchKey));
+    writeFileAtomically(m_folders.clientdataIni(), bytes);
+    return decodeGuestFile(bytes);
 }
 
 } // namespace korvalo

@@ -67,6 +67,8 @@ public:
 
 private:
     void status(const QString& text) const;
+    // Read_Files and Decode_GuestList on the bytes of a guest data file.
+    Loaded decodeGuestFile(const QByteArray& bytes) const;
 
     DataServer& m_server;
     AccountConfig m_account;
