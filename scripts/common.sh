@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 KORVALO_PACKAGES=(
-  cmake make g++ pkg-config
+  cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils xauth
@@ -32,10 +32,26 @@ korvalo_install_missing() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# korvalo_configure <dir> [cmake options...]: a build folder with Ninja and ccache
+# when they are installed (an existing folder keeps its generator).
+korvalo_configure() {
+  local dir="$1"
+  shift
+  [ -f "$dir/CMakeCache.txt" ] && return 0
+  local args=(-S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  command -v ninja >/dev/null && args+=(-G Ninja)
+  command -v ccache >/dev/null && args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake "${args[@]}" "$@"
+}
+
+# korvalo_build [targets...]: builds the given targets (all when none) into build/.
 korvalo_build() {
   local jobs="${KORVALO_JOBS:-2}"
-  if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  fi
-  cmake --build build -j"$jobs"
+  # Paths in the cache key relative to the tree, so clones share their objects.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+  korvalo_configure build
+  local targets=()
+  local t
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build build -j"$jobs" "${targets[@]}"
 }
