@@ -1,6 +1,6 @@
 #include "app/account_setup.h"
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "core/address.h"
 
 #include <QFormLayout>

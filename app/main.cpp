@@ -1,5 +1,5 @@
 #include "app/console_context.h"
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/start_window.h"
 #include "core/clock.h"
 #include "core/dataserver.h"

@@ -1,9 +1,9 @@
 #include "app/main_window.h"
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/startup_steps.h"
 #include "app/status_texts.h"
-#include "app/title_strip.h"
+#include "widgets/title_strip.h"
 #include "blocks/admission.h"
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"

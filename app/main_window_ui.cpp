@@ -1,6 +1,6 @@
 #include "app/main_window_ui.h"
 
-#include "app/title_strip.h"
+#include "widgets/title_strip.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
 

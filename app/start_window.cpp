@@ -1,10 +1,10 @@
 #include "app/start_window.h"
 
 #include "app/account_setup.h"
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/main_window.h"
 #include "app/startup_steps.h"
-#include "app/title_strip.h"
+#include "widgets/title_strip.h"
 #include "core/profilestore.h"
 #include "idconsole/id_console.h"
 #include "platform/user_name.h"

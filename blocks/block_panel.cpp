@@ -1,7 +1,7 @@
 #include "blocks/block_panel.h"
 
 #include "app/main_window.h"
-#include "app/title_strip.h"
+#include "widgets/title_strip.h"
 #include "records/record_editor.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "idconsole/id_console.h"
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "app/title_strip.h"
+#include "widgets/title_strip.h"
 #include "core/profilestore.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "records/record_editor.h"
 
-#include "app/dialogs.h"
 #include "app/main_window.h"
 #include "blocks/block_panel.h"
 #include "records/char_picker_window.h"
 #include "records/editor_rules.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,7 +200,8 @@ void RecordEditor::SaveDatensatzN_Click() {
     case ed::CreateStart::AskInternalContact:
         if (!newRecordFieldsAccepted())
             return;
-        if (!Dialogs::question(&m_main, ed::kInternalContactTitle, ed::kInternalContactQuestion))
+        if (!Dialogs::question(&m_main, ed::kInternalContactTitle, ed::kInternalContactQuestion,
+                               Dialogs::Icon::Error))
             return;
         ed::Make_InternalContact(record, m_main.context().clock.today());
         break;

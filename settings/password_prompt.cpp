@@ -1,6 +1,6 @@
 #include "settings/password_prompt.h"
 
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

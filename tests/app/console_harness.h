@@ -5,13 +5,13 @@
 // into. Dialog and exit seam answers are recorded.
 
 #include "app/console_context.h"
-#include "app/dialogs.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/profilestore.h"
 #include "records/codec.h"
 #include "tests/support/guest_fixture.h"
 #include "tests/support/server_fixture.h"
+#include "widgets/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -63,8 +63,8 @@ public:
 
         Dialogs::reset();
         Dialogs::setExitHandler([this](int code) { exitCodes << code; });
-        Dialogs::setMessageHandler([this](Dialogs::Kind, const QString& title, const QString& text) {
-            messages << title + u": "_s + text;
+        Dialogs::setMessageHandler([this](const Dialogs::Message& box) {
+            messages << box.title + u": "_s + box.text;
             return true;
         });
         Dialogs::setModalHandler([this](QDialog& dialog) {

@@ -113,11 +113,11 @@ public:
 
     // Answers the next message boxes; records every box as "title: text".
     void answerQuestions(bool yes) {
-        Dialogs::setMessageHandler(
-            [this, yes](Dialogs::Kind kind, const QString& title, const QString& text) {
-                boxes << title + u": "_s + text;
-                return kind == Dialogs::Kind::Question ? yes : true;
-            });
+        Dialogs::setMessageHandler([this, yes](const Dialogs::Message& box) {
+            boxes << box.title + u": "_s + box.text;
+            icons << box.icon;
+            return box.kind == Dialogs::Kind::Question ? yes : true;
+        });
     }
 
     // The branch's guest records on the server, decoded.
@@ -143,6 +143,7 @@ public:
     std::unique_ptr<MainWindow> main;
     RecordEditor* editor = nullptr;
     QStringList boxes;
+    QList<Dialogs::Icon> icons; // the picture of each box in boxes
 };
 
 } // namespace korvalo::test

@@ -7,13 +7,13 @@
 
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "app/title_strip.h"
 #include "blocks/record_status.h"
 #include "core/clock.h"
 #include "records/char_picker_window.h"
 #include "records/codec.h"
 #include "records/record_editor.h"
 #include "tests/support/grab_console.h"
+#include "widgets/title_strip.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -2,9 +2,9 @@
 // options, "unbestimmt" and the date, entering the block through the change action
 // (also on the blocks-only access level), and the two-click chip-card deletion.
 
-#include "app/title_strip.h"
 #include "blocks/block_entry.h"
 #include "tests/editor_ui/editing_console.h"
+#include "widgets/title_strip.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -2,10 +2,10 @@
 // letter goes (the record field that last had the focus, or the search field), and
 // when the window closes.
 
-#include "app/title_strip.h"
 #include "records/char_picker.h"
 #include "records/char_picker_window.h"
 #include "tests/editor_ui/editing_console.h"
+#include "widgets/title_strip.h"
 
 using namespace korvalo;
 using namespace korvalo::test;

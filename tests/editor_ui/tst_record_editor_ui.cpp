@@ -234,6 +234,7 @@ private Q_SLOTS:
         QCOMPARE(c.boxes,
                  QStringList{u"Achtung !: Dieser Kontakt wird als interner Kontakt behandelt. Es wird "
                              "keine OASIS Abfrage durchgeführt ! Fortfahren ?"_s});
+        QCOMPARE(c.icons, QList<Dialogs::Icon>{Dialogs::Icon::Error});
         if (!yes) {
             QCOMPARE(c.watched.count("addclientF.cgi"), 0);
             QCOMPARE(c.field(FieldBirthplace)->text(), QString());

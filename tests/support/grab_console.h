@@ -4,7 +4,7 @@
 // their common command-line options and a console on the real server client.
 
 #include "app/console_context.h"
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 

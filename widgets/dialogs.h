@@ -15,10 +15,20 @@ namespace korvalo {
 // the default back.
 class Dialogs {
 public:
+    // Information and Error boxes have one button "OK"; a Question has "Ja" and "Nein".
     enum class Kind { Information, Question, Error };
+    // The picture of the box; a question may show the error picture.
+    enum class Icon { Information, Question, Error };
+
+    struct Message {
+        Kind kind;
+        Icon icon;
+        QString title;
+        QString text;
+    };
 
     // Shows a message box; for a question returns true for "Ja".
-    using MessageHandler = std::function<bool(Kind kind, const QString& title, const QString& text)>;
+    using MessageHandler = std::function<bool(const Message& message)>;
     // Runs dialog modally and returns its result code.
     using ModalHandler = std::function<int(QDialog& dialog)>;
     // Ends the program with the exit code.
@@ -27,7 +37,8 @@ public:
     // Message boxes with the console's titles ("Hinweis", "Fehler", "Frage").
     static void information(QWidget* parent, const QString& title, const QString& text);
     static void error(QWidget* parent, const QString& title, const QString& text);
-    static bool question(QWidget* parent, const QString& title, const QString& text);
+    static bool question(QWidget* parent, const QString& title, const QString& text,
+                         Icon icon = Icon::Question);
 
     // Runs dialog modally (QDialog::exec unless replaced).
     static int runModal(QDialog& dialog);

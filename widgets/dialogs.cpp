@@ -1,8 +1,9 @@
-#include "app/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace korvalo {
 
@@ -21,21 +22,37 @@ State& state() {
     return s;
 }
 
-bool showMessage(QWidget* parent, Dialogs::Kind kind, const QString& title, const QString& text) {
+bool showMessage(QWidget* parent, const Dialogs::Message& message) {
     if (state().message)
-        return state().message(kind, title, text);
-    switch (kind) {
-    case Dialogs::Kind::Information:
-        QMessageBox::information(parent, title, text);
-        return true;
-    case Dialogs::Kind::Error:
-        QMessageBox::critical(parent, title, text);
-        return true;
-    case Dialogs::Kind::Question:
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        return state().message(message);
+    QMessageBox box(parent);
+    box.setWindowTitle(message.title);
+    box.setText(message.text);
+    switch (message.icon) {
+    case Dialogs::Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Dialogs::Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Dialogs::Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
-    return false;
+    // The buttons are named here, so they speak German whatever translation is loaded.
+    if (message.kind == Dialogs::Kind::Question) {
+        QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        Dialogs::runModal(box);
+        return box.clickedButton() == yes;
+    }
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    Dialogs::runModal(box);
+    return true;
 }
 
 void defaultExit(int code) {
@@ -49,15 +66,15 @@ void defaultExit(int code) {
 } // namespace
 
 void Dialogs::information(QWidget* parent, const QString& title, const QString& text) {
-    showMessage(parent, Kind::Information, title, text);
+    showMessage(parent, {Kind::Information, Icon::Information, title, text});
 }
 
 void Dialogs::error(QWidget* parent, const QString& title, const QString& text) {
-    showMessage(parent, Kind::Error, title, text);
+    showMessage(parent, {Kind::Error, Icon::Error, title, text});
 }
 
-bool Dialogs::question(QWidget* parent, const QString& title, const QString& text) {
-    return showMessage(parent, Kind::Question, title, text);
+bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, Icon icon) {
+    return showMessage(parent, {Kind::Question, icon, title, text});
 }
 
 int Dialogs::runModal(QDialog& dialog) {
