@@ -1,9 +1,7 @@
 #include "app/main_window.h"
 
-#include "widgets/dialogs.h"
 #include "app/startup_steps.h"
 #include "app/status_texts.h"
-#include "widgets/title_strip.h"
 #include "blocks/admission.h"
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"
@@ -12,6 +10,8 @@
 #include "records/guest_list.h"
 #include "settings/password_prompt.h"
 #include "settings/service_code.h"
+#include "widgets/dialogs.h"
+#include "widgets/title_strip.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -116,7 +116,17 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     connectSearchAndBlockLists();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The attached parts watch the window's controls: they go first, while the
+    // window is still whole (a control's last focus event must not reach them later).
+    for (const QPointer<QObject>& part : std::as_const(m_attachedParts))
+        delete part.data();
+}
+
+void MainWindow::attachPart(QObject* part) {
+    part->setParent(this);
+    m_attachedParts.append(part);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_ui.lics->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -138,9 +148,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 suchfeld_Enter();
                 return true; // consumed
             }
-            // Typing over the prompt starts a new search text, as a click would.
-            if (!key->text().isEmpty() && key->text().front().isPrint())
-                clearSearchPrompt();
+            // Typing over the prompt starts a new search text; the guest shown stays
+            // (only a click or the focus given by the user resets the view).
+            if (!key->text().isEmpty() && key->text().front().isPrint() &&
+                m_ui.suchfeld->text() == kSearchPrompt)
+                m_ui.suchfeld->clear();
             break;
         }
         default:
@@ -394,13 +406,7 @@ void MainWindow::Reset_GuestView() {
     m_ui.TextOK->setText(kTextOk);
 
     m_ui.Option5->setChecked(true);
-    m_ui.chip_save_1->hide();
-
-    for (QLineEdit* field : m_ui.datarecord)
-        field->clear();
-
-    m_ui.regseitt->hide();
-    m_ui.regseit->clear();
+    clearRecordForm();
     setMeldung(QString());
 
     m_ui.suchfeld->setText(kSearchPrompt);
@@ -413,17 +419,28 @@ void MainWindow::Reset_GuestView() {
 
     m_ui.SaveDatensatzN->hide();
     m_ui.suchen->show();
+
+    setMeldung(licsHasSelection() ? status::guestsInDatabaseOpen(m_spielerdata.size())
+                                  : status::guestsLoaded(m_spielerdata.size()));
+}
+
+void MainWindow::clearRecordForm() {
+    for (QLineEdit* field : m_ui.datarecord)
+        field->clear();
+    m_ui.SaveDatensatzN->hide();
+    m_ui.chip_save_1->hide();
+    m_ui.regseitt->hide();
+    m_ui.regseit->clear();
+    // Nothing may act on a guest the form no longer shows.
+    m_encodedIndex.clear();
+    m_openGuest = DecodedGuest();
     m_ui.CheckIt->hide();
     m_ui.TextOK->hide();
     m_ui.TextNO->hide();
     m_ui.deleteDatensatz->hide();
-
-    setMeldung(licsHasSelection() ? status::guestsInDatabaseOpen(m_spielerdata.size())
-                                  : status::guestsLoaded(m_spielerdata.size()));
-
+    m_ui.changedata->hide();
     m_ui.sperr_butt->hide();
     m_ui.Command15->hide();
-    m_ui.changedata->hide();
     m_ui.GBild->hide();
     m_guestPicture = QPixmap();
 }
@@ -520,15 +537,12 @@ void MainWindow::showSeveralMatches(const GuestSearchResult& result) {
     m_ui.suchfeld->setText(result.fieldText);
     focusSearchFieldAtEnd();
     setMeldung(result.status);
-    for (QLineEdit* field : m_ui.datarecord)
-        field->clear();
+    clearRecordForm();
     m_ui.ergebnisseModel->setStringList(result.resultEntries);
     // The list takes the place of the picture and of the block list.
-    m_ui.GBild->hide();
     m_ui.sperrlist->hide();
     m_ui.Ergebnisse->show();
     m_ui.Ergebnisse->scrollToTop();
-    m_ui.CheckIt->hide();
 }
 
 void MainWindow::focusSearchFieldAtEnd() {
@@ -539,7 +553,7 @@ void MainWindow::focusSearchFieldAtEnd() {
     m_ui.suchfeld->end(false);
 }
 
-void MainWindow::loadSingleMatch(const QString& line) {
+void MainWindow::loadSingleMatch(const DecodedGuest& line) {
     setMeldung(kGuestFound);
     m_ui.suchfeld->setText(kSearchPrompt);
 
@@ -550,7 +564,7 @@ void MainWindow::loadSingleMatch(const QString& line) {
     if (!m_ui.OASISseite->text().isEmpty())
         m_ui.Command15->show();
 
-    const LoadedGuest guest = loadGuestLine(line, accountKeyDigit(m_context.account.id));
+    const LoadedGuest guest = loadGuest(line, accountKeyDigit(m_context.account.id));
     for (int i = 0; i < kGuestFieldCount; ++i)
         m_ui.datarecord[size_t(i)]->setText(guest.record[size_t(i)]);
     if (guest.documentPosition >= 0)
@@ -558,6 +572,7 @@ void MainWindow::loadSingleMatch(const QString& line) {
     m_ui.Sperrgrund->setText(guest.reasonBox);
     m_ui.chip_save_1->setVisible(guest.showChipDelete);
     setEncodedIndex(guest.serverKey);
+    m_openGuest = line;
 
     showGuestPicture(guest.record[FieldIndex]);
 
@@ -738,8 +753,11 @@ void MainWindow::Print2_Click() {
 }
 
 void MainWindow::Command13_Click() {
-    if (shown(m_ui.Sperren))
-        return; // no branch can be chosen while the block panel is open
+    if (shown(m_ui.Sperren)) {
+        // No branch can be chosen while the block panel is open.
+        setMeldung(status::closeBlockPanelFirst());
+        return;
+    }
     m_sperrlistall.clear();
     QList<QStringList> branchLists;
     const int count = int(m_ui.licsModel->rowCount());

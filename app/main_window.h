@@ -53,13 +53,21 @@ public:
     // List1, the raw record lines, is read only to decode them; the window keeps
     // just their number (a large branch would hold its file a second time).
     qsizetype List1Count() const { return m_list1Count; }
-    const QStringList& spielerdata() const { return m_spielerdata; }
+    const GuestList& spielerdata() const { return m_spielerdata; }
     // The guest list for the editor, which adds and removes guests.
-    QStringList& spielerdataRef() { return m_spielerdata; }
+    GuestList& spielerdataRef() { return m_spielerdata; }
 
-    // Code text of field 0 of the open guest: addresses it on the server.
+    // Code text of field 0 of the open guest: addresses it on the server. Empty while
+    // the form shows no stored guest.
     const QString& encodedIndex() const { return m_encodedIndex; }
     void setEncodedIndex(const QString& codes) { m_encodedIndex = codes; }
+    // The stored guest the record form shows, as it was loaded (or last stored); null
+    // while the form shows none.
+    const DecodedGuest& openGuest() const { return m_openGuest; }
+    void setOpenGuest(const DecodedGuest& guest) { m_openGuest = guest; }
+    // Empties the record form and with it everything that acts on a shown guest: the
+    // record buttons, the admission labels, the picture and the open guest's key.
+    void clearRecordForm();
 
     // The focus action of suchfeld: while it shows the prompt, resets the guest view,
     // empties the field and shows nextsearch.
@@ -76,7 +84,7 @@ public:
     // Outcome of the last search (NotRun before the first).
     SearchOutcome lastSearchOutcome() const { return m_lastSearch; }
     // suchenergebnis: the guest lines the last search matched, in guest-list order.
-    const QStringList& suchenergebnis() const { return m_suchenergebnis; }
+    const GuestList& suchenergebnis() const { return m_suchenergebnis; }
     // Opens entry row of Ergebnisse (a click, Enter, or code).
     void chooseResult(int row);
     // The editor added or removed a guest in spielerdataRef(): searches see it.
@@ -113,6 +121,10 @@ public:
     // Status line meldung; painted at once when paint is set (long steps follow).
     void setMeldung(const QString& text, bool paint = false);
 
+    // Takes a part that works on the window's controls (editor, block panel, picker):
+    // it is deleted before the controls are.
+    void attachPart(QObject* part);
+
     // The password prompt while it is shown.
     PasswordPrompt* passwordPrompt() const { return m_prompt; }
 
@@ -142,7 +154,7 @@ private:
     void refreshBeforeSearch();
     const GuestSearchIndex& searchIndex();
     void showSeveralMatches(const GuestSearchResult& result);
-    void loadSingleMatch(const QString& line);
+    void loadSingleMatch(const DecodedGuest& guest);
     void showGuestPicture(const QString& index);
     void fitGuestPicture();
     void focusSearchFieldAtEnd();
@@ -158,11 +170,12 @@ private:
     QPointer<PasswordPrompt> m_prompt;
 
     qsizetype m_list1Count = 0; // entries of List1, the raw record lines
-    QStringList m_spielerdata;  // spielerdata: the guest list
+    GuestList m_spielerdata;    // spielerdata: the guest list
     QString m_encodedIndex;
-    QStringList m_suchenergebnis; // suchenergebnis: lines of the last search
-    QStringList m_sperrlistall;   // sperrlistall: block lists of all branches
-    QStringList m_printtext;      // printtext: lines of the last printout
+    DecodedGuest m_openGuest;
+    GuestList m_suchenergebnis; // suchenergebnis: guests of the last search
+    QStringList m_sperrlistall; // sperrlistall: block lists of all branches
+    QStringList m_printtext;    // printtext: lines of the last printout
     GuestSearchIndex m_searchIndex;
     SearchOutcome m_lastSearch = SearchOutcome::NotRun;
     std::unique_ptr<Printer> m_printer;
@@ -171,6 +184,7 @@ private:
     bool m_searchingAllBranches = false;
     bool m_selectingInCode = false;
     int m_rowSelectedBeforePress = -1;
+    QList<QPointer<QObject>> m_attachedParts;
 };
 
 } // namespace korvalo

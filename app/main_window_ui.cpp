@@ -1,8 +1,8 @@
 #include "app/main_window_ui.h"
 
-#include "widgets/title_strip.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
+#include "widgets/title_strip.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -314,7 +314,6 @@ void MainWindowUi::setupUi(QWidget* window) {
         auto* reason = new QGroupBox(QStringLiteral("Grund der internen Sperre"), Sperren);
         auto* reasonRow = new QHBoxLayout(reason);
         Sperrgrund = named(new QLineEdit(reason), "Sperrgrund");
-        Sperrgrund->setMaxLength(65);
         reasonRow->addWidget(Sperrgrund);
         blockBox->addWidget(reason);
 
@@ -385,7 +384,6 @@ void MainWindowUi::setupUi(QWidget* window) {
     for (int hidden : {0, 12, 13, 14, 15})
         datarecord[size_t(hidden)]->hide();
     datarecord[5]->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
-    datarecord[5]->setMaxLength(10);
 
     form->addWidget(caption(recordGroup, QStringLiteral("Ausweisdokument")), 12, 0, 1, 2);
     Dokument = named(new QComboBox(recordGroup), "Dokument");

@@ -26,6 +26,11 @@ inline QString loadingData() {
     return QStringLiteral("Moment bitte. Daten werden geladen...");
 }
 
+// The all-branch printout loads every branch, which the open block panel forbids.
+inline QString closeBlockPanelFirst() {
+    return QStringLiteral("Bitte zuerst die Sperreingabe schließen (Schließen-Symbol oben rechts).");
+}
+
 // Where a printout went.
 inline QString printedOn(const QString& printer) {
     return QStringLiteral("Die Sperrliste wurde auf dem Drucker \"%1\" gedruckt.").arg(printer);

@@ -136,12 +136,11 @@ void BM_SortRawLines(benchmark::State& state) {
 BENCHMARK(BM_SortRawLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SortGuests(benchmark::State& state) {
-    const QStringList guests =
-        decodeGuestList(readRawLines(cache().read()), accountKeyDigit(kAccount)).guests;
+    const GuestList guests = decodeGuestList(readRawLines(cache().read()), accountKeyDigit(kAccount)).guests;
     for (auto _ : state) {
-        QStringList copy = guests;
+        GuestList copy = guests;
         copy.detach();
-        sortListTexts(copy);
+        sortGuests(copy);
         benchmark::DoNotOptimize(copy.constData());
     }
 }
@@ -156,8 +155,7 @@ void BM_DecodeGuestList(benchmark::State& state) {
 BENCHMARK(BM_DecodeGuestList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildGuestViewLists(benchmark::State& state) {
-    const QStringList guests =
-        decodeGuestList(readRawLines(cache().read()), accountKeyDigit(kAccount)).guests;
+    const GuestList guests = decodeGuestList(readRawLines(cache().read()), accountKeyDigit(kAccount)).guests;
     for (auto _ : state)
         benchmark::DoNotOptimize(buildGuestViewLists(guests, kToday).results.constData());
 }

@@ -9,6 +9,7 @@
 #include "core/localfolders.h"
 #include "records/branch_registry.h"
 #include "records/codec.h"
+#include "records/editor_rules.h"
 #include "records/guest_data.h"
 #include "records/guest_list.h"
 #include "synthetic_guests.h"
@@ -55,18 +56,13 @@ GuestRecord makeGuest(int i, const QString& branchKey) {
 
 const GuestSearchIndex& bigBranch() {
     static const GuestSearchIndex index = [] {
-        QStringList guests;
+        GuestList guests;
         guests.reserve(100000);
         for (int i = 0; i < 100000; ++i) {
-            GuestRecord r = makeGuest(i, QStringLiteral("AB12C"));
-            // The list line keeps ü ö ä ß as letters and the other tokens as tokens.
-            guests << joinListLine(r)
-                          .replace(u8("ue1"), u8("ü"))
-                          .replace(u8("oe1"), u8("ö"))
-                          .replace(u8("ae1"), u8("ä"))
-                          .replace(u8("ss1"), u8("ß"));
+            // The list keeps ü ö ä ß as letters and the other tokens as tokens.
+            guests << editor::listGuest(makeGuest(i, QStringLiteral("AB12C")));
         }
-        sortListTexts(guests);
+        sortGuests(guests);
         return GuestSearchIndex(guests);
     }();
     return index;
@@ -107,7 +103,7 @@ void BM_Search100k_NoMatch(benchmark::State& state) {
 BENCHMARK(BM_Search100k_NoMatch)->Unit(benchmark::kMillisecond);
 
 void BM_BuildIndex100k(benchmark::State& state) {
-    const QStringList guests = bigBranch().guests();
+    const GuestList guests = bigBranch().guests();
     for (auto _ : state)
         benchmark::DoNotOptimize(GuestSearchIndex(guests).size());
 }

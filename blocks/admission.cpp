@@ -1,5 +1,6 @@
 #include "blocks/admission.h"
 
+#include "blocks/block_entry.h"
 #include "blocks/record_status.h"
 #include "core/clock.h"
 
@@ -43,8 +44,7 @@ AdmissionCheck Check_Admission(QStringView reasonField, QStringView statusField,
             check.pickerDate = end;
     }
     if (reasonField.size() >= 3) {
-        const QString reason =
-            reasonField.toString().replace(QLatin1StringView("123"), QLatin1StringView(" "));
+        const QString reason = blockentry::shownReason(reasonField);
         check.caption += QStringLiteral(" - Grund: ") + reason;
         check.reasonBox = reason;
     }

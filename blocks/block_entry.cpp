@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "records/editor_rules.h"
+#include "records/token_table.h"
 
 #include <QList>
 
@@ -69,7 +70,12 @@ void changeEndDate(BlockPanel& panel, const QDate& date) {
 }
 
 void typeReason(BlockPanel& panel, QStringView text) {
-    panel.reason = text.first(std::min<qsizetype>(text.size(), kReasonMaxLength)).toString();
+    // The limit holds for typing only: a longer stored reason stays whole while the
+    // operator shortens it or leaves it alone, and it does not grow.
+    if (text.size() <= kReasonMaxLength || text.size() <= panel.reason.size())
+        panel.reason = text.toString();
+    else if (panel.reason.size() <= kReasonMaxLength)
+        panel.reason = text.first(kReasonMaxLength).toString();
 }
 
 BlockKind openingOption(QStringView status) {
@@ -103,8 +109,19 @@ QString storedReason(QStringView reasonBox) {
     return reasonBox.toString().replace(u' ', kStoredBlank);
 }
 
-QString shownReason(QStringView stored) {
-    return stored.toString().replace(kStoredBlank, QStringLiteral(" "));
+QString shownReason(QStringView field) {
+    // Back to the stored text (tokens, a blank as "123"), then each stored blank back
+    // to a blank before the tokens become letters: "Herr123Kaya" holds no token "rr1".
+    const QString stored = escapeTokens(field);
+    QString shown;
+    shown.reserve(stored.size());
+    const QList<QStringView> pieces = QStringView(stored).split(kStoredBlank);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            shown += u' ';
+        shown += decodeTokens(pieces.at(i), TokenRows::All);
+    }
+    return shown;
 }
 
 GuestRecord Enter_Block(const GuestRecord& open, BlockPanel& panel, int& documentIndex) {

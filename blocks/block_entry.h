@@ -72,7 +72,8 @@ void setUnlimited(BlockPanel& panel, bool unlimited);
 // The picker's date changed, or the picker was clicked (same date): the play pause
 // rewrites its reason.
 void changeEndDate(BlockPanel& panel, const QDate& date);
-// Text typed into the reason box, cut to its 65 characters.
+// Text typed into the reason box, cut to its 65 characters; a longer stored reason is
+// kept whole and may be shortened, but it does not grow.
 void typeReason(BlockPanel& panel, QStringView text);
 
 // Loading a guest (Sperrgrund) and its admission check (Dsperre, DDatum) fill the
@@ -90,9 +91,10 @@ void Open_Panel(BlockPanel& panel, QStringView status);
 // Registration date and branch of the status, the kind, then "-" or the end date.
 // Further parts are dropped; missing parts are taken as empty.
 QString newStatus(QStringView status, BlockKind kind, bool unlimited, const QDate& end);
-// The reason as stored (blanks as "123") and as shown.
+// The reason as stored (blanks as "123") and as shown: field 14 as the editor holds it
+// back to the text the operator typed.
 QString storedReason(QStringView reasonBox);
-QString shownReason(QStringView stored);
+QString shownReason(QStringView field);
 
 // Enter_Block (Command2): the open record with the new status (field 15) and reason
 // (field 14). "keine Sperre" empties the reason box. A Dokument selector at position

@@ -1,8 +1,8 @@
 #include "blocks/block_panel.h"
 
 #include "app/main_window.h"
-#include "widgets/title_strip.h"
 #include "records/record_editor.h"
+#include "widgets/title_strip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,10 +15,39 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QValidator>
 
 namespace korvalo {
 
 namespace be = blockentry;
+
+namespace {
+
+// The reason box takes what the operator types up to its 65 characters; a longer
+// stored reason (written by a branch) is shown whole and may be shortened.
+class ReasonLengthValidator : public QValidator {
+public:
+    explicit ReasonLengthValidator(QLineEdit* box) : QValidator(box), m_before(box->text()) {
+        // The box holds the edited text already while it asks; the text before the
+        // edit is the one it last accepted.
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
+    }
+    State validate(QString& input, int& position) const override {
+        be::BlockPanel panel;
+        panel.reason = m_before;
+        be::typeReason(panel, input);
+        if (panel.reason == m_before && input != m_before)
+            return Invalid; // refused as a whole: the box keeps its text
+        input = panel.reason;
+        position = std::min(position, int(input.size()));
+        return Acceptable;
+    }
+
+private:
+    QString m_before;
+};
+
+} // namespace
 
 BlockPanelController::BlockPanelController(MainWindow& main, RecordEditor& editor)
     : QObject(&main), m_main(main), m_editor(editor) {
@@ -50,7 +79,7 @@ BlockPanelController::BlockPanelController(MainWindow& main, RecordEditor& edito
     for (QLineEdit* text : ui.DDatum->findChildren<QLineEdit*>())
         text->installEventFilter(this);
 
-    ui.Sperrgrund->setMaxLength(be::kReasonMaxLength);
+    ui.Sperrgrund->setValidator(new ReasonLengthValidator(ui.Sperrgrund));
     Dsperre_Click(ui.Dsperre->isChecked());
 }
 

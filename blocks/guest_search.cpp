@@ -1,5 +1,6 @@
 #include "blocks/guest_search.h"
 
+#include "blocks/block_entry.h"
 #include "core/cp1252.h"
 #include "records/guest_list.h"
 #include "records/token_table.h"
@@ -92,15 +93,15 @@ QStringList searchWords(QStringView text) {
 
 // ---- GuestSearchIndex --------------------------------------------------------------
 
-GuestSearchIndex::GuestSearchIndex(const QStringList& guests) : m_guests(guests) {
+GuestSearchIndex::GuestSearchIndex(const GuestList& guests) : m_guests(guests) {
     qsizetype total = 0;
-    for (const QString& line : guests)
-        total += line.size() + 1;
+    for (const DecodedGuest& guest : guests)
+        total += guest.line().size() + 1;
     m_folded.reserve(total);
     m_starts.reserve(guests.size() + 1);
     for (qsizetype i = 0; i < guests.size(); ++i) {
         m_starts.append(m_folded.size());
-        if (!foldInto(guests.at(i), m_folded))
+        if (!foldInto(guests.at(i).line(), m_folded))
             m_otherLines.append(i); // searched as text, and empty here
         m_folded.append('\0');
     }
@@ -131,7 +132,7 @@ QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatc
         const char* const base = m_folded.constData();
         if (folded.isEmpty()) {
             for (qsizetype i = 0; i < lineCount; ++i) {
-                if (!m_guests.at(i).isEmpty() && m_starts.at(i + 1) - m_starts.at(i) > 1) {
+                if (!m_guests.at(i).isNull() && m_starts.at(i + 1) - m_starts.at(i) > 1) {
                     fast.append(i);
                     if (firstMatchOnly)
                         break;
@@ -164,7 +165,7 @@ QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatc
     // Lines with characters beyond the code page are compared as text.
     QList<qsizetype> other;
     for (const qsizetype i : m_otherLines) {
-        if (!m_guests.at(i).isEmpty() && containsAll(m_guests.at(i), words)) {
+        if (!m_guests.at(i).isNull() && containsAll(m_guests.at(i).line(), words)) {
             other.append(i);
             if (firstMatchOnly)
                 break;
@@ -241,17 +242,8 @@ int documentPosition(QStringView document) {
     return -1;
 }
 
-LoadedGuest loadGuestLine(QStringView listLine, int accountDigit) {
-    GuestRecord fields;
-    if (std::optional<GuestRecord> full = splitListLine(listLine)) {
-        fields = std::move(*full);
-    } else {
-        // A short line fills the fields it has; the rest stay empty, so nothing of
-        // the guest shown before is left in the form.
-        const QList<QStringView> parts = listLine.split(QStringView(u"---"));
-        for (qsizetype i = 0; i < parts.size() && i < kGuestFieldCount; ++i)
-            fields[size_t(i)] = parts.at(i).toString();
-    }
+LoadedGuest loadGuest(const DecodedGuest& decoded, int accountDigit) {
+    const GuestRecord fields = decoded.record();
 
     LoadedGuest guest;
     guest.documentPosition = documentPosition(fields[FieldDocument]);
@@ -266,10 +258,10 @@ LoadedGuest loadGuestLine(QStringView listLine, int accountDigit) {
     Unescape_Fields(guest.record);
     guest.record[FieldHouseNumber].remove(QLatin1StringView("xy"));
 
-    // The reason as the admission check shows it: letters back, blanks back.
-    const QString& reason = guest.record[FieldBlockReason];
+    // The reason as typed: its stored blanks ("123") are blanks again before the
+    // tokens are turned into letters, so no token is read across a blank.
     if (fields[FieldBlockReason].size() > 2)
-        guest.reasonBox = QString(reason).replace(QLatin1StringView("123"), QLatin1StringView(" "));
+        guest.reasonBox = blockentry::shownReason(fields[FieldBlockReason]);
 
     guest.registeredSince = registeredSinceText(guest.record[FieldStatus]);
     return guest;

@@ -45,9 +45,9 @@ QStringList searchWords(QStringView text);
 class GuestSearchIndex {
 public:
     GuestSearchIndex() = default;
-    explicit GuestSearchIndex(const QStringList& guests);
+    explicit GuestSearchIndex(const GuestList& guests);
 
-    const QStringList& guests() const { return m_guests; }
+    const GuestList& guests() const { return m_guests; }
     qsizetype size() const { return m_guests.size(); }
 
     // Positions of the matching lines in guest-list order; with firstMatchOnly at
@@ -55,7 +55,7 @@ public:
     QList<qsizetype> find(const QStringList& words, bool firstMatchOnly) const;
 
 private:
-    QStringList m_guests;
+    GuestList m_guests;
     // Each line case-folded into one byte per character (Windows-1252, which holds
     // every letter a decoded line can carry); lines separated by a NUL byte, which no
     // folded search word contains, so no match spans two lines.
@@ -78,7 +78,7 @@ struct GuestSearchResult {
     QString searchText; // the search field after the blanks were trimmed
     bool searchTextChanged = false;
     QString fieldText;         // the search field afterwards (text plus a blank, or the prompt)
-    QStringList matches;       // suchenergebnis, in guest-list order
+    GuestList matches;         // suchenergebnis, in guest-list order
     QString status;            // meldung
     QStringList resultEntries; // Ergebnisse for several matches (sorted, display texts over 10 characters)
 };
@@ -102,8 +102,7 @@ struct LoadedGuest {
     QString registeredSince;     // regseit
 };
 
-// A line with fewer than 16 fields fills the fields it has; the others are empty.
-LoadedGuest loadGuestLine(QStringView listLine, int accountDigit);
+LoadedGuest loadGuest(const DecodedGuest& guest, int accountDigit);
 
 // The registration date the window shows: characters 1 to 10 of the status field when
 // the 11th is ";", else characters 1 to 16.

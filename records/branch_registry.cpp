@@ -178,35 +178,46 @@ bool listTextLess(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
+std::vector<quint32> listTextOrder(qsizetype n, const std::function<const QString&(quint32)>& text) {
+    std::vector<SortItem> items = sortItems(n);
+    if (n >= 2) {
+        // Sixteen folded units a slice.
+        const auto fillSlice = [&text](SortItem& item, int slice) {
+            const QString& t = text(item.index);
+            const char16_t* p = unitsOf(t);
+            const char16_t* end = p + t.size();
+            qsizetype from = std::min<qsizetype>(qsizetype(slice) * 16, t.size());
+            // A slice that starts inside a surrogate pair starts with its second unit.
+            const bool inPair = from > 0 && from < t.size() && QChar::isLowSurrogate(p[from]) &&
+                                QChar::isHighSurrogate(p[from - 1]);
+            FoldedUnits units(p + from - (inPair ? 1 : 0), end);
+            if (inPair)
+                units.next();
+            item.words = {};
+            for (int i = 0; i < 16 && !units.atEnd(); ++i)
+                item.words[size_t(i / 4)] |= quint64(units.next()) << (16 * (3 - i % 4));
+            item.more = units.atEnd() ? 0 : 1;
+        };
+        sortBySlices(items.data(), items.data() + items.size(), 0, fillSlice,
+                     [&text](quint32 x, quint32 y) { return listTextLess(text(x), text(y)); });
+    }
+    std::vector<quint32> order;
+    order.reserve(items.size());
+    for (const SortItem& item : items)
+        order.push_back(item.index);
+    return order;
+}
+
 void sortListTexts(QStringList& list) {
     const qsizetype n = list.size();
     if (n < 2)
         return;
-    std::vector<SortItem> items = sortItems(n);
-    // Sixteen folded units a slice.
-    const auto fillSlice = [&list](SortItem& item, int slice) {
-        const QString& text = list.at(item.index);
-        const char16_t* p = unitsOf(text);
-        const char16_t* end = p + text.size();
-        qsizetype from = std::min<qsizetype>(qsizetype(slice) * 16, text.size());
-        // A slice that starts inside a surrogate pair starts with its second unit.
-        const bool inPair = from > 0 && from < text.size() && QChar::isLowSurrogate(p[from]) &&
-                            QChar::isHighSurrogate(p[from - 1]);
-        FoldedUnits units(p + from - (inPair ? 1 : 0), end);
-        if (inPair)
-            units.next();
-        item.words = {};
-        for (int i = 0; i < 16 && !units.atEnd(); ++i)
-            item.words[size_t(i / 4)] |= quint64(units.next()) << (16 * (3 - i % 4));
-        item.more = units.atEnd() ? 0 : 1;
-    };
-    sortBySlices(items.data(), items.data() + items.size(), 0, fillSlice,
-                 [&list](quint32 x, quint32 y) { return listTextLess(list.at(x), list.at(y)); });
-
+    const std::vector<quint32> order =
+        listTextOrder(n, [&list](quint32 i) -> const QString& { return list.at(i); });
     QStringList sorted;
     sorted.reserve(n);
-    for (const SortItem& item : items)
-        sorted.append(std::move(list[item.index]));
+    for (const quint32 i : order)
+        sorted.append(std::move(list[i]));
     list = std::move(sorted);
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct BranchEntry {
 // broken by the exact text, independent of the machine's locale.
 bool listTextLess(const QString& a, const QString& b);
 void sortListTexts(QStringList& list);
+// The positions of n texts in that order; text(i) gives text i.
+std::vector<quint32> listTextOrder(qsizetype n, const std::function<const QString&(quint32)>& text);
 // The same order for lines held as Windows-1252 bytes (one character a byte): the
 // lines sort as their texts would.
 bool listBytesLess(QByteArrayView a, QByteArrayView b);

@@ -160,13 +160,28 @@ EncodedRecord Encode_Record(GuestRecord& record, QStringView accountId, QStringV
     return result;
 }
 
+// Gives the decoder access to a guest's parts.
+class DecodedGuestBuilder {
+public:
+    static QString& line(DecodedGuest& g) { return g.m_line; }
+    static std::array<qint32, kGuestFieldCount + 1>& starts(DecodedGuest& g) { return g.m_start; }
+};
+
 namespace {
 
+bool isDigit(unsigned c) {
+    return c >= '0' && c <= '9';
+}
+
 // One decoder for record lines held as text or as the bytes of a file.
-template <typename Ch> std::optional<QString> decodeRecordLine(const Ch* s, qsizetype n, int accountDigit) {
+template <typename Ch>
+std::optional<DecodedGuest> decodeRecordLine(const Ch* s, qsizetype n, int accountDigit) {
+    DecodedGuest guest;
+    QString& out = DecodedGuestBuilder::line(guest);
+    auto& starts = DecodedGuestBuilder::starts(guest);
     // Every plain character costs at least two characters of code text ("d-"), so
     // half the line plus the separators bounds the list line.
-    QString out(n / 2 + 4 * kGuestFieldCount, Qt::Uninitialized);
+    out.resize(n / 2 + 4 * kGuestFieldCount);
     char16_t* const outStart = reinterpret_cast<char16_t*>(out.data());
     char16_t* dst = outStart;
     QVarLengthArray<unsigned char, 1024> scrambled;
@@ -181,82 +196,113 @@ template <typename Ch> std::optional<QString> decodeRecordLine(const Ch* s, qsiz
         scrambled.clear();
         if (field == 0)
             scrambled.push_back(static_cast<unsigned char>('0' + accountDigit));
-        // Codes joined by single "-"; the field ends at "---" or at the end of the line.
-        bool expectNumber = true;
+        // Codes joined by single "-"; the field ends at "---" or at the end of the
+        // line. A code is the number at its start: blanks before it and anything after
+        // its digits (a stray blank, a decimal part, which rounds) do not count.
+        bool codeOpen = false; // a code has started since the last "-"
+        bool codeEnded = false;
+        unsigned value = 0;
+        int digits = 0;
+        int roundUp = -1; // first digit after a "." of the code; -1 before one
+        const auto closeCode = [&]() -> bool {
+            if (!codeOpen)
+                return true;
+            if (roundUp >= 5)
+                ++value;
+            if (value > 255)
+                return false;
+            scrambled.push_back(static_cast<unsigned char>(value));
+            codeOpen = codeEnded = false;
+            value = 0;
+            digits = 0;
+            roundUp = -1;
+            return true;
+        };
+        bool afterDash = false;
         while (pos < n) {
             const unsigned c = s[pos];
-            if (c >= '0' && c <= '9') {
-                if (!expectNumber)
-                    return std::nullopt;
-                unsigned v = 0;
-                int digits = 0;
-                while (pos < n && unsigned(s[pos]) >= '0' && unsigned(s[pos]) <= '9') {
-                    v = v * 10 + (unsigned(s[pos]) - '0');
-                    if (++digits > 3)
-                        return std::nullopt;
-                    ++pos;
-                }
-                if (v > 255)
-                    return std::nullopt;
-                scrambled.push_back(static_cast<unsigned char>(v));
-                expectNumber = false;
-            } else if (c == '-') {
+            if (c == '-') {
                 if (pos + 2 < n && s[pos + 1] == '-' && s[pos + 2] == '-')
                     break; // "---" ends the field
-                if (expectNumber)
+                if (!codeOpen)
+                    return std::nullopt; // an empty code
+                if (!closeCode())
                     return std::nullopt;
-                expectNumber = true;
+                afterDash = true;
                 ++pos;
-            } else {
-                return std::nullopt; // "<" of an error page, blanks, letters ...
+                continue;
             }
+            if (c == '<')
+                return std::nullopt; // part of an error page
+            if (!codeOpen) {
+                if (c == ' ' || c == '\t') {
+                    ++pos; // blanks before a code
+                    continue;
+                }
+                codeOpen = true;
+            }
+            if (!codeEnded && isDigit(c) && roundUp < 0) {
+                if (++digits > 3 && value > 0)
+                    return std::nullopt; // far above 255
+                value = value * 10 + (c - '0');
+            } else if (!codeEnded && c == '.' && digits > 0 && roundUp < 0) {
+                roundUp = 10; // the next character decides
+            } else if (roundUp == 10) {
+                roundUp = isDigit(c) ? int(c - '0') : 0;
+                codeEnded = true;
+            } else {
+                codeEnded = true; // anything else ends the number
+            }
+            ++pos;
         }
-        if (expectNumber && !scrambled.isEmpty() && (field != 0 || scrambled.size() > 1))
-            return std::nullopt; // a trailing "-"
+        if (afterDash && !codeOpen)
+            return std::nullopt; // a "-" at the end of the field
+        if (!closeCode())
+            return std::nullopt;
         if (!unscrambleInto(scrambled.constData(), scrambled.size(), plain))
             return std::nullopt;
+        starts[size_t(field)] = qint32(dst - outStart);
         dst = writeListField(dst, plain.constData(), plain.size());
         *dst++ = u'-';
         *dst++ = u'-';
         *dst++ = u'-';
     }
     out.truncate(dst - outStart);
-    return out;
+    out.squeeze();
+    starts[kGuestFieldCount] = qint32(out.size());
+    return guest;
 }
 
 } // namespace
 
-std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit) {
+std::optional<DecodedGuest> Decode_RecordLine(QStringView line, int accountDigit) {
     return decodeRecordLine(line.utf16(), line.size(), accountDigit);
 }
 
-std::optional<QString> Decode_RecordLine(QByteArrayView line, int accountDigit) {
+std::optional<DecodedGuest> Decode_RecordLine(QByteArrayView line, int accountDigit) {
     return decodeRecordLine(reinterpret_cast<const unsigned char*>(line.data()), line.size(), accountDigit);
 }
 
-std::optional<GuestRecord> splitListLine(QStringView listLine) {
-    // A field may end in "-" (a block without end is stored as "...;-"): in a run of
-    // dashes the last three of every three are separators, and the dashes left over
-    // belong to the end of the field before them.
-    GuestRecord record;
-    qsizetype pos = 0;
+DecodedGuest::DecodedGuest(const GuestRecord& fields) {
+    qsizetype length = 3 * kGuestFieldCount;
+    for (const QString& f : fields)
+        length += f.size();
+    m_line.reserve(length);
     for (int i = 0; i < kGuestFieldCount; ++i) {
-        qsizetype sep = listLine.indexOf(kSeparator, pos);
-        if (sep < 0) {
-            if (i == kGuestFieldCount - 1) {
-                record[i] = listLine.sliced(pos).toString();
-                return record;
-            }
-            return std::nullopt;
-        }
-        qsizetype run = 3;
-        while (sep + run < listLine.size() && listLine[sep + run] == u'-')
-            ++run;
-        sep += run % 3;
-        record[i] = listLine.sliced(pos, sep - pos).toString();
-        pos = sep + 3;
+        m_start[size_t(i)] = qint32(m_line.size());
+        m_line += fields[size_t(i)];
+        m_line += kSeparator;
     }
-    return record;
+    m_start[kGuestFieldCount] = qint32(m_line.size());
+}
+
+GuestRecord DecodedGuest::record() const {
+    GuestRecord fields;
+    if (isNull())
+        return fields;
+    for (int i = 0; i < kGuestFieldCount; ++i)
+        fields[size_t(i)] = field(i).toString();
+    return fields;
 }
 
 QString joinListLine(const GuestRecord& record) {

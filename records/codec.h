@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -95,16 +96,50 @@ EncodedRecord Encode_Record(GuestRecord& record, QStringView accountId, QStringV
 // The code text of one field (Windows-1252 codes joined by "-").
 QString encodeFieldCodes(QByteArrayView scrambled);
 
-// The list line of a record line, or nothing when the line is no record: it holds
-// "<", has fewer than 16 fields, a code that is not a number from 0 to 255, or a
-// field whose key digit is no digit.
-std::optional<QString> Decode_RecordLine(QStringView line, int accountDigit);
-// The same for a line taken straight from the bytes of a file (no "%20" inside).
-std::optional<QString> Decode_RecordLine(QByteArrayView line, int accountDigit);
+// A decoded guest: its 16 plain fields, kept as the list line (every field followed
+// by "---", ü ö ä ß back as letters) together with where each field starts in it, as
+// the decoder found them. A field may itself hold "-" or "---", so the fields are
+// never found again by splitting the list line; the list line is for display and
+// search only.
+class DecodedGuest {
+public:
+    DecodedGuest() = default;
+    // The guest of 16 plain fields (a list line is made of them as they are).
+    explicit DecodedGuest(const GuestRecord& fields);
 
-// The 16 fields of a list line ("f0---f1---...---f15---"). Nothing when it has fewer.
-// Dashes at the end of a field stay with it ("a;-" + "---" is "a;-").
-std::optional<GuestRecord> splitListLine(QStringView listLine);
+    // "f0---f1---...---f15---"; empty for a default-constructed guest.
+    const QString& line() const { return m_line; }
+    QStringView field(int index) const {
+        const qsizetype from = m_start[size_t(index)];
+        return QStringView(m_line).sliced(from, m_start[size_t(index) + 1] - 3 - from);
+    }
+    QStringView index() const { return field(FieldIndex); }
+    GuestRecord record() const;
+    bool isNull() const { return m_line.isEmpty(); }
+
+    bool operator==(const DecodedGuest& other) const {
+        return m_line == other.m_line && m_start == other.m_start;
+    }
+
+private:
+    friend class DecodedGuestBuilder;
+    QString m_line;
+    // Start of field i in m_line; entry 16 is the length of m_line.
+    std::array<qint32, kGuestFieldCount + 1> m_start{};
+};
+
+// The guest list of a branch (spielerdata), sorted by list line.
+using GuestList = QList<DecodedGuest>;
+
+// The guest of a record line, or nothing when the line is no record: it holds "<",
+// has fewer than 16 fields, a code above 255, or a field whose key digit is no digit.
+// Each code is read as the number at its start (blanks before it and any other
+// characters after its digits are ignored), so a stray blank does not lose a guest.
+std::optional<DecodedGuest> Decode_RecordLine(QStringView line, int accountDigit);
+// The same for a line taken straight from the bytes of a file (no "%20" inside).
+std::optional<DecodedGuest> Decode_RecordLine(QByteArrayView line, int accountDigit);
+
+// The list line of 16 fields: each followed by "---".
 QString joinListLine(const GuestRecord& record);
 
 // ---- Settings -----------------------------------------------------------------

@@ -219,20 +219,16 @@ void Restore_EditorFields(GuestRecord& record) {
     record[FieldHouseNumber].remove(kEmptyPlaceholder);
 }
 
-bool Check_Duplicate(const QStringList& guests, QStringView indexNumber) {
+bool Check_Duplicate(const GuestList& guests, QStringView indexNumber) {
     // Guest lines hold ü ö ä ß where the escaped index number holds their tokens.
     const QString listForm = guestListLine(indexNumber);
-    return std::any_of(guests.begin(), guests.end(), [&](const QString& line) {
-        return line.contains(indexNumber) || line.contains(listForm);
+    return std::any_of(guests.begin(), guests.end(), [&](const DecodedGuest& guest) {
+        return guest.line().contains(indexNumber) || guest.line().contains(listForm);
     });
 }
 
-int Remove_FromList(QStringList& guests, QStringView indexNumber) {
-    const auto indexOf = [](const QString& line) {
-        const qsizetype end = line.indexOf(QStringLiteral("---"));
-        return end < 0 ? QStringView(line) : QStringView(line).first(end);
-    };
-    return int(guests.removeIf([&](const QString& line) { return indexOf(line) == indexNumber; }));
+int Remove_FromList(GuestList& guests, QStringView indexNumber) {
+    return int(guests.removeIf([&](const DecodedGuest& guest) { return guest.index() == indexNumber; }));
 }
 
 QString guestListLine(QStringView listText) {
@@ -244,9 +240,11 @@ QString guestListLine(QStringView listText) {
     return line;
 }
 
-void insertSorted(QStringList& guests, const QString& line) {
-    const auto at = std::upper_bound(guests.begin(), guests.end(), line, listTextLess);
-    guests.insert(at, line);
+DecodedGuest listGuest(const GuestRecord& escaped) {
+    GuestRecord fields;
+    for (int i = 0; i < kGuestFieldCount; ++i)
+        fields[size_t(i)] = guestListLine(escaped[size_t(i)]);
+    return DecodedGuest(fields);
 }
 
 // ---- Changing ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "blocks/guest_search.h"
 #include "records/codec.h"
+#include "records/guest_list.h"
 
 #include <QDate>
 #include <QString>
@@ -147,14 +148,13 @@ void Fill_EmptyFields(GuestRecord& record);
 void Restore_EditorFields(GuestRecord& record);
 
 // A guest line holds the index number anywhere.
-bool Check_Duplicate(const QStringList& guests, QStringView indexNumber);
-// Removes every guest line whose text before the first "---" is the index number;
-// returns how many.
-int Remove_FromList(QStringList& guests, QStringView indexNumber);
-// The plain list text of Encode_Record as the guest list keeps it (ü ö ä ß restored).
+bool Check_Duplicate(const GuestList& guests, QStringView indexNumber);
+// Removes every guest whose field 0 is the index number; returns how many.
+int Remove_FromList(GuestList& guests, QStringView indexNumber);
+// A text as the guest list keeps it: "ue1", "oe1", "ae1", "ss1" back to ü ö ä ß.
 QString guestListLine(QStringView listText);
-// Adds a line to a sorted guest list at its place.
-void insertSorted(QStringList& guests, const QString& line);
+// An escaped record as the guest list keeps it (its fields as guestListLine makes them).
+DecodedGuest listGuest(const GuestRecord& escaped);
 
 // ---- Changing ----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "records/codec.h"
 
 #include <QStringList>
 
@@ -46,7 +47,7 @@ public:
     // Read_Files and Decode_GuestList on clientdata.ini.
     struct Loaded {
         QStringList rawLines; // List1 (empty unless keepRawLines)
-        QStringList guests;   // spielerdata
+        GuestList guests;     // spielerdata
         int skipped = 0;
         qsizetype rawLineCount = 0; // entries of List1, kept or not
     };

@@ -47,17 +47,21 @@ template <typename Work> void inTwoHalves(qsizetype n, Work&& work) {
         helper.join();
 }
 
-// Two lists sorted by listTextLess as one.
-QStringList mergeSorted(QStringList& a, QStringList& b) {
+bool lessByText(const QString& a, const QString& b) {
+    return listTextLess(a, b);
+}
+
+// Two lists sorted in list order as one.
+template <typename List, typename Less> List mergeSorted(List& a, List& b, Less less) {
     if (b.isEmpty())
         return std::move(a);
     if (a.isEmpty())
         return std::move(b);
-    QStringList merged;
+    List merged;
     merged.reserve(a.size() + b.size());
     std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
                std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
-               std::back_inserter(merged), listTextLess);
+               std::back_inserter(merged), less);
     return merged;
 }
 
@@ -154,35 +158,22 @@ template <typename Lines> DecodedGuests decodeLines(const Lines& lines, qsizetyp
         DecodedGuests& out = halves[half];
         out.guests.reserve(to - from);
         for (qsizetype i = from; i < to; ++i) {
-            std::optional<QString> listLine = Decode_RecordLine(lines[size_t(i)], accountDigit);
-            if (listLine) {
-                listLine->squeeze(); // gives back the decoder's room to spare
-                out.guests.append(std::move(*listLine));
-            } else {
+            std::optional<DecodedGuest> guest = Decode_RecordLine(lines[size_t(i)], accountDigit);
+            if (guest)
+                out.guests.append(std::move(*guest));
+            else
                 ++out.skipped;
-            }
         }
-        sortListTexts(out.guests);
+        sortGuests(out.guests);
     });
     DecodedGuests result;
-    result.guests = mergeSorted(halves[0].guests, halves[1].guests);
+    result.guests = mergeSorted(halves[0].guests, halves[1].guests, guestLess);
     result.skipped = halves[0].skipped + halves[1].skipped;
     return result;
 }
 
 QStringView withoutXy(QStringView field) {
     return field == QLatin1StringView("xy") ? QStringView() : field;
-}
-
-// Where the next "---" starts, -1 when there is none.
-qsizetype findSeparator(QStringView line, qsizetype from) {
-    const char16_t* s = line.utf16();
-    const qsizetype n = line.size();
-    for (qsizetype i = from; i + 2 < n; ++i) {
-        if (s[i] == u'-' && s[i + 1] == u'-' && s[i + 2] == u'-')
-            return i;
-    }
-    return -1;
 }
 
 // A token is small letters followed by a digit 1 to 9.
@@ -240,6 +231,11 @@ QString displayText(const GuestRecord& record) {
                            record[FieldTown]);
 }
 
+QString displayText(const DecodedGuest& guest) {
+    return makeDisplayText(guest.field(FieldFamilyName), guest.field(FieldFirstNames),
+                           guest.field(FieldBirthDate), guest.field(FieldTown));
+}
+
 QString resultEntry(const QString& display, const QString& index) {
     return display + resultGap() + index;
 }
@@ -260,44 +256,22 @@ QString resultEntryDisplay(QStringView entry) {
     return entry.first(gap).toString();
 }
 
-GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today) {
+GuestViewLists buildGuestViewLists(const GuestList& guests, const QDate& today) {
     GuestViewLists halves[2];
     inTwoHalves(guests.size(), [&](qsizetype from, qsizetype to, int half) {
         GuestViewLists& lists = halves[half];
         lists.results.reserve(to - from);
-        QStringView fields[kGuestFieldCount];
         for (qsizetype g = from; g < to; ++g) {
-            // The fields as views into the list line, cut as splitListLine cuts them:
-            // in a run of dashes the last three of every three are separators, the
-            // dashes left over end the field before them (a status "...;-").
-            const QStringView view(guests.at(g));
-            qsizetype pos = 0;
-            int count = 0;
-            for (; count < kGuestFieldCount; ++count) {
-                qsizetype sep = findSeparator(view, pos);
-                if (sep < 0) {
-                    if (count == kGuestFieldCount - 1)
-                        fields[count++] = view.sliced(pos);
-                    break;
-                }
-                qsizetype run = 3;
-                while (sep + run < view.size() && view[sep + run] == u'-')
-                    ++run;
-                sep += run % 3;
-                fields[count] = view.sliced(pos, sep - pos);
-                pos = sep + 3;
-            }
-            if (count < kGuestFieldCount)
-                continue;
-            QString entry = makeDisplayText(fields[FieldFamilyName], fields[FieldFirstNames],
-                                            fields[FieldBirthDate], fields[FieldTown]);
+            const DecodedGuest& guest = guests.at(g);
+            QString entry = makeDisplayText(guest.field(FieldFamilyName), guest.field(FieldFirstNames),
+                                            guest.field(FieldBirthDate), guest.field(FieldTown));
             const qsizetype displayLength = entry.size();
             if (displayLength <= 10)
                 continue;
-            entry.reserve(displayLength + kResultGap + fields[FieldIndex].size());
+            entry.reserve(displayLength + kResultGap + guest.index().size());
             entry += resultGap();
-            entry += fields[FieldIndex];
-            if (isBlockInForce(fields[FieldStatus], today))
+            entry += guest.index();
+            if (isBlockInForce(guest.field(FieldStatus), today))
                 lists.blocked.append(entry.first(displayLength));
             lists.results.append(std::move(entry));
         }
@@ -305,9 +279,31 @@ GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today
         sortListTexts(lists.blocked);
     });
     GuestViewLists lists;
-    lists.results = mergeSorted(halves[0].results, halves[1].results);
-    lists.blocked = mergeSorted(halves[0].blocked, halves[1].blocked);
+    lists.results = mergeSorted(halves[0].results, halves[1].results, lessByText);
+    lists.blocked = mergeSorted(halves[0].blocked, halves[1].blocked, lessByText);
     return lists;
+}
+
+bool guestLess(const DecodedGuest& a, const DecodedGuest& b) {
+    return listTextLess(a.line(), b.line());
+}
+
+void sortGuests(GuestList& guests) {
+    const qsizetype n = guests.size();
+    if (n < 2)
+        return;
+    const std::vector<quint32> order =
+        listTextOrder(n, [&guests](quint32 i) -> const QString& { return guests.at(i).line(); });
+    GuestList sorted;
+    sorted.reserve(n);
+    for (const quint32 i : order)
+        sorted.append(std::move(guests[i]));
+    guests = std::move(sorted);
+}
+
+void insertSorted(GuestList& guests, DecodedGuest guest) {
+    const auto at = std::upper_bound(guests.begin(), guests.end(), guest, guestLess);
+    guests.insert(at, std::move(guest));
 }
 
 } // namespace korvalo

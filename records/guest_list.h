@@ -13,10 +13,16 @@ namespace korvalo {
 // identical lines are kept once. The result is sorted (listTextLess): List1.
 QStringList readRawLines(QByteArrayView fileBytes);
 
-// Decode_GuestList: the list line of every decodable raw line, sorted: spielerdata.
+// The order of the guest list: by list line (listTextLess).
+bool guestLess(const DecodedGuest& a, const DecodedGuest& b);
+void sortGuests(GuestList& guests);
+// Adds a guest to a sorted guest list, after guests that sort alike.
+void insertSorted(GuestList& guests, DecodedGuest guest);
+
+// Decode_GuestList: the guest of every decodable raw line, sorted: spielerdata.
 // Lines that are no record are skipped and counted.
 struct DecodedGuests {
-    QStringList guests;
+    GuestList guests;
     int skipped = 0;
 };
 DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit);
@@ -31,6 +37,7 @@ DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit);
 // single blanks ("xy" in birth date or town counts as empty), tokens decoded, every
 // "xy" removed.
 QString displayText(const GuestRecord& record);
+QString displayText(const DecodedGuest& guest);
 
 // ResultEntry: display text, 40 blanks, index number.
 QString resultEntry(const QString& display, const QString& index);
@@ -45,6 +52,6 @@ struct GuestViewLists {
     QStringList results;
     QStringList blocked;
 };
-GuestViewLists buildGuestViewLists(const QStringList& guests, const QDate& today);
+GuestViewLists buildGuestViewLists(const GuestList& guests, const QDate& today);
 
 } // namespace korvalo

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace korvalo {
 
 namespace ed = editor;
@@ -60,8 +62,11 @@ RecordEditor::RecordEditor(MainWindow& main)
 
     // The outbox: what waits for a branch goes out before the branch is asked for,
     // and stays visible in its guest list until the server took it.
-    connect(&m_main, &MainWindow::aboutToRequestBranch, this,
-            [this](const QString& key) { m_store.flushOutbox(key); });
+    connect(&m_main, &MainWindow::aboutToRequestBranch, this, [this](const QString& key) {
+        const RecordStore::FlushResult flushed = m_store.flushOutbox(key);
+        if (!flushed.problems.isEmpty())
+            Dialogs::information(&m_main, ed::kOutboxTitle, flushed.problems.join(u"\n\n"_s));
+    });
     connect(&m_main, &MainWindow::guestListLoaded, this, [this](const QString& key) {
         m_store.mergePending(m_main.spielerdataRef(), key);
         tellWhenChangesWait(key);
@@ -214,14 +219,20 @@ void RecordEditor::SaveDatensatzN_Click() {
     const RecordStore::Outcome outcome = m_store.Create_Record(record, m_main.spielerdataRef(), key);
     showFields(record);
     showOutcome(outcome);
-    if (outcome.result == RecordStore::Result::Created) {
+    if (outcome.listed()) {
         m_main.setEncodedIndex(outcome.encodedIndex);
+        m_main.setOpenGuest(outcome.guest);
         guestListChanged();
     }
 }
 
 std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
     const MainWindowUi& ui = m_main.ui();
+    // Only the stored guest the form shows can be changed.
+    if (m_main.encodedIndex().isEmpty() || m_main.openGuest().isNull()) {
+        m_main.setMeldung(ed::kNoGuestOpen);
+        return std::nullopt;
+    }
     const std::optional<QString> document = ed::documentField(ui.Dokument->currentIndex());
     if (!document) {
         m_main.setMeldung(ed::kChooseDocument);
@@ -238,25 +249,25 @@ std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
 
     m_changeMode = true;
     GuestRecord record = fields();
-    const RecordStore::Outcome outcome = m_store.Change_Record(
-        record, m_main.encodedIndex(), m_main.spielerdataRef(), m_main.currentBranchKey());
+    const RecordStore::Outcome outcome =
+        m_store.Change_Record(record, m_main.encodedIndex(), m_main.openGuest(), m_main.spielerdataRef(),
+                              m_main.currentBranchKey());
     showFields(record);
     showOutcome(outcome);
-    switch (outcome.result) {
-    case RecordStore::Result::Changed:
-    case RecordStore::Result::KeptInOutbox:
-    case RecordStore::Result::OutboxNotWritten:
+    if (outcome.listed()) {
         m_main.setEncodedIndex(outcome.encodedIndex);
+        m_main.setOpenGuest(outcome.guest);
         guestListChanged();
-        break;
-    default:
-        break;
     }
     m_changeMode = false;
     return outcome;
 }
 
 void RecordEditor::deleteDatensatz_Click() {
+    if (m_main.encodedIndex().isEmpty() || m_main.openGuest().isNull()) {
+        m_main.setMeldung(ed::kNoGuestOpen);
+        return;
+    }
     if (!Dialogs::question(&m_main, ed::kQuestionTitle, ed::kDeleteQuestion))
         return;
     m_main.ui().deleteDatensatz->hide();
@@ -296,6 +307,8 @@ void RecordEditor::guestListChanged() {
 
 void RecordEditor::flushOutboxAtStart() {
     const RecordStore::FlushResult result = m_store.flushOutbox();
+    if (!result.problems.isEmpty())
+        Dialogs::information(&m_main, ed::kOutboxTitle, result.problems.join(u"\n\n"_s));
     if (!result.written)
         m_main.setMeldung(ed::kOutboxNotWritten);
     else if (result.waiting > 0)
@@ -303,12 +316,14 @@ void RecordEditor::flushOutboxAtStart() {
 }
 
 void RecordEditor::tellWhenChangesWait(const QString& branchKey) {
-    if (m_store.pendingListLines(branchKey).isEmpty())
+    if (m_store.waitingNote(branchKey).isEmpty())
         return;
     // The branch load writes its own status when it ends; this one comes after it.
     QTimer::singleShot(0, this, [this, branchKey] {
-        if (m_main.currentBranchKey() == branchKey && !m_store.pendingListLines(branchKey).isEmpty())
-            m_main.setMeldung(ed::kKeptInOutbox);
+        if (m_main.currentBranchKey() != branchKey)
+            return;
+        if (const QString note = m_store.waitingNote(branchKey); !note.isEmpty())
+            m_main.setMeldung(note);
     });
 }
 
@@ -318,8 +333,9 @@ RecordEditor& attachEditing(MainWindow& main) {
     if (auto* attached = main.findChild<RecordEditor*>(QString(), Qt::FindDirectChildrenOnly))
         return *attached;
     auto* editor = new RecordEditor(main);
-    new BlockPanelController(main, *editor);
-    new CharPickerController(main, *editor);
+    main.attachPart(editor);
+    main.attachPart(new BlockPanelController(main, *editor));
+    main.attachPart(new CharPickerController(main, *editor));
     editor->flushOutboxAtStart();
     return *editor;
 }

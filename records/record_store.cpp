@@ -3,11 +3,16 @@
 #include "core/cp1252.h"
 #include "core/profilestore.h"
 #include "core/reply_rules.h"
+#include "core/server_limits.h"
 #include "records/branch_registry.h"
 #include "records/editor_rules.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace korvalo {
 
@@ -17,7 +22,7 @@ namespace {
 
 const QString kSeparator = QStringLiteral("---");
 
-QString leadingField(const QString& line) {
+QStringView leadingField(QStringView line) {
     const qsizetype end = line.indexOf(kSeparator);
     return end < 0 ? line : line.first(end);
 }
@@ -29,10 +34,38 @@ RecordStore::Outcome outcome(RecordStore::Result result, const QString& message)
     return o;
 }
 
+// The request target of an address: what follows scheme and host.
+qsizetype requestTargetLength(const QByteArray& address) {
+    const qsizetype scheme = address.indexOf("://");
+    const qsizetype path = address.indexOf('/', scheme < 0 ? 0 : scheme + 3);
+    return path < 0 ? 1 : address.size() - path;
+}
+
+RecordStore::SendResult sendResult(const Reply& reply, bool done) {
+    RecordStore::SendResult r;
+    r.reply = reply.text;
+    r.sent = !reply.completed ? RecordStore::Sent::Unknown
+                              : (done ? RecordStore::Sent::Done : RecordStore::Sent::Refused);
+    return r;
+}
+
+// Outbox lines: "BranchKey;record line", then attributes, each after a tab.
+const QString kPreviousAttr = QStringLiteral("previous=");
+const QString kStateAttr = QStringLiteral("state=");
+const QString kNoteAttr = QStringLiteral("note=");
+
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
 
 QString RecordStore::Entry::encodedIndex() const {
-    return leadingField(recordLine);
+    return leadingField(recordLine).toString();
 }
 
 RecordStore::RecordStore(DataServer& server, AccountConfig account, LocalFolders folders, const Clock& clock,
@@ -42,16 +75,16 @@ RecordStore::RecordStore(DataServer& server, AccountConfig account, LocalFolders
 
 // ---- single requests ----------------------------------------------------------------
 
-bool RecordStore::Upload_Record(const QString& branchKey, const QString& recordLine) {
+RecordStore::SendResult RecordStore::Upload_Record(const QString& branchKey, const QString& recordLine) {
     const Reply reply = m_server.Get_Text(
         m_address.script(u"addclientF.cgi", m_account.id + u';' + branchKey + u';' + recordLine));
-    return reply::isExactOK(reply.text);
+    return sendResult(reply, reply::isExactOK(reply.text));
 }
 
-bool RecordStore::Delete_Request(const QString& branchKey, const QString& encodedIndex) {
+RecordStore::SendResult RecordStore::Delete_Request(const QString& branchKey, const QString& encodedIndex) {
     const Reply reply = m_server.Get_Text(m_address.script(
         u"delclientF.cgi", m_account.id + kSeparator + branchKey + kSeparator + encodedIndex));
-    return reply::isExactOk(reply.text);
+    return sendResult(reply, reply::isExactOk(reply.text));
 }
 
 void RecordStore::Send_Timestamp(const QString& branchKey) {
@@ -59,9 +92,15 @@ void RecordStore::Send_Timestamp(const QString& branchKey) {
                                                               formatDateTime(m_clock.now())));
 }
 
+bool RecordStore::fitsServer(const QString& branchKey, const QString& recordLine) const {
+    const QByteArray address =
+        m_address.script(u"addclientF.cgi", m_account.id + u';' + branchKey + u';' + recordLine);
+    return requestTargetLength(address) <= qsizetype(kMaxRequestTargetBytes);
+}
+
 // ---- actions of the editor ------------------------------------------------------------
 
-RecordStore::Outcome RecordStore::Store_Record(GuestRecord& fields, QStringList& guests,
+RecordStore::Outcome RecordStore::Store_Record(GuestRecord& fields, GuestList& guests,
                                                const QString& branchKey) {
     if (std::optional<QString> missing = Validate_Record(fields)) {
         Restore_EditorFields(fields);
@@ -70,6 +109,7 @@ RecordStore::Outcome RecordStore::Store_Record(GuestRecord& fields, QStringList&
     Fill_EmptyFields(fields);
     Escape_Fields(fields);
     const EncodedRecord encoded = Encode_Record(fields, m_account.id, branchKey, m_clock.today(), m_keys);
+    const DecodedGuest guest = listGuest(fields);
 
     Outcome o;
     o.searchPromptReset = true;
@@ -77,20 +117,42 @@ RecordStore::Outcome RecordStore::Store_Record(GuestRecord& fields, QStringList&
     if (Check_Duplicate(guests, fields[FieldIndex])) {
         o.result = Result::Duplicate;
         o.message = kDuplicate;
-    } else if (!Upload_Record(branchKey, encoded.recordLine)) {
-        o.result = Result::UploadFailed;
-        o.message = kUploadFailed;
+    } else if (!fitsServer(branchKey, encoded.recordLine)) {
+        o = outcome(Result::TooLong, kRecordTooLong);
     } else {
-        insertSorted(guests, guestListLine(encoded.listText));
-        Send_Timestamp(branchKey);
-        o.result = Result::Created;
-        o.message = kCreatedOnServer;
+        const SendResult upload = Upload_Record(branchKey, encoded.recordLine);
+        switch (upload.sent) {
+        case Sent::Done:
+            insertSorted(guests, guest);
+            Send_Timestamp(branchKey);
+            o.result = Result::Created;
+            o.message = kCreatedOnServer;
+            o.guest = guest;
+            break;
+        case Sent::Refused:
+            o.result = Result::Refused;
+            o.message = createRefused(upload.reply);
+            break;
+        case Sent::Unknown: {
+            // The server may have stored it: kept here, it is sent again only when the
+            // server does not hold it, and never stored twice.
+            Entry entry;
+            entry.branchKey = branchKey;
+            entry.recordLine = encoded.recordLine;
+            insertSorted(guests, guest);
+            const Outcome kept = keptOutcome(entry, guest);
+            o.result = kept.result;
+            o.message = kept.message;
+            o.guest = guest;
+            break;
+        }
+        }
     }
     Restore_EditorFields(fields);
     return o;
 }
 
-RecordStore::Outcome RecordStore::Create_Record(GuestRecord& fields, QStringList& guests,
+RecordStore::Outcome RecordStore::Create_Record(GuestRecord& fields, GuestList& guests,
                                                 const QString& branchKey) {
     if (!isBranchKey(branchKey))
         return outcome(Result::NoBranch, kChooseBranchFirst);
@@ -100,9 +162,11 @@ RecordStore::Outcome RecordStore::Create_Record(GuestRecord& fields, QStringList
 }
 
 RecordStore::Outcome RecordStore::Delete_Record(const GuestRecord& fields, const QString& encodedIndex,
-                                                QStringList& guests, const QString& branchKey) {
+                                                GuestList& guests, const QString& branchKey) {
+    if (encodedIndex.isEmpty() || fields[FieldIndex].isEmpty())
+        return outcome(Result::NoGuest, kNoGuestOpen);
     flushOutbox(branchKey);
-    if (!Delete_Request(branchKey, encodedIndex))
+    if (Delete_Request(branchKey, encodedIndex).sent != Sent::Done)
         return outcome(Result::DeleteFailed, kDeleteFailed);
     Remove_FromList(guests, fields[FieldIndex]);
     // A guest that still waited to be sent must not come back with the next flush.
@@ -114,17 +178,21 @@ RecordStore::Outcome RecordStore::Delete_Record(const GuestRecord& fields, const
 }
 
 RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QString& encodedIndex,
-                                                QStringList& guests, const QString& branchKey) {
+                                                const DecodedGuest& previous, GuestList& guests,
+                                                const QString& branchKey) {
+    if (encodedIndex.isEmpty() || fields[FieldIndex].isEmpty())
+        return outcome(Result::NoGuest, kNoGuestOpen);
     flushOutbox(branchKey);
 
     // Everything that would stop the upload is checked before the delete: a record
     // deleted and then not stored again would take its block with it.
     if (std::optional<QString> missing = Validate_Record(fields))
         return outcome(Result::MissingInput, *missing);
+    GuestRecord escaped = fields;
+    Fill_EmptyFields(escaped);
+    Escape_Fields(escaped);
     {
-        GuestRecord escaped = fields;
-        Escape_Fields(escaped);
-        QStringList others = guests;
+        GuestList others = guests;
         Remove_FromList(others, fields[FieldIndex]);
         if (Check_Duplicate(others, escaped[FieldIndex])) {
             Outcome o = outcome(Result::Duplicate, kDuplicate);
@@ -132,41 +200,87 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
             return o;
         }
     }
+    // The index number stays; the line sent is the one checked here.
+    const EncodedRecord encoded = Encode_Record(escaped, m_account.id, branchKey, m_clock.today(), m_keys);
+    if (!fitsServer(branchKey, encoded.recordLine)) {
+        Outcome o = outcome(Result::TooLong, kRecordTooLong);
+        o.encodedIndex = encodedIndex;
+        return o;
+    }
+    const DecodedGuest guest = listGuest(escaped);
+    fields = escaped;
+    Restore_EditorFields(fields);
 
-    if (!Delete_Request(branchKey, encodedIndex)) {
+    Entry entry;
+    entry.branchKey = branchKey;
+    entry.recordLine = encoded.recordLine;
+    const SendResult removed = Delete_Request(branchKey, encodedIndex);
+    if (removed.sent == Sent::Refused) {
         Outcome o = outcome(Result::DeleteFailed, kDeleteFailed);
         o.encodedIndex = encodedIndex;
+        return o;
+    }
+    if (removed.sent == Sent::Unknown) {
+        // The delete may or may not have happened: the new version waits here and
+        // completes the change once the server answers.
+        if (!previous.isNull())
+            entry.previousLine = recordLineOf(previous, branchKey);
+        Remove_FromList(guests, fields[FieldIndex]);
+        insertSorted(guests, guest);
+        Outcome o = keptOutcome(entry, guest);
+        o.encodedIndex = encoded.encodedIndex;
         return o;
     }
     Remove_FromList(guests, fields[FieldIndex]);
     Send_Timestamp(branchKey);
 
-    // Store_Record without a second duplicate test; the index number stays.
-    Fill_EmptyFields(fields);
-    Escape_Fields(fields);
-    const EncodedRecord encoded = Encode_Record(fields, m_account.id, branchKey, m_clock.today(), m_keys);
-    Restore_EditorFields(fields);
-
     Outcome o;
     o.searchPromptReset = true;
     o.encodedIndex = encoded.encodedIndex;
+    o.guest = guest;
     // The guest stays in the list whether or not the server took it now.
-    insertSorted(guests, guestListLine(encoded.listText));
-    if (Upload_Record(branchKey, encoded.recordLine)) {
+    insertSorted(guests, guest);
+    const SendResult upload = Upload_Record(branchKey, encoded.recordLine);
+    if (upload.sent == Sent::Done) {
         Send_Timestamp(branchKey);
         dropFromOutbox(branchKey, encoded.encodedIndex);
         o.result = Result::Changed;
         o.message = kChanged;
         return o;
     }
-    if (keepInOutbox(branchKey, encoded.recordLine)) {
-        o.result = Result::KeptInOutbox;
-        o.message = kKeptInOutbox;
-    } else {
+    if (upload.sent == Sent::Refused) {
+        entry.state = EntryState::Refused;
+        entry.note = upload.reply;
+    }
+    const Outcome kept = keptOutcome(entry, guest);
+    o.result = kept.result;
+    o.message = kept.message;
+    return o;
+}
+
+RecordStore::Outcome RecordStore::keptOutcome(const Entry& entry, const DecodedGuest& guest) {
+    Outcome o;
+    o.searchPromptReset = true;
+    o.guest = guest;
+    o.encodedIndex = entry.encodedIndex();
+    if (!keepInOutbox(entry)) {
         o.result = Result::OutboxNotWritten;
         o.message = kOutboxNotWritten;
+    } else if (entry.state == EntryState::Refused) {
+        o.result = Result::RefusedKept;
+        o.message = changeRefused(entry.note);
+    } else {
+        o.result = Result::KeptInOutbox;
+        o.message = kKeptInOutbox;
     }
     return o;
+}
+
+QString RecordStore::recordLineOf(const DecodedGuest& guest, const QString& branchKey) const {
+    GuestRecord fields = guest.record();
+    Escape_Fields(fields);
+    SequenceKeyDigits keys{1}; // only the decoded fields are compared
+    return Encode_Record(fields, m_account.id, branchKey, m_clock.today(), keys).recordLine;
 }
 
 // ---- outbox -----------------------------------------------------------------------
@@ -185,12 +299,29 @@ RecordStore::Outbox RecordStore::loadOutbox() const {
                     line.chop(1);
                 if (line.isEmpty())
                     continue;
+                const QList<QStringView> parts = line.split(u'\t');
+                const QStringView head = parts.first();
                 // Record lines hold digits and dashes only, so the last ";" ends the key.
-                const qsizetype at = line.lastIndexOf(u';');
-                if (at <= 0 || at + 1 == line.size())
+                const qsizetype at = head.lastIndexOf(u';');
+                if (at <= 0 || at + 1 == head.size()) {
                     file.foreignLines << line.toString();
-                else
-                    file.entries << Entry{line.first(at).toString(), line.sliced(at + 1).toString()};
+                    continue;
+                }
+                Entry e;
+                e.branchKey = head.first(at).toString();
+                e.recordLine = head.sliced(at + 1).toString();
+                for (qsizetype i = 1; i < parts.size(); ++i) {
+                    const QStringView attr = parts.at(i);
+                    if (attr.startsWith(kPreviousAttr))
+                        e.previousLine = attr.sliced(kPreviousAttr.size()).toString();
+                    else if (attr == QString(kStateAttr + u"refused"_s))
+                        e.state = EntryState::Refused;
+                    else if (attr == QString(kStateAttr + u"conflict"_s))
+                        e.state = EntryState::Conflict;
+                    else if (attr.startsWith(kNoteAttr))
+                        e.note = attr.sliced(kNoteAttr.size()).toString();
+                }
+                file.entries << e;
             }
         } else {
             file.fileUnreadable = true;
@@ -229,8 +360,18 @@ bool RecordStore::saveOutbox(const Outbox& outbox) {
     QByteArray bytes;
     for (const QString& line : outbox.foreignLines)
         bytes += toCp1252(line) + "\r\n";
-    for (const Entry& e : outbox.entries)
-        bytes += toCp1252(e.branchKey) + ';' + toCp1252(e.recordLine) + "\r\n";
+    for (const Entry& e : outbox.entries) {
+        QString line = e.branchKey + u';' + e.recordLine;
+        if (!e.previousLine.isEmpty())
+            line += u'\t' + kPreviousAttr + e.previousLine;
+        if (e.state == EntryState::Refused)
+            line += u'\t' + kStateAttr + u"refused"_s;
+        else if (e.state == EntryState::Conflict)
+            line += u'\t' + kStateAttr + u"conflict"_s;
+        if (!e.note.isEmpty())
+            line += u'\t' + kNoteAttr + oneLine(e.note);
+        bytes += toCp1252(line) + "\r\n";
+    }
 
     bool written = false;
     if (bytes.isEmpty() && !QFileInfo::exists(m_folders.outboxIni()))
@@ -247,12 +388,20 @@ bool RecordStore::saveOutbox(const Outbox& outbox) {
     return false;
 }
 
-bool RecordStore::keepInOutbox(const QString& branchKey, const QString& recordLine) {
+bool RecordStore::keepInOutbox(const Entry& entry) {
     Outbox outbox = loadOutbox();
-    const Entry entry{branchKey, recordLine};
+    const QString index = entry.encodedIndex();
+    Entry kept = entry;
+    for (const Entry& e : std::as_const(outbox.entries)) {
+        // A change of a guest whose earlier change still waits was made from that
+        // waiting version; the version on the server is the one the first change
+        // was made from.
+        if (e.branchKey == entry.branchKey && e.encodedIndex() == index && kept.previousLine.isEmpty())
+            kept.previousLine = e.previousLine;
+    }
     outbox.entries.removeIf(
-        [&](const Entry& e) { return e.branchKey == branchKey && e.encodedIndex() == entry.encodedIndex(); });
-    outbox.entries << entry;
+        [&](const Entry& e) { return e.branchKey == entry.branchKey && e.encodedIndex() == index; });
+    outbox.entries << kept;
     return saveOutbox(outbox);
 }
 
@@ -265,52 +414,120 @@ bool RecordStore::dropFromOutbox(const QString& branchKey, const QString& encode
     return saveOutbox(outbox);
 }
 
+RecordStore::EntrySent RecordStore::resend(Entry& e, const QStringList& serverLines, QStringList& problems) {
+    const QString index = e.encodedIndex();
+    QStringList versions;
+    for (const QString& line : serverLines) {
+        if (leadingField(line) == index)
+            versions << line;
+    }
+    if (versions.contains(e.recordLine))
+        return EntrySent::Done; // the server took it already (its reply got lost)
+
+    const int digit = accountKeyDigit(m_account.id);
+    const auto name = [&] {
+        const std::optional<DecodedGuest> guest = Decode_RecordLine(QStringView(e.recordLine), digit);
+        return guest ? displayText(*guest) : index;
+    };
+    if (!versions.isEmpty()) {
+        // Another version: the one this change was made from means its delete never
+        // happened, and the change is completed; any other was written elsewhere
+        // meanwhile and is not overwritten.
+        const std::optional<DecodedGuest> from =
+            e.previousLine.isEmpty() ? std::nullopt : Decode_RecordLine(QStringView(e.previousLine), digit);
+        const bool unchanged =
+            from && std::all_of(versions.begin(), versions.end(), [&](const QString& line) {
+                const std::optional<DecodedGuest> v = Decode_RecordLine(QStringView(line), digit);
+                return v && v->line() == from->line();
+            });
+        if (!unchanged) {
+            e.state = EntryState::Conflict;
+            problems << changedElsewhere(name());
+            return EntrySent::Kept;
+        }
+        const SendResult removed = Delete_Request(e.branchKey, index);
+        if (removed.sent == Sent::Unknown)
+            return EntrySent::Unreachable;
+        if (removed.sent == Sent::Refused) {
+            e.state = EntryState::Refused;
+            e.note = removed.reply;
+            problems << changeRefused(removed.reply);
+            return EntrySent::Kept;
+        }
+    }
+    const SendResult stored = Upload_Record(e.branchKey, e.recordLine);
+    if (stored.sent == Sent::Unknown)
+        return EntrySent::Unreachable;
+    if (stored.sent == Sent::Refused) {
+        e.state = EntryState::Refused;
+        e.note = stored.reply;
+        problems << changeRefused(stored.reply);
+        return EntrySent::Kept;
+    }
+    return EntrySent::Done;
+}
+
 RecordStore::FlushResult RecordStore::flush(const std::optional<QString>& branchKey) {
     FlushResult result;
     Outbox outbox = loadOutbox();
-    QList<Entry> kept;
-    QStringList stampedBranches;
+    QStringList branches;
     for (const Entry& e : std::as_const(outbox.entries)) {
-        const bool ours = !branchKey || e.branchKey == *branchKey;
-        if (!ours || result.unreachable) {
-            kept << e;
-            continue;
-        }
-        // Deleting first makes a second sending harmless (an earlier "OK" may have
-        // been lost on the way back).
-        const Reply removed = m_server.Get_Text(m_address.script(
-            u"delclientF.cgi", m_account.id + kSeparator + e.branchKey + kSeparator + e.encodedIndex()));
-        if (!removed.completed) {
-            result.unreachable = true;
-            kept << e;
-            continue;
-        }
-        if (!reply::isExactOk(removed.text)) {
-            kept << e;
-            continue;
-        }
-        const Reply stored = m_server.Get_Text(
-            m_address.script(u"addclientF.cgi", m_account.id + u';' + e.branchKey + u';' + e.recordLine));
-        if (!stored.completed)
-            result.unreachable = true;
-        if (!reply::isExactOK(stored.text)) {
-            kept << e;
-            continue;
-        }
-        ++result.sent;
-        if (!stampedBranches.contains(e.branchKey))
-            stampedBranches << e.branchKey;
+        if (e.state == EntryState::Waiting && (!branchKey || e.branchKey == *branchKey) &&
+            !branches.contains(e.branchKey))
+            branches << e.branchKey;
     }
-    for (const QString& key : std::as_const(stampedBranches))
-        Send_Timestamp(key);
 
-    if (result.sent > 0) {
-        outbox.entries = kept;
+    bool changed = false;
+    for (const QString& key : std::as_const(branches)) {
+        if (result.unreachable)
+            break;
+        // What the server holds for the branch now decides what is sent.
+        const Reply data =
+            m_server.Get_Text(m_address.accountFile(m_account.folder, u"data/"_s + key + u".ini"_s));
+        if (!data.completed) {
+            result.unreachable = true;
+            break;
+        }
+        QStringList serverLines;
+        for (QStringView line : QStringView(data.text).split(u'\n')) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            if (line.contains(u'<'))
+                break; // an error page: the server holds no line
+            serverLines << line.toString().replace(u"%20"_s, u" "_s).trimmed();
+        }
+        bool stamped = false;
+        for (qsizetype i = 0; i < outbox.entries.size() && !result.unreachable; ++i) {
+            Entry& e = outbox.entries[i];
+            if (e.branchKey != key || e.state != EntryState::Waiting)
+                continue;
+            switch (resend(e, serverLines, result.problems)) {
+            case EntrySent::Done:
+                ++result.sent;
+                stamped = true;
+                e.state = EntryState::Waiting;
+                e.recordLine.clear(); // dropped below
+                changed = true;
+                break;
+            case EntrySent::Kept:
+                changed = true;
+                break;
+            case EntrySent::Unreachable:
+                result.unreachable = true;
+                break;
+            }
+        }
+        if (stamped)
+            Send_Timestamp(key);
+    }
+
+    if (changed) {
+        outbox.entries.removeIf([](const Entry& e) { return e.recordLine.isEmpty(); });
         result.written = saveOutbox(outbox);
     } else {
         result.written = !outbox.fileUnreadable && !m_unsaved;
     }
-    for (const Entry& e : std::as_const(kept)) {
+    for (const Entry& e : std::as_const(outbox.entries)) {
         if (!branchKey || e.branchKey == *branchKey)
             ++result.waiting;
     }
@@ -325,28 +542,47 @@ RecordStore::FlushResult RecordStore::flushOutbox() {
     return flush(std::nullopt);
 }
 
-QStringList RecordStore::pendingListLines(const QString& branchKey) const {
-    QStringList lines;
+GuestList RecordStore::pendingGuests(const QString& branchKey) const {
+    GuestList guests;
     const int digit = accountKeyDigit(m_account.id);
     const Outbox outbox = loadOutbox();
     for (const Entry& e : outbox.entries) {
-        if (e.branchKey != branchKey)
+        // A version changed elsewhere is what the branch shows; this one only waits.
+        if (e.branchKey != branchKey || e.state == EntryState::Conflict)
             continue;
-        if (std::optional<QString> line = Decode_RecordLine(QStringView(e.recordLine), digit))
-            lines << *line;
+        if (std::optional<DecodedGuest> guest = Decode_RecordLine(QStringView(e.recordLine), digit))
+            guests << *guest;
     }
-    return lines;
+    return guests;
 }
 
-void RecordStore::mergePending(QStringList& guests, const QString& branchKey) const {
-    for (const QString& line : pendingListLines(branchKey)) {
-        Remove_FromList(guests, leadingField(line));
-        insertSorted(guests, line);
+void RecordStore::mergePending(GuestList& guests, const QString& branchKey) const {
+    for (const DecodedGuest& guest : pendingGuests(branchKey)) {
+        Remove_FromList(guests, guest.index());
+        insertSorted(guests, guest);
     }
 }
 
 int RecordStore::pendingCount() const {
     return int(loadOutbox().entries.size());
+}
+
+QString RecordStore::waitingNote(const QString& branchKey) const {
+    const Outbox outbox = loadOutbox();
+    QString note;
+    for (const Entry& e : outbox.entries) {
+        if (e.branchKey != branchKey)
+            continue;
+        if (e.state == EntryState::Refused)
+            return changeRefused(e.note);
+        if (e.state == EntryState::Conflict) {
+            const std::optional<DecodedGuest> guest =
+                Decode_RecordLine(QStringView(e.recordLine), accountKeyDigit(m_account.id));
+            return changedElsewhere(guest ? displayText(*guest) : e.encodedIndex());
+        }
+        note = kKeptInOutbox;
+    }
+    return note;
 }
 
 } // namespace korvalo

@@ -5,6 +5,7 @@
 #include "core/dataserver.h"
 #include "core/localfolders.h"
 #include "records/codec.h"
+#include "records/guest_list.h"
 
 #include <QList>
 #include <QString>
@@ -23,33 +24,75 @@ inline const QString kKeptInOutbox = QStringLiteral(
 inline const QString kOutboxNotWritten = QStringLiteral(
     "Achtung: Die Änderung konnte nicht auf diesem Computer gespeichert werden. Sie wird "
     "gesendet, sobald der Server erreichbar ist - bitte das Programm bis dahin nicht beenden.");
+// Title of the box that reports what the outbox could not send.
+inline const QString kOutboxTitle = QStringLiteral("Hinweis");
+// The record line would make an address longer than the server takes.
+inline const QString kRecordTooLong =
+    QStringLiteral("Der Datensatz ist zu lang für den Server. Bitte lange Eingaben kürzen (z. B. Telefon / "
+                   "Lieblingsgetränk / Vorlieben oder den Sperrgrund). Es wurde nichts geändert.");
+// Delete or change while the form shows no stored guest.
+inline const QString kNoGuestOpen = QStringLiteral("Es ist kein gespeicherter Spieler geöffnet.");
+// A completed refusal of the server, with its text.
+inline QString createRefused(const QString& reply) {
+    return QStringLiteral("Der Server hat den Datensatz nicht gespeichert: \"%1\"").arg(reply.trimmed());
+}
+inline QString changeRefused(const QString& reply) {
+    return QStringLiteral("Der Server hat den geänderten Datensatz abgelehnt: \"%1\". Die Änderung ist auf "
+                          "diesem Computer gespeichert und wird nicht erneut gesendet; bitte Eingaben "
+                          "prüfen und erneut ändern.")
+        .arg(reply.trimmed());
+}
+// An entry whose guest was changed elsewhere meanwhile.
+inline QString changedElsewhere(const QString& name) {
+    return QStringLiteral("Der Spieler %1 wurde inzwischen an anderer Stelle geändert. Die Änderung dieses "
+                          "Computers wurde nicht gesendet; bitte den Spieler prüfen und erneut ändern.")
+        .arg(name);
+}
 } // namespace editor
 
 // The only ways a guest record reaches the server: create, change (delete plus
 // upload of the same index number) and delete, each followed by the branch's time
 // stamp.
 //
-// A change deletes the stored record before it uploads the new version. When that
-// upload fails, the guest would be gone from the server, and with it any block. The
-// record line is therefore kept in the outbox file (outbox.ini in the local data
-// folder, one "BranchKey;record line" per line, Windows-1252, CR LF) and sent again
-// before the next request for its branch and at every start; it leaves the outbox
-// only after the server answered exactly "OK". Re-sending first deletes the index
-// number, so a record is never stored twice even when an earlier reply got lost.
-// When the outbox file cannot be written, the entry is held in memory and sent all
-// the same; the outcome says so.
+// A record line is checked against the longest address the server takes before
+// anything is sent. A change deletes the stored record before it uploads the new
+// version; when that upload fails, or when the outcome of the delete or of an upload
+// is unknown (the reply was lost), the new version is kept in the outbox (outbox.ini
+// in the local data folder, one entry per line, Windows-1252, CR LF) and shows in the
+// branch's guest list meanwhile.
+//
+// Sending an entry again never overwrites what the server holds: the branch's data
+// is fetched first; when it holds exactly the entry's line the entry is done, when it
+// holds no line of that index number the line is added, and when it holds another
+// version the entry stays and the operator is told (unless that version is the one
+// the change was made from: then the change is completed). A refusal of the server
+// (a completed reply other than "OK") is kept with the server's text and is not sent
+// again by itself; a new change or the deletion of that guest replaces it. When the
+// outbox file cannot be written, the entry is held in memory and sent all the same;
+// the outcome says so.
 class RecordStore {
 public:
     RecordStore(DataServer& server, AccountConfig account, LocalFolders folders, const Clock& clock,
                 KeyDigitSource& keys);
 
     // ---- single requests --------------------------------------------------------------
-    // addclientF; true only for the reply "OK".
-    bool Upload_Record(const QString& branchKey, const QString& recordLine);
-    // delclientF; true only for the reply "ok".
-    bool Delete_Request(const QString& branchKey, const QString& encodedIndex);
+    enum class Sent {
+        Done,    // the reply the script gives on success
+        Refused, // a completed reply of any other text
+        Unknown, // no reply: the server may or may not have acted
+    };
+    struct SendResult {
+        Sent sent = Sent::Unknown;
+        QString reply; // the server's text
+    };
+    // addclientF; Done only for the reply "OK".
+    SendResult Upload_Record(const QString& branchKey, const QString& recordLine);
+    // delclientF; Done only for the reply "ok".
+    SendResult Delete_Request(const QString& branchKey, const QString& encodedIndex);
     // timestampF with the local date and time; the reply is not read.
     void Send_Timestamp(const QString& branchKey);
+    // The addclientF address of a record line fits the server's limit.
+    bool fitsServer(const QString& branchKey, const QString& recordLine) const;
 
     // ---- actions of the editor ----------------------------------------------------------
     enum class Result {
@@ -57,11 +100,15 @@ public:
         Changed,          // kChanged
         Deleted,          // kDeletedOnServer
         NoBranch,         // kChooseBranchFirst; nothing sent
+        NoGuest,          // kNoGuestOpen: the form shows no stored guest; nothing sent
         MissingInput,     // kMissingInput; nothing sent
         Duplicate,        // kDuplicate; nothing sent: hide Speichern, TextOK and TextNO
+        TooLong,          // kRecordTooLong; nothing sent
         UploadFailed,     // kUploadFailed (creating): nothing stored
+        Refused,          // creating: the server's refusal; nothing stored
         DeleteFailed,     // kDeleteFailed: nothing changed on the server
-        KeptInOutbox,     // kKeptInOutbox: deleted on the server, new version waits here
+        KeptInOutbox,     // kKeptInOutbox: the new version waits here and is sent again
+        RefusedKept,      // changing: refused after the delete; kept here, not sent again
         OutboxNotWritten, // kOutboxNotWritten: as KeptInOutbox, but held in memory only
     };
     struct Outcome {
@@ -72,60 +119,73 @@ public:
         bool searchPromptReset = false;
         // The code text of the index number, for a later delete or change.
         QString encodedIndex;
+        // The guest as the list now holds it (stored, or waiting in the outbox).
+        DecodedGuest guest;
 
         bool succeeded() const {
             return result == Result::Created || result == Result::Changed || result == Result::Deleted;
+        }
+        // The list holds the new version (stored, or kept here).
+        bool listed() const {
+            return result == Result::Created || result == Result::Changed || result == Result::KeptInOutbox ||
+                   result == Result::RefusedKept || result == Result::OutboxNotWritten;
         }
     };
 
     // Store_Record: check, "xy" fills, escape, encode, duplicate test, upload. fields
     // are the editor's 16 fields and afterwards hold what the editor shows; guests is
-    // the sorted guest list (spielerdata), which gets the new line on success.
-    Outcome Store_Record(GuestRecord& fields, QStringList& guests, const QString& branchKey);
+    // the sorted guest list (spielerdata), which gets the new guest when it is stored
+    // or waits in the outbox.
+    Outcome Store_Record(GuestRecord& fields, GuestList& guests, const QString& branchKey);
 
     // Creating after the window's questions (editor::checkCreate, Make_InternalContact):
     // escape, birth name, index number, new status, then Store_Record.
-    Outcome Create_Record(GuestRecord& fields, QStringList& guests, const QString& branchKey);
+    Outcome Create_Record(GuestRecord& fields, GuestList& guests, const QString& branchKey);
 
     // Deleting the open guest: delclientF, Remove_FromList, time stamp. A waiting
     // outbox entry of the same guest is dropped as well.
-    Outcome Delete_Record(const GuestRecord& fields, const QString& encodedIndex, QStringList& guests,
+    Outcome Delete_Record(const GuestRecord& fields, const QString& encodedIndex, GuestList& guests,
                           const QString& branchKey);
 
     // The change action: fields (field 12 already taken from Dokument) replace the
-    // stored guest encodedIndex, keeping index number and encoded index number.
-    // Missing input and a duplicate index number are found before anything is
-    // deleted. When the upload fails after the delete, the new version waits in the
-    // outbox and stays in the guest list.
-    Outcome Change_Record(GuestRecord& fields, const QString& encodedIndex, QStringList& guests,
-                          const QString& branchKey);
+    // stored guest encodedIndex, which the form loaded as previous; index number and
+    // encoded index number stay. Missing input, a duplicate index number and a record
+    // too long for the server are found before anything is deleted.
+    Outcome Change_Record(GuestRecord& fields, const QString& encodedIndex, const DecodedGuest& previous,
+                          GuestList& guests, const QString& branchKey);
 
     // ---- outbox -----------------------------------------------------------------------
     struct FlushResult {
-        int sent = 0;             // entries the server took
+        int sent = 0;             // entries the server took (or held already)
         int waiting = 0;          // entries still waiting (of the branch, or all)
         bool unreachable = false; // a request did not complete; sending stopped there
         bool written = true;      // false: the outbox file could not be updated
+        QStringList problems;     // refusals and conflicts found now, for the operator
     };
     // Sends what waits for one branch; call before every request for that branch.
     FlushResult flushOutbox(const QString& branchKey);
     // Sends everything that waits (at start).
     FlushResult flushOutbox();
 
-    // The list lines of the guests that wait for a branch (for spielerdata).
-    QStringList pendingListLines(const QString& branchKey) const;
-    // Puts the waiting guests of a branch into a guest list, replacing lines of the
-    // same index number.
-    void mergePending(QStringList& guests, const QString& branchKey) const;
+    // The guests kept here for a branch that the guest list shows (waiting or refused).
+    GuestList pendingGuests(const QString& branchKey) const;
+    // Puts those guests into a guest list, replacing guests of the same index number.
+    void mergePending(GuestList& guests, const QString& branchKey) const;
     int pendingCount() const;
+    // What meldung says about the entries of a branch; empty when none waits.
+    QString waitingNote(const QString& branchKey) const;
 
     const LocalFolders& folders() const { return m_folders; }
     const AccountConfig& account() const { return m_account; }
 
 private:
+    enum class EntryState { Waiting, Refused, Conflict };
     struct Entry {
         QString branchKey;
         QString recordLine;
+        QString previousLine; // record line of the version a change was made from
+        EntryState state = EntryState::Waiting;
+        QString note; // the server's refusal
         QString encodedIndex() const;
     };
     struct Outbox {
@@ -137,11 +197,17 @@ private:
     Outbox loadOutbox() const;
     bool saveOutbox(const Outbox& outbox);
     // Adds or replaces the entry of the same branch and index number.
-    bool keepInOutbox(const QString& branchKey, const QString& recordLine);
+    bool keepInOutbox(const Entry& entry);
     // Drops the entries of that branch and index number; false when the file could not
     // be updated.
     bool dropFromOutbox(const QString& branchKey, const QString& encodedIndex);
     FlushResult flush(const std::optional<QString>& branchKey);
+    // Sends one entry by the rules above, against the branch's lines on the server.
+    enum class EntrySent { Done, Kept, Unreachable };
+    EntrySent resend(Entry& entry, const QStringList& serverLines, QStringList& problems);
+    // The record line of a guest as the list holds it (for Entry::previousLine).
+    QString recordLineOf(const DecodedGuest& guest, const QString& branchKey) const;
+    Outcome keptOutcome(const Entry& entry, const DecodedGuest& guest);
 
     DataServer& m_server;
     AccountConfig m_account;

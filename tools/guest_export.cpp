@@ -47,10 +47,10 @@ DecodeResult decodeGuestData(QByteArrayView data, QStringView accountId) {
             raw.chop(1);
         if (raw.trimmed().isEmpty())
             continue;
-        const std::optional<QString> listLine = Decode_RecordLine(fromCp1252(raw), digit);
+        const std::optional<DecodedGuest> guest = Decode_RecordLine(fromCp1252(raw), digit);
         std::optional<GuestRecord> record;
-        if (listLine)
-            record = splitListLine(*listLine);
+        if (guest)
+            record = guest->record();
         if (!record) {
             result.unreadableLines.append(lineNumber);
             continue;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTest>
+#include <algorithm>
 
 using namespace korvalo;
 
@@ -33,8 +34,8 @@ namespace {
 // reason; one with a picture when there is one.
 QString blockedGuestToShow(const MainWindow& main, const QString& pictures, const QDate& today) {
     QString withoutPicture;
-    for (const QString& line : main.spielerdata()) {
-        const std::optional<GuestRecord> record = splitListLine(line);
+    for (const DecodedGuest& guest : main.spielerdata()) {
+        const std::optional<GuestRecord> record = guest.record();
         if (!record || (*record)[FieldBlockReason].size() < 3 ||
             RecordStatus::parse((*record)[FieldStatus]).readableKind().value_or(0) == 0 ||
             !isBlockInForce((*record)[FieldStatus], today))
@@ -98,9 +99,10 @@ int main(int argc, char** argv) {
     const QString index = blockedGuestToShow(main, pictureFolder, clock.today());
     if (index.isEmpty())
         return 3;
-    const QString line = main.spielerdata().filter(index + QStringLiteral("---")).value(0);
+    const auto guest = std::find_if(main.spielerdata().cbegin(), main.spielerdata().cend(),
+                                    [&](const DecodedGuest& g) { return g.index() == index; });
     const qsizetype blockRow = main.ui().sperrlistModel->stringList().indexOf(
-        displayText(splitListLine(line).value_or(GuestRecord{})));
+        guest == main.spielerdata().cend() ? QString() : displayText(*guest));
     main.chooseBlockListEntry(int(blockRow));
     if (main.lastSearchOutcome() == SearchOutcome::Several) {
         const QStringList entries = main.ui().ergebnisseModel->stringList();

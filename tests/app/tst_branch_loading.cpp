@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(main->spielerdata().size(), 5);
         QCOMPARE(main->List1Count(), 5);
         QVERIFY(std::any_of(main->spielerdata().cbegin(), main->spielerdata().cend(),
-                            [](const QString& line) { return line.startsWith(u"A2---Li---Bo---"_s); }));
+                            [](const DecodedGuest& g) { return g.line().startsWith(u"A2---Li---Bo---"_s); }));
         QCOMPARE(results().size(), 4);
         QVERIFY(!results().join(u'|').contains(u"Li Bo"_s));
         QCOMPARE(blocked(), QStringList({u"Heute Petra 04.04.1970 Halle"_s}));

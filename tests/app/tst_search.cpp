@@ -199,8 +199,8 @@ private Q_SLOTS:
         clickSearch();
 
         QStringList indexes;
-        for (const QString& line : main->suchenergebnis())
-            indexes << line.section(u"---"_s, 0, 0);
+        for (const DecodedGuest& guest : main->suchenergebnis())
+            indexes << guest.index().toString();
         QCOMPARE(indexes, found);
         if (found.size() == 1)
             QCOMPARE(loadedIndex(), found.first());
@@ -211,7 +211,10 @@ private Q_SLOTS:
     // ş is stored as its token; the button and Enter both escape the typed text.
     void tokenLetterByButtonAndEnter() {
         openBranchA();
-        QVERIFY(main->spielerdata().join(u'|').contains(u"IDXA004---Yass2ar---Ayss2e---"_s));
+        QVERIFY(
+            std::any_of(main->spielerdata().cbegin(), main->spielerdata().cend(), [](const DecodedGuest& g) {
+                return g.line().startsWith(u"IDXA004---Yass2ar---Ayss2e---"_s);
+            }));
 
         type(u"yaşar"_s);
         clickSearch();
@@ -292,8 +295,9 @@ private Q_SLOTS:
 
         // A guest the editor adds to the list is found at once.
         main->spielerdataRef().append(
-            u"IDXA008---Zander---Zora---Zander---xy---08.08.1988---Berlin---12345---"
-            u"Halle---Weg---xy---1---Reisepass---xy---xy---01.02.2024;AB12C;0"_s);
+            DecodedGuest(GuestRecord{u"IDXA008"_s, u"Zander"_s, u"Zora"_s, u"Zander"_s, u"xy"_s,
+                                     u"08.08.1988"_s, u"Berlin"_s, u"12345"_s, u"Halle"_s, u"Weg"_s, u"xy"_s,
+                                     u"1"_s, u"Reisepass"_s, u"xy"_s, u"xy"_s, u"01.02.2024;AB12C;0"_s}));
         main->guestListChanged();
         type(u"zander"_s);
         clickSearch();

@@ -99,14 +99,15 @@ private Q_SLOTS:
             r[FieldBirthDate] = u"01.01.1980"_s;
             r[FieldTown] = u"Halle"_s;
             r[FieldStatus] = status;
-            return joinListLine(r);
+            return DecodedGuest(r);
         };
-        const GuestViewLists lists = buildGuestViewLists(
-            {line(u"Ende"_s, u"01.01.2020;AB12C;2;-"_s),
-             line(u"Gestern"_s, u"01.01.2020;AB12C;5;14.12.2026"_s),
-             line(u"Heute"_s, u"01.01.2020;AB12C;5;15.12.2026"_s),
-             line(u"Kurz"_s, u"01.01.2020;AB12C;3;1.1.2026"_s), line(u"Offen"_s, u"01.01.2020;AB12C;0"_s)},
-            kToday);
+        const GuestViewLists lists =
+            buildGuestViewLists(GuestList{line(u"Ende"_s, u"01.01.2020;AB12C;2;-"_s),
+                                          line(u"Gestern"_s, u"01.01.2020;AB12C;5;14.12.2026"_s),
+                                          line(u"Heute"_s, u"01.01.2020;AB12C;5;15.12.2026"_s),
+                                          line(u"Kurz"_s, u"01.01.2020;AB12C;3;1.1.2026"_s),
+                                          line(u"Offen"_s, u"01.01.2020;AB12C;0"_s)},
+                                kToday);
         QCOMPARE(lists.results.size(), 5);
         QCOMPARE(lists.blocked,
                  QStringList({u"Ende Anna 01.01.1980 Halle"_s, u"Heute Anna 01.01.1980 Halle"_s,

@@ -45,35 +45,35 @@ GuestRecord guest(const char* index, const char* family, const char* first, cons
     return r;
 }
 
-// A small branch in guest-list order (sorted by line text), with an empty line.
-QStringList branch() {
+// A small branch in guest-list order (sorted by line text), with an empty entry.
+GuestList branch() {
     return {
-        QString(),
-        joinListLine(guest("AYss2E1", "Yilmaz", "Ayss2e", "03.03.1975", "Halle", "01.02.2020;AB12C;0")),
-        joinListLine(guest("HAMUE1", "Müller", "Hans", "01.06.1980", "Halle", "05.05.2021;AB12C;0")),
-        joinListLine(guest("HAMUE2", "Mueller", "Hans-Peter", "02.02.1970", "Gera", "01.06.1980;AB12C;2;-",
+        DecodedGuest(),
+        DecodedGuest(guest("AYss2E1", "Yilmaz", "Ayss2e", "03.03.1975", "Halle", "01.02.2020;AB12C;0")),
+        DecodedGuest(guest("HAMUE1", "Müller", "Hans", "01.06.1980", "Halle", "05.05.2021;AB12C;0")),
+        DecodedGuest(guest("HAMUE2", "Mueller", "Hans-Peter", "02.02.1970", "Gera", "01.06.1980;AB12C;2;-",
                            "Randale123im123Spielraum")),
-        joinListLine(guest("LIBO1", "Li", "Bo", "xy", "Ulm", "01.02.2020;AB12C;0")),
-        joinListLine(guest("LIBO2", "Li", "Bo", "xy", "Aue", "01.02.2020;AB12C;0")),
+        DecodedGuest(guest("LIBO1", "Li", "Bo", "xy", "Ulm", "01.02.2020;AB12C;0")),
+        DecodedGuest(guest("LIBO2", "Li", "Bo", "xy", "Aue", "01.02.2020;AB12C;0")),
     };
 }
 
 QStringList indexesOf(const GuestSearchIndex& index, const QList<qsizetype>& hits) {
     QStringList out;
     for (const qsizetype i : hits)
-        out << index.guests().at(i).section(u"---"_s, 0, 0);
+        out << index.guests().at(i).index().toString();
     return out;
 }
 
 // The meaning of a match, written the plain way.
-QList<qsizetype> naiveFind(const QStringList& guests, const QStringList& words, bool firstOnly) {
+QList<qsizetype> naiveFind(const GuestList& guests, const QStringList& words, bool firstOnly) {
     QList<qsizetype> hits;
     for (qsizetype i = 0; i < guests.size(); ++i) {
-        if (guests.at(i).isEmpty())
+        if (guests.at(i).isNull())
             continue;
         bool all = true;
         for (const QString& w : words)
-            all = all && guests.at(i).contains(w, Qt::CaseInsensitive);
+            all = all && guests.at(i).line().contains(w, Qt::CaseInsensitive);
         if (all) {
             hits << i;
             if (firstOnly)
@@ -222,9 +222,13 @@ private Q_SLOTS:
             return t;
         };
         for (int round = 0; round < 40; ++round) {
-            QStringList guests;
-            for (int i = 0; i < 60; ++i)
-                guests << randomText(30);
+            GuestList guests;
+            for (int i = 0; i < 60; ++i) {
+                GuestRecord r;
+                r[FieldFamilyName] = randomText(30);
+                r[FieldTown] = randomText(8);
+                guests << DecodedGuest(r);
+            }
             const GuestSearchIndex index(guests);
             for (int q = 0; q < 50; ++q) {
                 const QStringList words = searchWords(randomText(4));
@@ -248,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(one.outcome, SearchOutcome::Single);
         QCOMPARE(one.status, u"Datensatz gefunden."_s);
         QCOMPARE(one.fieldText, u"Bitte Suchtext eingeben."_s);
-        QCOMPARE(one.matches, QStringList{branch().at(2)});
+        QCOMPARE(one.matches, GuestList{branch().at(2)});
 
         const GuestSearchResult several = searchGuests(index, u"hans"_s, false);
         QCOMPARE(several.outcome, SearchOutcome::Several);
@@ -275,10 +279,10 @@ private Q_SLOTS:
 
     // A result entry chosen from the list finds its guest again, also with no town.
     void chosenEntryFindsItsGuest() {
-        QStringList guests = branch();
-        guests << joinListLine(guest("NOTOWN1", "Krause", "Eva", "01.01.1990", "xy", "01.02.2020;AB12C;0"));
+        GuestList guests = branch();
+        guests << DecodedGuest(guest("NOTOWN1", "Krause", "Eva", "01.01.1990", "xy", "01.02.2020;AB12C;0"));
         // Stored as a token, shown as ş, escaped back to the token.
-        guests << joinListLine(guest("SSAH1", "ss2ahin", "Ali", "01.01.1991", "Köln", "01.02.2020;AB12C;0"));
+        guests << DecodedGuest(guest("SSAH1", "ss2ahin", "Ali", "01.01.1991", "Köln", "01.02.2020;AB12C;0"));
         const GuestSearchIndex index(guests);
         const GuestViewLists lists = buildGuestViewLists(guests, QDate(2026, 12, 15));
         QVERIFY(!lists.results.isEmpty());
@@ -286,7 +290,7 @@ private Q_SLOTS:
             const QString text = Escape_SearchText(entry, SourceKind::ResultEntry);
             const GuestSearchResult result = searchGuests(index, text, true);
             QCOMPARE(result.outcome, SearchOutcome::Single);
-            QCOMPARE(result.matches.first().section(u"---"_s, 0, 0), resultEntryIndex(entry));
+            QCOMPARE(result.matches.first().index().toString(), resultEntryIndex(entry));
         }
     }
 
@@ -304,11 +308,11 @@ private Q_SLOTS:
         SequenceKeyDigits keys{4, 2, 8};
         const EncodedRecord encoded = Encode_Record(r, kAccount, u"AB12C", QDate(2026, 12, 15), keys);
         const int digit = accountKeyDigit(kAccount);
-        const std::optional<QString> line = Decode_RecordLine(encoded.recordLine, digit);
+        const std::optional<DecodedGuest> line = Decode_RecordLine(encoded.recordLine, digit);
         QVERIFY(line);
-        QVERIFY(line->startsWith(s("HAüM01061980---")));
+        QVERIFY(line->line().startsWith(s("HAüM01061980---")));
 
-        const LoadedGuest loaded = loadGuestLine(*line, digit);
+        const LoadedGuest loaded = korvalo::loadGuest(*line, digit);
         QCOMPARE(loaded.serverKey, encoded.encodedIndex);
         QCOMPARE(loaded.documentPosition, 3);
         QVERIFY(loaded.showChipDelete);
@@ -325,16 +329,11 @@ private Q_SLOTS:
         GuestRecord r = guest("X1", "Li", "Bo", "1970", "Ulm", "01.02.2020 10:11:12;AB12C;0", "ab");
         r[FieldDocument] = u"Ausweis"_s;
         r[FieldChipCard] = u"12"_s;
-        const LoadedGuest loaded = loadGuestLine(joinListLine(r), 0);
+        const LoadedGuest loaded = korvalo::loadGuest(DecodedGuest(r), 0);
         QCOMPARE(loaded.documentPosition, -1);
         QVERIFY(!loaded.showChipDelete);
         QCOMPARE(loaded.reasonBox, QString()); // 2 characters: empty
         QCOMPARE(loaded.registeredSince, u"01.02.2020 10:11"_s);
-
-        // A short line fills what it has and leaves the rest empty.
-        const LoadedGuest partial = loadGuestLine(u"X2---Krause---Eva---", 0);
-        QCOMPARE(partial.record[FieldFamilyName], u"Krause"_s);
-        QCOMPARE(partial.record[FieldStatus], QString());
 
         QCOMPARE(documentPosition(u"Personalausweis"), 1);
         QCOMPARE(documentPosition(u"Einreisedokument"), 4);

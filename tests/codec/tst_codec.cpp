@@ -34,9 +34,10 @@ GuestRecord sampleRecord() {
     return r;
 }
 
-QString decodedListLine(const QString& line) {
-    const auto decoded = Decode_RecordLine(line, accountKeyDigit(kAccount));
-    return decoded ? *decoded : QStringLiteral("<none>");
+// The fields of a record line; none when it is no record.
+std::optional<GuestRecord> decodedFields(const QString& line) {
+    const std::optional<DecodedGuest> decoded = Decode_RecordLine(line, accountKeyDigit(kAccount));
+    return decoded ? std::optional<GuestRecord>(decoded->record()) : std::nullopt;
 }
 
 } // namespace
@@ -53,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(encoded.recordLine.startsWith(encoded.encodedIndex + QStringLiteral("---")));
         QCOMPARE(encoded.recordLine.count(QStringLiteral("---")), 15);
 
-        const auto fields = splitListLine(decodedListLine(encoded.recordLine));
+        const auto fields = decodedFields(encoded.recordLine);
         QVERIFY(fields);
         // Lines read straight from a file's bytes decode alike.
         QCOMPARE(Decode_RecordLine(QByteArrayView(encoded.recordLine.toLatin1()), accountKeyDigit(kAccount)),
@@ -73,10 +74,10 @@ private Q_SLOTS:
         const EncodedRecord eb = Encode_Record(b, kAccount, kBranch, kToday, keysB);
         QCOMPARE(ea.encodedIndex, eb.encodedIndex);
         QVERIFY(ea.recordLine != eb.recordLine);
-        QCOMPARE(decodedListLine(ea.recordLine), decodedListLine(eb.recordLine));
+        QCOMPARE(decodedFields(ea.recordLine), decodedFields(eb.recordLine));
 
         // Encoding the decoded record again addresses the same stored record.
-        GuestRecord again = *splitListLine(decodedListLine(ea.recordLine));
+        GuestRecord again = *decodedFields(ea.recordLine);
         Escape_Fields(again);
         RandomKeyDigits keys;
         QCOMPARE(Encode_Record(again, kAccount, kBranch, kToday, keys).encodedIndex, ea.encodedIndex);
@@ -134,7 +135,7 @@ private Q_SLOTS:
         GuestRecord r = sampleRecord();
         RandomKeyDigits keys;
         const EncodedRecord e = Encode_Record(r, account, kBranch, kToday, keys);
-        QCOMPARE(splitListLine(*Decode_RecordLine(e.recordLine, digit))->at(FieldIndex), r[FieldIndex]);
+        QCOMPARE(Decode_RecordLine(e.recordLine, digit)->index(), r[FieldIndex]);
     }
 
     void tokens_data() {
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(r[FieldPhone], stored);
         RandomKeyDigits keys;
         const EncodedRecord e = Encode_Record(r, kAccount, kBranch, kToday, keys);
-        GuestRecord back = *splitListLine(decodedListLine(e.recordLine));
+        GuestRecord back = *decodedFields(e.recordLine);
         Unescape_Fields(back);
         QCOMPARE(back[FieldPhone], readBack);
     }
@@ -186,33 +187,68 @@ private Q_SLOTS:
         QCOMPARE(r[FieldFamilyName], QStringLiteral("ss2ue1krue1 Öztue1rk"));
         RandomKeyDigits keys;
         const EncodedRecord e = Encode_Record(r, kAccount, kBranch, kToday, keys);
-        const GuestRecord listed = *splitListLine(decodedListLine(e.recordLine));
+        const GuestRecord listed = *decodedFields(e.recordLine);
         QCOMPARE(listed[FieldFamilyName], QStringLiteral("ss2ükrü Öztürk"));
         QCOMPARE(Decode_Tokens(listed[FieldFamilyName]), QStringLiteral("şükrü Öztürk"));
     }
 
-    void listLineFields_data() {
-        QTest::addColumn<QString>("line");
+    // Any field may hold dashes anywhere, "---" included: the fields come back as
+    // they went in, and the list line shows them joined.
+    void dashesInFields_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("value");
-        const QString fourteen = QStringLiteral("i---a---b---c---d---e---f---g---h---j---k---l---m---n---");
-        QTest::newRow("block without end") << fourteen + QStringLiteral("r---01.02.2020;AB12C;2;----") << 15
-                                           << QStringLiteral("01.02.2020;AB12C;2;-");
-        QTest::newRow("empty reason") << fourteen + QStringLiteral("---s---") << 14 << QString();
-        QTest::newRow("field ending in dash")
-            << QStringLiteral("i---Max----") + fourteen.mid(4) + QStringLiteral("s---") << 1
-            << QStringLiteral("Max-");
-        QTest::newRow("empty after dash")
-            << QStringLiteral("i---Max-------") + fourteen.mid(4) << 2 << QString();
+        QTest::newRow("house number is a dash") << int(FieldHouseNumber) << QStringLiteral("-");
+        QTest::newRow("phone is a dash") << int(FieldPhone) << QStringLiteral("-");
+        QTest::newRow("phone ends in a dash") << int(FieldPhone) << QStringLiteral("0171-");
+        QTest::newRow("street starts with dashes") << int(FieldStreet) << QStringLiteral("--Weg");
+        QTest::newRow("three dashes in the name") << int(FieldFamilyName) << QStringLiteral("---");
+        QTest::newRow("separator inside a reason") << int(FieldBlockReason) << QStringLiteral("a---b----c");
+        QTest::newRow("block without end") << int(FieldStatus) << QStringLiteral("01.02.2020;AB12C;2;-");
+        QTest::newRow("document ends in dashes") << int(FieldDocument) << QStringLiteral("Reisepass--");
     }
-    void listLineFields() {
-        QFETCH(QString, line);
+    void dashesInFields() {
         QFETCH(int, field);
         QFETCH(QString, value);
-        const auto fields = splitListLine(line);
+        GuestRecord plain = sampleRecord();
+        plain[FieldNickname] = QStringLiteral("Hi");
+        plain[size_t(field)] = value;
+        GuestRecord r = plain;
+        Escape_Fields(r);
+        RandomKeyDigits keys;
+        const EncodedRecord e = Encode_Record(r, kAccount, kBranch, kToday, keys);
+        const std::optional<DecodedGuest> guest = Decode_RecordLine(e.recordLine, accountKeyDigit(kAccount));
+        QVERIFY(guest);
+        QCOMPARE(guest->record(), plain);
+        QCOMPARE(guest->field(field), value);
+        QCOMPARE(guest->line(), joinListLine(plain));
+        QVERIFY(DecodedGuest(plain) == *guest);
+    }
+
+    // A stray character in a code does not lose the guest: each code is the number at
+    // its start.
+    void strayCharactersInCodes_data() {
+        QTest::addColumn<QString>("damaged");
+        GuestRecord r = sampleRecord();
+        SequenceKeyDigits keys{5};
+        const QString good = Encode_Record(r, kAccount, kBranch, kToday, keys).recordLine;
+        const qsizetype secondField = good.indexOf(QStringLiteral("---")) + 3;
+        const qsizetype codeEnd = good.indexOf(u'-', secondField + 1);
+        QTest::newRow("trailing blank") << good + u' ';
+        QTest::newRow("blank after a code") << QString(good).insert(codeEnd, u' ');
+        QTest::newRow("blank before a code") << QString(good).insert(secondField, u' ');
+        QTest::newRow("letter after a code") << QString(good).insert(codeEnd, u'x');
+        QTest::newRow("carriage return at the end") << good + u'\r';
+    }
+    void strayCharactersInCodes() {
+        QFETCH(QString, damaged);
+        GuestRecord r = sampleRecord();
+        SequenceKeyDigits keys{5};
+        const QString good = Encode_Record(r, kAccount, kBranch, kToday, keys).recordLine;
+        const auto fields = decodedFields(damaged);
         QVERIFY(fields);
-        QCOMPARE(fields->at(field), value);
-        QCOMPARE(joinListLine(*fields), line);
+        QCOMPARE(*fields, *decodedFields(good));
+        QCOMPARE(Decode_RecordLine(QByteArrayView(damaged.toLatin1()), accountKeyDigit(kAccount))->record(),
+                 *fields);
     }
 
     void unescapeEmptiesPlaceholders() {
@@ -236,8 +272,6 @@ private Q_SLOTS:
         QTest::newRow("fifteen fields") << good.left(good.lastIndexOf(QStringLiteral("---")));
         QTest::newRow("code above 255") << QString(good).replace(
             good.indexOf(u'-', good.indexOf(QStringLiteral("---")) + 3) - 2, 2, QStringLiteral("999"));
-        QTest::newRow("letters") << QString(good).replace(0, 1, QStringLiteral("x"));
-        QTest::newRow("blank") << QString(good).insert(good.size() - 1, u' ');
         QTest::newRow("double dash") << QString(good).replace(QStringLiteral("---"), QStringLiteral("--"));
         QTest::newRow("four dashes") << QString(good).replace(good.indexOf(QStringLiteral("---")), 3,
                                                               QStringLiteral("----"));

@@ -9,6 +9,7 @@
 
 using namespace korvalo;
 using namespace korvalo::blockentry;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(korvalo::blockentry::ChipClick)
 
@@ -152,7 +153,31 @@ private Q_SLOTS:
         BlockPanel panel;
         typeReason(panel, QString(70, u'a'));
         QCOMPARE(panel.reason.size(), kReasonMaxLength);
-        QCOMPARE(shownReason(u"Randale123im123Spielraum"), QStringLiteral("Randale im Spielraum"));
+        // A longer reason stored by a branch stays whole, may be shortened, never grows.
+        panel.reason = QString(80, u'b');
+        typeReason(panel, QString(81, u'b'));
+        QCOMPARE(panel.reason.size(), 80);
+        typeReason(panel, QString(79, u'b'));
+        QCOMPARE(panel.reason.size(), 79);
+    }
+
+    // The reason as typed: a stored blank ("123") is never read as part of a token.
+    void shownReasons_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("blanks") << u"Randale123im123Spielraum"_s << u"Randale im Spielraum"_s;
+        QTest::newRow("rr1 across a blank")
+            << u"Herr123Kaya123muss123pausieren"_s << u"Herr Kaya muss pausieren"_s;
+        QTest::newRow("list line holds ß across a blank")
+            << u"Herr123Kaya123muß23pausieren"_s << u"Herr Kaya muss pausieren"_s;
+        QTest::newRow("editor holds the letters")
+            << u"He\u015523Kaya123mu\u00DF23pausieren"_s << u"Herr Kaya muss pausieren"_s;
+        QTest::newRow("a token inside a word") << u"ss2ahin123sperrt"_s << u"şahin sperrt"_s;
+        QTest::newRow("umlaut") << u"Hausverbot123für123Ali"_s << u"Hausverbot für Ali"_s;
+    }
+    void shownReasons() {
+        QFETCH(QString, field);
+        QTEST(shownReason(field), "shown");
     }
 
     void options() {

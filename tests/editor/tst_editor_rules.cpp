@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace korvalo;
+using namespace Qt::StringLiterals;
 using namespace korvalo::editor;
 
 namespace {
@@ -244,11 +245,15 @@ private Q_SLOTS:
     }
 
     void guestListSteps() {
-        QStringList guests = {
-            QStringLiteral("HMMr---Müller---Hans---"),
-            QStringLiteral("HMMrX---Müllerx---Hans---"),
-            QStringLiteral("ZZ---Zabel---Zoe---"),
+        const auto g = [](const char* index, const char* family, const char* first = "") {
+            GuestRecord r;
+            r[FieldIndex] = QString::fromUtf8(index);
+            r[FieldFamilyName] = QString::fromUtf8(family);
+            r[FieldFirstNames] = QString::fromUtf8(first);
+            return DecodedGuest(r);
         };
+        GuestList guests = {g("HMMr", "Müller", "Hans"), g("HMMrX", "Müllerx", "Hans"),
+                            g("ZZ", "Zabel", "Zoe")};
         // Contained anywhere counts as a duplicate, also as the list writes ü.
         QVERIFY(Check_Duplicate(guests, u"MMr"));
         QVERIFY(Check_Duplicate(guests, u"Mue1ller"));
@@ -256,13 +261,21 @@ private Q_SLOTS:
         // Removing compares the whole index number.
         QCOMPARE(Remove_FromList(guests, u"HMMr"), 1);
         QCOMPARE(guests.size(), 2);
-        QCOMPARE(guests.first(), QStringLiteral("HMMrX---Müllerx---Hans---"));
+        QVERIFY(guests.first() == g("HMMrX", "Müllerx", "Hans"));
         QCOMPARE(guestListLine(u"Mue1ller---Gross1---"), QStringLiteral("Müller---Groß---"));
-        insertSorted(guests, QStringLiteral("AB---Adam---"));
-        insertSorted(guests, QStringLiteral("MM---Mann---"));
-        QCOMPARE(guests,
-                 (QStringList{QStringLiteral("AB---Adam---"), QStringLiteral("HMMrX---Müllerx---Hans---"),
-                              QStringLiteral("MM---Mann---"), QStringLiteral("ZZ---Zabel---Zoe---")}));
+        insertSorted(guests, g("AB", "Adam"));
+        insertSorted(guests, g("MM", "Mann"));
+        QStringList indexes;
+        for (const DecodedGuest& guest : guests)
+            indexes << guest.index().toString();
+        QCOMPARE(indexes, (QStringList{u"AB"_s, u"HMMrX"_s, u"MM"_s, u"ZZ"_s}));
+        // A stored record as the list keeps it: German tokens back to letters, field by field.
+        GuestRecord escaped;
+        escaped[FieldFamilyName] = u"Mue1ller-"_s;
+        escaped[FieldPhone] = u"---"_s;
+        const DecodedGuest listed = listGuest(escaped);
+        QCOMPARE(listed.field(FieldFamilyName), u"Müller-"_s);
+        QCOMPARE(listed.field(FieldPhone), u"---"_s);
     }
 
     void documentSelector() {

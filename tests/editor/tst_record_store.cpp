@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace korvalo;
+using namespace Qt::StringLiterals;
 using namespace korvalo::editor;
 using korvalo::test::ServerFixture;
 using korvalo::test::WatchedServer;
@@ -70,11 +71,9 @@ class TestRecordStore : public QObject {
         return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
     GuestRecord decoded(const QString& recordLine) const {
-        const std::optional<QString> list =
+        const std::optional<DecodedGuest> guest =
             Decode_RecordLine(QStringView(recordLine), accountKeyDigit(kAccountId));
-        if (!list)
-            return {};
-        return splitListLine(*list).value_or(GuestRecord{});
+        return guest ? guest->record() : GuestRecord{};
     }
     // Every request so far has reached the server's log once a marker request has.
     QByteArray settledLog() {
@@ -86,11 +85,13 @@ class TestRecordStore : public QObject {
     void removeAccount() { QVERIFY(m_server->writeFile(QStringLiteral("accounts.ini"), QByteArray())); }
     void restoreAccount() { QVERIFY(m_server->addAccount(kAccountId, kFolder)); }
 
-    // A stored guest as the window holds it after loading: fields and encoded index.
+    // A stored guest as the window holds it after loading: fields, encoded index and
+    // the guest as listed.
     struct Loaded {
         GuestRecord fields;
         QString encodedIndex;
-        QStringList guests;
+        GuestList guests;
+        DecodedGuest guest;
     };
     Loaded createAndLoad() {
         Loaded loaded;
@@ -100,10 +101,14 @@ class TestRecordStore : public QObject {
         const QStringList lines = serverLines();
         [&] { QCOMPARE(lines.size(), 1); }();
         loaded.encodedIndex = codeFields(lines.value(0)).value(0);
-        loaded.fields = decoded(lines.value(0));
+        loaded.guest = *Decode_RecordLine(QStringView(lines.value(0)), accountKeyDigit(kAccountId));
+        loaded.fields = loaded.guest.record();
         Unescape_Fields(loaded.fields);
         loaded.fields[FieldHouseNumber].remove(kEmptyPlaceholder);
         return loaded;
+    }
+    RecordStore::Outcome change(Loaded& g) {
+        return m_store->Change_Record(g.fields, g.encodedIndex, g.guest, g.guests, kBranch);
     }
 
 private Q_SLOTS:
@@ -134,7 +139,7 @@ private Q_SLOTS:
         fields[FieldTown].clear();
         fields[FieldStreet].clear();
         fields[FieldHouseNumber] = QStringLiteral("5");
-        QStringList guests;
+        GuestList guests;
         const RecordStore::Outcome o = m_store->Create_Record(fields, guests, kBranch);
         QCOMPARE(o.result, Result::Created);
         QCOMPARE(o.message, kCreatedOnServer);
@@ -160,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(stored[FieldStatus], QStringLiteral("10.06.2026;AB12C;0"));
 
         // The guest list gets the line the branch load would give.
-        QCOMPARE(guests, QStringList{*Decode_RecordLine(QStringView(lines[0]), accountKeyDigit(kAccountId))});
+        QCOMPARE(guests, GuestList{*Decode_RecordLine(QStringView(lines[0]), accountKeyDigit(kAccountId))});
         QCOMPARE(m_server->readFile(kStampFile), QByteArray("10.06.2026%2014:30:05"));
     }
 
@@ -170,7 +175,7 @@ private Q_SLOTS:
         fields[FieldBirthplace].clear();
         QCOMPARE(checkCreate(kBranch, fields), CreateStart::AskInternalContact);
         Make_InternalContact(fields, m_clock->today()); // the operator said Yes
-        QStringList guests;
+        GuestList guests;
         QCOMPARE(m_store->Create_Record(fields, guests, kBranch).result, Result::Created);
         const GuestRecord stored = decoded(serverLines().value(0));
         QCOMPARE(stored[FieldBirthplace], kInternal);
@@ -179,7 +184,10 @@ private Q_SLOTS:
     }
 
     void duplicateSendsNothing() {
-        QStringList guests = {QStringLiteral("XHMMrHsMr01061980He08HeMtX---Andere---")};
+        GuestRecord other;
+        other[FieldIndex] = QStringLiteral("XHMMrHsMr01061980He08HeMtX");
+        other[FieldFamilyName] = QStringLiteral("Andere");
+        GuestList guests = {DecodedGuest(other)};
         GuestRecord fields = newGuest();
         const RecordStore::Outcome o = m_store->Create_Record(fields, guests, kBranch);
         QCOMPARE(o.result, Result::Duplicate);
@@ -190,16 +198,42 @@ private Q_SLOTS:
         QCOMPARE(fields[FieldFamilyName], QStringLiteral("Müller")); // the editor shows letters again
     }
 
+    // The server refuses: its text is shown, nothing is kept, the form keeps its data.
     void createRefused() {
         removeAccount();
         GuestRecord fields = newGuest();
-        QStringList guests;
+        GuestList guests;
         const RecordStore::Outcome o = m_store->Create_Record(fields, guests, kBranch);
-        QCOMPARE(o.result, Result::UploadFailed);
-        QCOMPARE(o.message, kUploadFailed);
+        QCOMPARE(o.result, Result::Refused);
+        QVERIFY2(o.message.startsWith(u"Der Server hat den Datensatz nicht gespeichert: \"ERROR"_s),
+                 qPrintable(o.message));
         QVERIFY(guests.isEmpty());
         QCOMPARE(fields[FieldFamilyName], QStringLiteral("Müller"));
         QCOMPARE(m_store->pendingCount(), 0); // nothing was deleted, nothing waits
+    }
+
+    // The server stores the new guest but its reply is lost: the guest waits here, and
+    // sending again finds it on the server and stores nothing twice, also after a restart.
+    void createReplyLost() {
+        m_hooked->replyLost = "addclientF.cgi";
+        GuestRecord fields = newGuest();
+        GuestList guests;
+        const RecordStore::Outcome o = m_store->Create_Record(fields, guests, kBranch);
+        QCOMPARE(o.result, Result::KeptInOutbox);
+        QCOMPARE(guests.size(), 1);
+        QCOMPARE(serverLines().size(), 1);
+        QCOMPARE(m_store->pendingGuests(kBranch), guests);
+
+        m_store = makeStore();
+        const RecordStore::FlushResult sent = m_store->flushOutbox();
+        QCOMPARE(sent.sent, 1);
+        QCOMPARE(sent.waiting, 0);
+        QCOMPARE(serverLines().size(), 1);
+        QCOMPARE(m_hooked->count("addclientF.cgi"), 1);
+        QCOMPARE(m_store->pendingCount(), 0);
+        // Trying to store the same guest again is a duplicate.
+        GuestRecord again = newGuest();
+        QCOMPARE(m_store->Create_Record(again, guests, kBranch).result, Result::Duplicate);
     }
 
     // A change deletes and stores again: one line, the same index code, new key digits.
@@ -210,7 +244,7 @@ private Q_SLOTS:
         g.fields[FieldDocument] = *documentField(kDocumentUnknown);
         m_clock->set(kNow.addSecs(60));
 
-        const RecordStore::Outcome o = m_store->Change_Record(g.fields, g.encodedIndex, g.guests, kBranch);
+        const RecordStore::Outcome o = change(g);
         QCOMPARE(o.result, Result::Changed);
         QCOMPARE(o.message, kChanged);
         QCOMPARE(o.encodedIndex, g.encodedIndex);
@@ -230,26 +264,69 @@ private Q_SLOTS:
         QCOMPARE(stored[FieldPhone], QStringLiteral("Cola"));
         QCOMPARE(stored[FieldDocument], QString());
         QCOMPARE(g.guests.size(), 1);
-        QVERIFY(g.guests[0].contains(QStringLiteral("---Cola---")));
+        QCOMPARE(g.guests[0].field(FieldPhone), QStringLiteral("Cola"));
         QCOMPARE(m_server->readFile(kStampFile), QByteArray("10.06.2026%2014:31:05"));
     }
 
-    // Whatever would stop the upload is found before the delete.
+    // Whatever would stop the upload is found before the delete: missing input, a
+    // duplicate index number, a record line too long for the server.
     void changeCheckedBeforeDelete() {
         Loaded g = createAndLoad();
         GuestRecord missing = g.fields;
         missing[FieldBirthplace].clear();
-        QCOMPARE(m_store->Change_Record(missing, g.encodedIndex, g.guests, kBranch).result,
+        QCOMPARE(m_store->Change_Record(missing, g.encodedIndex, g.guest, g.guests, kBranch).result,
                  Result::MissingInput);
 
-        QStringList withOther = g.guests;
-        withOther << QStringLiteral("Z") + g.fields[FieldIndex] + QStringLiteral("Z---Andere---");
+        GuestList withOther = g.guests;
+        GuestRecord other;
+        other[FieldIndex] = QStringLiteral("Z") + g.fields[FieldIndex] + QStringLiteral("Z");
+        other[FieldFamilyName] = QStringLiteral("Andere");
+        withOther << DecodedGuest(other);
         GuestRecord fields = g.fields;
-        QCOMPARE(m_store->Change_Record(fields, g.encodedIndex, withOther, kBranch).result,
+        QCOMPARE(m_store->Change_Record(fields, g.encodedIndex, g.guest, withOther, kBranch).result,
                  Result::Duplicate);
+
+        GuestRecord longNote = g.fields;
+        longNote[FieldPhone] = QString(3000, u'x');
+        const RecordStore::Outcome tooLong =
+            m_store->Change_Record(longNote, g.encodedIndex, g.guest, g.guests, kBranch);
+        QCOMPARE(tooLong.result, Result::TooLong);
+        QCOMPARE(tooLong.message, kRecordTooLong);
+        QCOMPARE(longNote[FieldPhone], QString(3000, u'x')); // the form keeps the input
 
         QVERIFY(!settledLog().contains("delclientF"));
         QCOMPARE(serverLines().size(), 1);
+        QCOMPARE(m_store->pendingCount(), 0);
+
+        // Creating checks the same limit and sends nothing.
+        GuestRecord big = newGuest();
+        big[FieldFamilyName] = QStringLiteral("Zett");
+        big[FieldPhone] = QString(3000, u'y');
+        GuestList none;
+        QCOMPARE(m_store->Create_Record(big, none, kBranch).result, Result::TooLong);
+        QCOMPARE(m_hooked->count("addclientF.cgi"), 1); // the first guest only
+    }
+
+    // The limit is that of the server: a line just within it is stored.
+    void longestRecordLineIsStored() {
+        Loaded g = createAndLoad();
+        int length = 100;
+        for (int step = 1024; step > 0; step /= 2) {
+            GuestRecord probe = g.fields;
+            probe[FieldPhone] = QString(length + step, u'x');
+            Fill_EmptyFields(probe);
+            Escape_Fields(probe);
+            SequenceKeyDigits keys{9};
+            const QString line = Encode_Record(probe, kAccountId, kBranch, m_clock->today(), keys).recordLine;
+            if (m_store->fitsServer(kBranch, line))
+                length += step;
+        }
+        g.fields[FieldPhone] = QString(length, u'x');
+        m_keys = std::make_unique<SequenceKeyDigits>(std::initializer_list<int>{9});
+        m_store = makeStore();
+        const RecordStore::Outcome o = change(g);
+        QCOMPARE(o.result, Result::Changed);
+        QCOMPARE(decoded(serverLines().value(0))[FieldPhone].size(), length);
     }
 
     void deleteRecord() {
@@ -265,35 +342,33 @@ private Q_SLOTS:
                  Result::DeleteFailed);
     }
 
-    // The server refuses or cannot be reached right after the delete of a change: the
-    // guest waits in the outbox, stays in the list, and reaches the server with the
-    // next flush, also after a restart.
+    // The server cannot be reached right after the delete of a change, or takes the
+    // upload but its reply is lost: the guest waits in the outbox, stays in the list,
+    // and reaches the server once with the next flush, also after a restart.
     void uploadFailsAfterDelete_data() {
-        QTest::addColumn<bool>("unreachable");
-        QTest::newRow("server refuses") << false;
-        QTest::newRow("server unreachable") << true;
+        QTest::addColumn<bool>("replyLost");
+        QTest::newRow("server unreachable") << false;
+        QTest::newRow("reply lost after storing") << true;
     }
     void uploadFailsAfterDelete() {
-        QFETCH(bool, unreachable);
+        QFETCH(bool, replyLost);
         Loaded g = createAndLoad();
         g.fields[FieldBlockReason] = QStringLiteral("Randale");
         g.fields[FieldStatus] = QStringLiteral("10.06.2026;AB12C;2;-");
-        m_hooked->afterDelete = [&] {
-            if (unreachable)
-                m_server->stop();
-            else
-                removeAccount();
-        };
-        const RecordStore::Outcome o = m_store->Change_Record(g.fields, g.encodedIndex, g.guests, kBranch);
+        if (replyLost)
+            m_hooked->replyLost = "addclientF.cgi";
+        else
+            m_hooked->afterDelete = [&] { m_server->stop(); };
+        const RecordStore::Outcome o = change(g);
         QCOMPARE(o.result, Result::KeptInOutbox);
         QCOMPARE(o.message, kKeptInOutbox);
-        QCOMPARE(m_server->fileExists(kDataFile) ? serverLines().size() : 0, 0);
+        QCOMPARE(serverLines().size(), replyLost ? 1 : 0);
 
         // Still listed, with its block.
         QCOMPARE(g.guests.size(), 1);
-        QVERIFY(g.guests[0].endsWith(QStringLiteral("---Randale---10.06.2026;AB12C;2;----")));
-        QCOMPARE(m_store->pendingListLines(kBranch), g.guests);
-        QStringList loadedFromServer; // what a branch load finds now
+        QCOMPARE(g.guests[0].field(FieldStatus), QStringLiteral("10.06.2026;AB12C;2;-"));
+        QCOMPARE(m_store->pendingGuests(kBranch), g.guests);
+        GuestList loadedFromServer; // what a branch load finds now
         m_store->mergePending(loadedFromServer, kBranch);
         QCOMPARE(loadedFromServer, g.guests);
 
@@ -304,18 +379,16 @@ private Q_SLOTS:
         QVERIFY(kept.endsWith("\r\n"));
         QCOMPARE(kept.count("\r\n"), 1);
 
-        // Still failing: nothing leaves the outbox.
-        const RecordStore::FlushResult stillDown = m_store->flushOutbox(kBranch);
-        QCOMPARE(stillDown.sent, 0);
-        QCOMPARE(stillDown.waiting, 1);
-        QCOMPARE(stillDown.unreachable, unreachable);
-        QCOMPARE(m_store->pendingCount(), 1);
-
-        // Back again; the program was restarted meanwhile.
-        if (unreachable)
+        if (!replyLost) {
+            // Still down: nothing leaves the outbox.
+            const RecordStore::FlushResult stillDown = m_store->flushOutbox(kBranch);
+            QCOMPARE(stillDown.sent, 0);
+            QCOMPARE(stillDown.waiting, 1);
+            QVERIFY(stillDown.unreachable);
+            QCOMPARE(m_store->pendingCount(), 1);
             QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-        else
-            restoreAccount();
+        }
+        // Back again; the program was restarted meanwhile.
         m_store.reset();
         m_clock->set(kNow.addSecs(3600));
         m_store = makeStore();
@@ -323,6 +396,7 @@ private Q_SLOTS:
         QCOMPARE(sent.sent, 1);
         QCOMPARE(sent.waiting, 0);
         QVERIFY(sent.written);
+        QVERIFY(sent.problems.isEmpty());
 
         const QStringList lines = serverLines();
         QCOMPARE(lines.size(), 1);
@@ -332,11 +406,102 @@ private Q_SLOTS:
         QCOMPARE(stored[FieldBlockReason], QStringLiteral("Randale"));
         QCOMPARE(m_server->readFile(kStampFile), QByteArray("10.06.2026%2015:30:05"));
         QCOMPARE(m_store->pendingCount(), 0);
-        QVERIFY(m_store->pendingListLines(kBranch).isEmpty());
+        QVERIFY(m_store->pendingGuests(kBranch).isEmpty());
 
         // A second flush sends nothing more.
         QCOMPARE(m_store->flushOutbox().sent, 0);
         QCOMPARE(serverLines().size(), 1);
+    }
+
+    // The server refuses the upload after the delete of a change: the server's text is
+    // shown, the change is kept here and listed, and it is not sent again by itself.
+    void uploadRefusedAfterDelete() {
+        Loaded g = createAndLoad();
+        g.fields[FieldPhone] = QStringLiteral("Tee");
+        m_hooked->afterDelete = [&] { m_hooked->refuseUploads = true; };
+        const RecordStore::Outcome o = change(g);
+        QCOMPARE(o.result, Result::RefusedKept);
+        QVERIFY2(o.message.contains(u"ERROR storage failure"_s), qPrintable(o.message));
+        QCOMPARE(g.guests.size(), 1);
+        QCOMPARE(m_store->pendingGuests(kBranch).size(), 1);
+        QCOMPARE(m_store->waitingNote(kBranch), o.message);
+
+        m_hooked->refuseUploads = false;
+        m_store = makeStore(); // also after a restart
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_store->flushOutbox(kBranch).sent, 0);
+        QCOMPARE(m_hooked->count("addclientF.cgi"), 2); // the create and the refused one
+
+        // A new change of the guest replaces the kept one and is stored.
+        const RecordStore::Outcome again = change(g);
+        QCOMPARE(again.result, Result::Changed);
+        QCOMPARE(decoded(serverLines().value(0))[FieldPhone], QStringLiteral("Tee"));
+        QCOMPARE(m_store->pendingCount(), 0);
+    }
+
+    // The reply to the delete of a change is lost (the server deleted), or the delete
+    // never reached the server: either way the change reaches the server exactly once.
+    void deleteOutcomeUnknown_data() {
+        QTest::addColumn<bool>("serverDeleted");
+        QTest::newRow("reply lost after the delete") << true;
+        QTest::newRow("delete never arrived") << false;
+    }
+    void deleteOutcomeUnknown() {
+        QFETCH(bool, serverDeleted);
+        Loaded g = createAndLoad();
+        g.fields[FieldStatus] = QStringLiteral("10.06.2026;AB12C;3;-");
+        if (serverDeleted)
+            m_hooked->replyLost = "delclientF.cgi";
+        else
+            m_hooked->neverArrives = "delclientF.cgi";
+        const RecordStore::Outcome o = change(g);
+        QCOMPARE(o.result, Result::KeptInOutbox);
+        QCOMPARE(m_hooked->count("addclientF.cgi"), 1); // not sent after an unknown delete
+        QCOMPARE(serverLines().size(), serverDeleted ? 0 : 1);
+        QCOMPARE(g.guests.size(), 1);
+        QCOMPARE(g.guests[0].field(FieldStatus), QStringLiteral("10.06.2026;AB12C;3;-"));
+
+        m_store = makeStore();
+        const RecordStore::FlushResult sent = m_store->flushOutbox();
+        QCOMPARE(sent.sent, 1);
+        QVERIFY(sent.problems.isEmpty());
+        const QStringList lines = serverLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(decoded(lines[0])[FieldStatus], QStringLiteral("10.06.2026;AB12C;3;-"));
+        QCOMPARE(m_store->pendingCount(), 0);
+    }
+
+    // Another console changed the guest while this change waited: nothing is
+    // overwritten, the operator is told, and the entry is not sent again.
+    void changedElsewhereMeanwhile() {
+        Loaded g = createAndLoad();
+        g.fields[FieldPhone] = QStringLiteral("Tee");
+        m_hooked->afterDelete = [&] { m_server->stop(); };
+        QCOMPARE(change(g).result, Result::KeptInOutbox);
+
+        // Meanwhile the branch stored its own version of that guest.
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        GuestRecord theirs = newGuest();
+        theirs[FieldIndex] = g.fields[FieldIndex];
+        theirs[FieldPhone] = QStringLiteral("Kaffee");
+        Fill_EmptyFields(theirs);
+        Escape_Fields(theirs);
+        SequenceKeyDigits keys{6};
+        const QString theirLine =
+            Encode_Record(theirs, kAccountId, kBranch, m_clock->today(), keys).recordLine;
+        QVERIFY(m_server->writeFile(kDataFile, theirLine.toLatin1() + "\r\n"));
+
+        const RecordStore::FlushResult flushed = m_store->flushOutbox(kBranch);
+        QCOMPARE(flushed.sent, 0);
+        QCOMPARE(flushed.problems.size(), 1);
+        QVERIFY2(flushed.problems[0].contains(u"an anderer Stelle geändert"_s),
+                 qPrintable(flushed.problems[0]));
+        QCOMPARE(serverLines(), QStringList{theirLine});
+        QCOMPARE(m_store->flushOutbox(kBranch).problems.size(), 0); // told once, not sent again
+        QCOMPARE(serverLines(), QStringList{theirLine});
+        // The branch's version is what the list shows.
+        QVERIFY(m_store->pendingGuests(kBranch).isEmpty());
+        QVERIFY(m_store->waitingNote(kBranch).contains(u"an anderer Stelle"_s));
     }
 
     // The outbox file cannot be written (a folder stands in its place): the change is
@@ -346,10 +511,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(outboxFile()));
         g.fields[FieldPhone] = QStringLiteral("Tee");
         m_hooked->afterDelete = [&] { m_server->stop(); };
-        const RecordStore::Outcome o = m_store->Change_Record(g.fields, g.encodedIndex, g.guests, kBranch);
+        const RecordStore::Outcome o = change(g);
         QCOMPARE(o.result, Result::OutboxNotWritten);
         QCOMPARE(o.message, kOutboxNotWritten);
-        QCOMPARE(m_store->pendingListLines(kBranch).size(), 1);
+        QCOMPARE(m_store->pendingGuests(kBranch).size(), 1);
 
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         const RecordStore::FlushResult sent = m_store->flushOutbox(kBranch);
@@ -359,8 +524,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(outboxFile()).isDir());
     }
 
-    // An entry the server keeps refusing stays; deleting that guest drops it.
-    void deletingDropsWaitingEntry() {
+    // An entry the server refuses is kept, not sent again, and deleting that guest
+    // drops it.
+    void deletingDropsRefusedEntry() {
         Loaded g = createAndLoad();
         QVERIFY(m_store->Delete_Record(g.fields, g.encodedIndex, g.guests, kBranch).succeeded());
         QFile outbox(outboxFile());
@@ -368,9 +534,22 @@ private Q_SLOTS:
         outbox.write("AB12C;" + g.encodedIndex.toLatin1() + "---50-51\r\n"); // too few fields: refused
         outbox.close();
 
-        QCOMPARE(m_store->flushOutbox(kBranch).waiting, 1);
+        const RecordStore::FlushResult first = m_store->flushOutbox(kBranch);
+        QCOMPARE(first.waiting, 1);
+        QCOMPARE(first.problems.size(), 1);
+        QCOMPARE(m_store->flushOutbox(kBranch).problems.size(), 0);
+        QCOMPARE(m_hooked->count("addclientF.cgi"), 2); // the create, then one try
         QVERIFY(m_store->Delete_Record(g.fields, g.encodedIndex, g.guests, kBranch).succeeded());
         QCOMPARE(m_store->pendingCount(), 0);
+    }
+
+    // Only a guest the form shows can be deleted or changed.
+    void nothingWithoutOpenGuest() {
+        Loaded g = createAndLoad();
+        QCOMPARE(m_store->Delete_Record(g.fields, QString(), g.guests, kBranch).result, Result::NoGuest);
+        QCOMPARE(m_store->Change_Record(g.fields, QString(), g.guest, g.guests, kBranch).result,
+                 Result::NoGuest);
+        QCOMPARE(m_hooked->count("delclientF.cgi"), 0);
     }
 };
 

@@ -124,9 +124,9 @@ public:
     QList<GuestRecord> serverGuests() const {
         QList<GuestRecord> guests;
         for (const QString& line : serverLines()) {
-            const std::optional<QString> list =
+            const std::optional<DecodedGuest> guest =
                 Decode_RecordLine(QStringView(line), accountKeyDigit(kAccountId));
-            guests << (list ? splitListLine(*list).value_or(GuestRecord{}) : GuestRecord{});
+            guests << (guest ? guest->record() : GuestRecord{});
         }
         return guests;
     }

@@ -30,8 +30,8 @@ namespace {
 // one with an end date when there is one; searching for it finds that guest alone.
 QString guestWithBlock(const MainWindow& main, int kind) {
     QString withoutEnd;
-    for (const QString& line : main.spielerdata()) {
-        const std::optional<GuestRecord> record = splitListLine(line);
+    for (const DecodedGuest& guest : main.spielerdata()) {
+        const std::optional<GuestRecord> record = guest.record();
         if (!record)
             continue;
         const QString& status = (*record)[FieldStatus];

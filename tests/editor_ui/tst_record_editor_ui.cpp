@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(!c.shown(c.ui().SaveDatensatzN));
         QCOMPARE(c.ui().suchfeld->text(), editor::kSearchPrompt);
         QCOMPARE(c.main->spielerdata().size(), 1);
-        QVERIFY(c.main->spielerdata()[0].startsWith(g[FieldIndex] + u"---Schmidt---Anna---"_s));
+        QVERIFY(c.main->spielerdata()[0].line().startsWith(g[FieldIndex] + u"---Schmidt---Anna---"_s));
         QVERIFY(!c.main->encodedIndex().isEmpty());
 
         // The same guest again: found in the guest list, nothing is sent.
@@ -319,7 +319,7 @@ private Q_SLOTS:
                                      c.ui().sperr_butt, c.ui().Command15})
             QVERIFY(!c.shown(b));
         QCOMPARE(c.main->spielerdata().size(), 1);
-        QVERIFY(c.main->spielerdata()[0].contains(u"---Tee Mit Zitrone---"_s));
+        QVERIFY(c.main->spielerdata()[0].line().contains(u"---Tee Mit Zitrone---"_s));
     }
 
     void deleteGuest_data() {
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(left.size(), 1);
         QCOMPARE(left[0][FieldFamilyName], u"Ernst"_s);
         QCOMPARE(c.main->spielerdata().size(), 1);
-        QVERIFY(c.main->spielerdata()[0].startsWith(u"EEeeEe"_s));
+        QVERIFY(c.main->spielerdata()[0].line().startsWith(u"EEeeEe"_s));
         QCOMPARE(c.field(FieldFamilyName)->text(), QString()); // the view was reset
         QVERIFY(!c.shown(c.ui().deleteDatensatz));
         QCOMPARE(c.serverStamp(), QByteArray("10.06.2026%2014:30:05"));
@@ -359,21 +359,21 @@ private Q_SLOTS:
         QCOMPARE(c.meldung(), u"Kein Datensatz gefunden !"_s);
     }
 
-    // The server refuses the upload right after the delete of a change: the new version
-    // waits on this computer and reaches the server with the next request for the
-    // branch, or at the next start of the console.
-    void uploadRefusedAfterDelete_data() {
+    // The server goes down right after the delete of a change: the new version waits
+    // on this computer and reaches the server with the next request for the branch, or
+    // at the next start of the console.
+    void uploadFailsAfterDelete_data() {
         QTest::addColumn<bool>("restart");
         QTest::newRow("next branch request") << false;
         QTest::newRow("restart of the console") << true;
     }
-    void uploadRefusedAfterDelete() {
+    void uploadFailsAfterDelete() {
         QFETCH(bool, restart);
         EditingConsole c({storedGuest()});
         QVERIFY(c.start());
         c.openGuest(u"Müller Hans"_s);
         const QString code = c.main->encodedIndex();
-        c.watched.afterDelete = [&c] { c.watched.refuseUploads = true; };
+        c.watched.afterDelete = [&c] { c.h.server.stop(); };
         c.field(FieldPhone)->clear();
         c.typeInto(FieldPhone, u"Tee"_s);
         c.ui().Dokument->setCurrentIndex(1);
@@ -383,20 +383,14 @@ private Q_SLOTS:
         QVERIFY(c.serverLines().isEmpty());
         QVERIFY(QFileInfo::exists(c.h.folders().outboxIni()));
         QCOMPARE(c.main->spielerdata().size(), 1);
-        QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
+        QCOMPARE(c.main->spielerdata()[0].field(FieldPhone), u"Tee"_s);
 
         std::unique_ptr<StartWindow> login;
         RecordEditor* editor = c.editor;
         if (restart) {
-            // Still refused at the next start: the guest shows from the outbox.
+            // Back at the next start; the console starts as it does on the desk.
             c.stop();
-            QVERIFY(c.start());
-            QCOMPARE(c.main->spielerdata().size(), 1);
-            QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
-            QTRY_COMPARE(c.meldung(), kKeptInOutbox);
-            // Taken again; the console starts as it does on the desk, with its login.
-            c.watched.refuseUploads = false;
-            c.stop();
+            QVERIFY2(c.h.server.start(), qPrintable(c.h.server.errorString()));
             login = std::make_unique<StartWindow>(*c.h.context);
             QVERIFY(login->Form_Load());
             login->Command1_Click();
@@ -404,21 +398,44 @@ private Q_SLOTS:
             editor = login->mainWindow()->findChild<RecordEditor*>();
             QVERIFY(editor);
         } else {
-            // Still refused on the next branch load.
+            // Still down on the next branch load: the guest shows from the outbox.
             c.main->chooseBranch(0);
             QVERIFY(c.serverLines().isEmpty());
+            QCOMPARE(c.main->spielerdata().size(), 1);
+            QCOMPARE(c.main->spielerdata()[0].field(FieldPhone), u"Tee"_s);
             QTRY_COMPARE(c.meldung(), kKeptInOutbox);
-            c.watched.refuseUploads = false;
+            QVERIFY2(c.h.server.start(), qPrintable(c.h.server.errorString()));
             c.h.clock.set(kNow.addSecs(60));
             c.main->chooseBranch(0);
             QCOMPARE(c.main->spielerdata().size(), 1);
-            QVERIFY(c.main->spielerdata()[0].contains(u"---Tee---"_s));
+            QCOMPARE(c.main->spielerdata()[0].field(FieldPhone), u"Tee"_s);
         }
         const QStringList lines = c.serverLines();
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].section(u"---"_s, 0, 0), code);
         QCOMPARE(c.serverGuests()[0][FieldPhone], u"Tee"_s);
         QCOMPARE(editor->store().pendingCount(), 0);
+    }
+
+    // The server refuses the upload after the delete of a change: its text is shown,
+    // the guest stays listed from this computer, and it is not sent again in a loop.
+    void uploadRefusedAfterDelete() {
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        c.openGuest(u"Müller Hans"_s);
+        c.watched.afterDelete = [&c] { c.watched.refuseUploads = true; };
+        c.typeInto(FieldPhone, u" Tee"_s);
+        c.ui().Dokument->setCurrentIndex(1);
+        c.click(c.ui().changedata);
+        QVERIFY2(c.meldung().contains(u"ERROR storage failure"_s), qPrintable(c.meldung()));
+        QVERIFY(!c.meldung().contains(u"erreichbar"_s));
+        const int uploads = c.watched.count("addclientF.cgi");
+        c.watched.refuseUploads = false;
+        c.main->chooseBranch(0);
+        c.main->chooseBranch(0);
+        QCOMPARE(c.watched.count("addclientF.cgi"), uploads);
+        QCOMPARE(c.main->spielerdata().size(), 1);
+        QTRY_VERIFY(c.meldung().contains(u"ERROR storage failure"_s));
     }
 };
 

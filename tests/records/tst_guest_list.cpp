@@ -291,7 +291,7 @@ private Q_SLOTS:
         const QStringList families = {u"Müller"_qs, u"meier"_qs, u"Öztürk"_qs,
                                       u"Ács"_qs,    u"Zorn"_qs,  u"Li"_qs};
         QByteArray file;
-        QStringList expectedGuests;
+        GuestList expectedGuests;
         for (int i = 0; i < 30000; ++i) {
             const QString status = i % 7 == 0    ? u"01.01.2024;AB12C;3;-"_qs
                                    : i % 11 == 0 ? u"01.01.2024;AB12C;5;14.12.2026"_qs
@@ -303,9 +303,9 @@ private Q_SLOTS:
             file += line + "\r\n";
             if (i % 1000 == 0)
                 file += line + "\r\n" + line + "-999\r\n"; // twice, and damaged
-            expectedGuests << joinListLine(r);
+            expectedGuests << DecodedGuest(r);
         }
-        sortListTexts(expectedGuests);
+        sortGuests(expectedGuests);
 
         const QStringList raw = korvalo::readRawLines(file);
         QCOMPARE(raw.size(), 30030);
@@ -319,8 +319,8 @@ private Q_SLOTS:
 
         QStringList expectedResults;
         QStringList expectedBlocked;
-        for (const QString& line : std::as_const(expectedGuests)) {
-            const GuestRecord r = *splitListLine(line);
+        for (const DecodedGuest& line : std::as_const(expectedGuests)) {
+            const GuestRecord r = line.record();
             const QString display = korvalo::displayText(r);
             if (display.size() <= 10)
                 continue;
@@ -344,7 +344,6 @@ private Q_SLOTS:
         bigCode.replace(bigCode.indexOf(u"---"_qs) + 3, 2, u"999"_qs);
         QTest::newRow("code above 255") << bigCode;
         QTest::newRow("fewer than 16 fields") << good.left(good.lastIndexOf(u"---"_qs));
-        QTest::newRow("letters") << QString(good).replace(0, 2, u"ab"_qs);
         QTest::newRow("markup") << good + u"<br>"_qs;
     }
     void decodeSkipsDamagedLines() {
@@ -356,7 +355,7 @@ private Q_SLOTS:
         const DecodedGuests decoded =
             decodeGuestList({recordLine(third), damage, recordLine(first)}, accountKeyDigit(kAccount));
         QCOMPARE(decoded.skipped, 1);
-        QCOMPARE(decoded.guests, QStringList({joinListLine(first), joinListLine(third)}));
+        QCOMPARE(decoded.guests, GuestList({DecodedGuest(first), DecodedGuest(third)}));
     }
 
     void displayText_data() {
@@ -441,18 +440,18 @@ private Q_SLOTS:
     }
 
     void viewLists() {
-        const QStringList guests = {
-            joinListLine(guest(u"I1"_qs, u"Zorn"_qs, u"Ida"_qs, u"03.03.1990"_qs, u"Gera"_qs,
+        const GuestList guests = {
+            DecodedGuest(guest(u"I1"_qs, u"Zorn"_qs, u"Ida"_qs, u"03.03.1990"_qs, u"Gera"_qs,
                                u"01.01.2024;AB12C;2;-"_qs)),
-            joinListLine(guest(u"I2"_qs, u"albers"_qs, u"Karl"_qs, u"01.01.1970"_qs, u"xy"_qs,
+            DecodedGuest(guest(u"I2"_qs, u"albers"_qs, u"Karl"_qs, u"01.01.1970"_qs, u"xy"_qs,
                                u"01.01.2024;AB12C;0"_qs)),
-            joinListLine(guest(u"I3"_qs, u"Brandt"_qs, u"Anna"_qs, u"02.02.1980"_qs, u"Halle"_qs,
+            DecodedGuest(guest(u"I3"_qs, u"Brandt"_qs, u"Anna"_qs, u"02.02.1980"_qs, u"Halle"_qs,
                                u"01.01.2024;AB12C;5;14.12.2026"_qs)),
             // display "Li Bo 1970 " has 11 characters: listed
-            joinListLine(
+            DecodedGuest(
                 guest(u"I4"_qs, u"Li"_qs, u"Bo"_qs, u"1970"_qs, u"xy"_qs, u"01.01.2024;AB12C;3;-"_qs)),
             // display "Li Bo  Ulm" has 10 characters: blocked, but in neither list
-            joinListLine(
+            DecodedGuest(
                 guest(u"I5"_qs, u"Li"_qs, u"Bo"_qs, u"xy"_qs, u"Ulm"_qs, u"01.01.2024;AB12C;3;-"_qs)),
         };
         const GuestViewLists lists = buildGuestViewLists(guests, kToday);

@@ -23,7 +23,12 @@ public:
         requests << address;
         if (refuseUploads && address.contains("/addclientF.cgi?"))
             return Reply{QStringLiteral("ERROR storage failure"), true};
+        if (takeOnce(neverArrives, address))
+            return Reply{}; // the connection broke before the server saw the request
+        const bool loseReply = takeOnce(replyLost, address);
         Reply reply = m_inner.Get_Text(address);
+        if (loseReply)
+            return Reply{}; // the server acted; its answer never came back
         if (address.contains("/delclientF.cgi?") && afterDelete) {
             const std::function<void()> step = std::move(afterDelete);
             afterDelete = nullptr;
@@ -44,10 +49,21 @@ public:
 
     QList<QByteArray> requests;
     std::function<void()> afterDelete;
+    // The next request to this script ("delclientF.cgi") does not complete: it never
+    // reaches the server, or the server carries it out and the reply is lost.
+    QByteArray neverArrives;
+    QByteArray replyLost;
     // Record uploads get the server's refusal.
     bool refuseUploads = false;
 
 private:
+    static bool takeOnce(QByteArray& script, const QByteArray& address) {
+        if (script.isEmpty() || !address.contains("/" + script + "?"))
+            return false;
+        script.clear();
+        return true;
+    }
+
     DataServer& m_inner;
 };
 

@@ -105,11 +105,9 @@ void TstKorvaloDemo::initTestCase() {
         QVERIFY2(m_tree.contains(file), qPrintable(file));
         QList<GuestRecord>& guests = m_guests[b.key];
         for (const QString& line : textLines(m_tree.value(file))) {
-            const std::optional<QString> listLine = Decode_RecordLine(line, digit);
+            const std::optional<DecodedGuest> listLine = Decode_RecordLine(line, digit);
             QVERIFY2(listLine, qPrintable(file + u": "_qs + line.left(60)));
-            const std::optional<GuestRecord> record = splitListLine(*listLine);
-            QVERIFY(record);
-            guests.append(*record);
+            guests.append(listLine->record());
         }
     }
 }
@@ -363,7 +361,7 @@ void TstKorvaloDemo::pictures() {
         QFile data(root + u'/' + kData + u"data/"_qs + b.key + u".ini"_qs);
         QVERIFY(data.open(QIODevice::ReadOnly));
         for (const QString& line : textLines(data.readAll())) {
-            GuestRecord g = *splitListLine(*Decode_RecordLine(line, digit));
+            GuestRecord g = Decode_RecordLine(line, digit)->record();
             Unescape_Fields(g); // pictures go by the index number the loaded guest shows
             indexes.insert(g[FieldIndex]);
         }
