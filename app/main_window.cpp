@@ -1,9 +1,7 @@
 #include "app/main_window.h"
 
-#include "widgets/dialogs.h"
 #include "app/startup_steps.h"
 #include "app/status_texts.h"
-#include "widgets/title_strip.h"
 #include "blocks/admission.h"
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"
@@ -12,6 +10,8 @@
 #include "records/guest_list.h"
 #include "settings/password_prompt.h"
 #include "settings/service_code.h"
+#include "widgets/dialogs.h"
+#include "widgets/title_strip.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -197,7 +197,7 @@ bool MainWindow::Form_Load(const QString& versionLine) {
     setMeldung(status::loadingData(), true);
 
     loadHeadOfficeSettings();
-    if (!m_headOffice.fullPassword.isEmpty()) {
+    if (m_headOffice.needsPasswordPrompt()) {
         if (!askPassword())
             return false;
     } else {
@@ -239,8 +239,7 @@ void MainWindow::loadHeadOfficeSettings() {
 }
 
 bool MainWindow::askPassword() {
-    const ConsolePasswords passwords{m_headOffice.fullPassword, m_headOffice.dataPassword,
-                                     m_headOffice.blocksPassword};
+    const ConsolePasswords passwords = m_headOffice.promptPasswords();
     const LocalFolders folders = m_context.folders;
     auto prompt = std::make_unique<PasswordPrompt>(
         passwords, [folders](QStringView code) { return ServiceCode::verify(code, folders); }, this);
