@@ -1,9 +1,10 @@
 #include "app/console_context.h"
-#include "widgets/dialogs.h"
 #include "app/start_window.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "widgets/dialogs.h"
+#include "widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     RandomKeyDigits keys;
     HttpDataServer server;
+    server.setBusyHook(waitCursorHook());
     const ConsoleContext context{clock, keys, server, folders, account};
 
     StartWindow start(context);

@@ -209,7 +209,7 @@ bool MainWindow::Form_Load(const QString& versionLine) {
     setMeldung(status::loadingData(), true);
 
     loadHeadOfficeSettings();
-    if (!m_headOffice.fullPassword.isEmpty()) {
+    if (m_headOffice.needsPasswordPrompt()) {
         if (!askPassword())
             return false;
     } else {
@@ -251,8 +251,7 @@ void MainWindow::loadHeadOfficeSettings() {
 }
 
 bool MainWindow::askPassword() {
-    const ConsolePasswords passwords{m_headOffice.fullPassword, m_headOffice.dataPassword,
-                                     m_headOffice.blocksPassword};
+    const ConsolePasswords passwords = m_headOffice.promptPasswords();
     const LocalFolders folders = m_context.folders;
     auto prompt = std::make_unique<PasswordPrompt>(
         passwords, [folders](QStringView code) { return ServiceCode::verify(code, folders); }, this);

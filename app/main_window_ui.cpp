@@ -2,6 +2,7 @@
 
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
+#include "widgets/password_box.h"
 #include "widgets/title_strip.h"
 
 #include <QButtonGroup>
@@ -478,7 +479,7 @@ void MainWindowUi::setupUi(QWidget* window) {
         passwords->addWidget(new QLabel(QStringLiteral("Gastbilder"), setuppic2), 6, 0);
         passwords->addWidget(GpicP, 6, 1);
         for (QLineEdit* secret : {pwdm, pwds, pwdd, OASISP})
-            secret->setEchoMode(QLineEdit::Password);
+            setPasswordMasking(secret);
         mainSettingsBox->addLayout(passwords);
         mainSettingsBox->addStretch(1);
     }

@@ -7,13 +7,13 @@ namespace korvalo {
 
 bool Load_OasisMap(DataServer& server, const AccountConfig& account, const LocalFolders& folders) {
     const Reply reply = server.Get_Text(ServerAddress(account.base).rootFile(u"oasis2.ini"));
-    if (!reply.completed || reply::isErrorPage(reply.text))
+    if (!reply.completed || reply::isErrorPage(reply))
         return false;
     return Save_Reply(reply.text, folders.oasis2Ini());
 }
 
-QString Fetch_MainIni(DataServer& server, const AccountConfig& account) {
-    return server.Get_Text(ServerAddress(account.base).accountFile(account.folder, u"main.ini")).text;
+Reply Fetch_MainIni(DataServer& server, const AccountConfig& account) {
+    return server.Get_Text(ServerAddress(account.base).accountFile(account.folder, u"main.ini"));
 }
 
 } // namespace korvalo

@@ -6,11 +6,12 @@
 namespace korvalo {
 
 // Load_OasisMap: fetches {base}korvalo/oasis2.ini into the local oasis2.ini. Only a
-// completed reply without "<HTML>" replaces the local copy (an empty one gives an
-// empty file); otherwise the old file stays. True when the copy was replaced.
+// completed reply that is no error page (no "<HTML>", no error status) replaces the
+// local copy (an empty one gives an empty file); otherwise the old file stays. True
+// when the copy was replaced.
 bool Load_OasisMap(DataServer& server, const AccountConfig& account, const LocalFolders& folders);
 
-// The reply for main.ini ("" when the request did not complete).
-QString Fetch_MainIni(DataServer& server, const AccountConfig& account);
+// The reply for main.ini.
+Reply Fetch_MainIni(DataServer& server, const AccountConfig& account);
 
 } // namespace korvalo

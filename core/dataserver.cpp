@@ -30,15 +30,41 @@ size_t appendToFile(char* data, size_t size, size_t count, void* target) {
     return file->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
 }
 
+// Tells the busy hook about one request, also when it fails.
+class BusyScope {
+public:
+    explicit BusyScope(const std::function<void(bool)>& hook) : m_hook(hook) {
+        if (m_hook)
+            m_hook(true);
+    }
+    ~BusyScope() {
+        if (m_hook)
+            m_hook(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    const std::function<void(bool)>& m_hook;
+};
+
+} // namespace
+
 // Runs one GET into the given sink; the HTTP status, or 0 when it did not complete.
-long perform(CURL* curl, const HttpSettings& settings, const QByteArray& address,
-             size_t (*sink)(char*, size_t, size_t, void*), void* target) {
+long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*),
+                             void* target) {
+    auto* curl = static_cast<CURL*>(m_curl);
+    const HttpSettings& settings = m_settings;
+    const BusyScope busy(m_busyHook);
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(settings.totalTimeoutMs));
+    // Less than one byte per second for idleSeconds: the server has stopped answering.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(settings.idleSeconds));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -51,8 +77,6 @@ long perform(CURL* curl, const HttpSettings& settings, const QByteArray& address
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
-
-} // namespace
 
 HttpDataServer::HttpDataServer(HttpSettings settings) : m_settings(settings) {
     ensureCurlGlobal();
@@ -68,10 +92,10 @@ Reply HttpDataServer::Get_Text(const QByteArray& address) {
     if (!m_curl)
         return {};
     QByteArray body;
-    const long status = perform(static_cast<CURL*>(m_curl), m_settings, address, appendToBuffer, &body);
+    const long status = perform(address, appendToBuffer, &body);
     if (status == 0)
         return {};
-    return {fromCp1252(body), true};
+    return {fromCp1252(body), true, int(status)};
 }
 
 bool HttpDataServer::Download_File(const QByteArray& address, const QString& file) {
@@ -80,7 +104,7 @@ bool HttpDataServer::Download_File(const QByteArray& address, const QString& fil
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const long status = perform(static_cast<CURL*>(m_curl), m_settings, address, appendToFile, &out);
+    const long status = perform(address, appendToFile, &out);
     if (status != 200) {
         out.cancelWriting();
         return false;

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "core/reply_rules.h"
+
 #include <QByteArray>
 #include <QString>
 
-namespace korvalo {
+#include <functional>
 
-// Reply of one GET: the body read as Windows-1252, whatever the HTTP status, and
-// whether the request completed at all (no connection, time-out or refusal: false
-// and an empty text).
-struct Reply {
-    QString text;
-    bool completed = false;
-};
+namespace korvalo {
 
 // Access to the data server: one synchronous GET at a time on the calling thread.
 class DataServer {
@@ -23,9 +19,14 @@ public:
     virtual bool Download_File(const QByteArray& address, const QString& file) = 0;
 };
 
+// Time limits of one request. A request is given up when the connection is not
+// made within connectTimeoutMs, when no byte has arrived for idleSeconds, or after
+// totalTimeoutMs; a download that keeps making progress runs to its end within that
+// cap.
 struct HttpSettings {
     int connectTimeoutMs = 5000;
-    int totalTimeoutMs = 30000;
+    int totalTimeoutMs = 10 * 60 * 1000;
+    int idleSeconds = 10;
 };
 
 // libcurl client; https accepted, proxy taken from the environment.
@@ -39,9 +40,16 @@ public:
     Reply Get_Text(const QByteArray& address) override;
     bool Download_File(const QByteArray& address, const QString& file) override;
 
+    // Called with true before every request and with false when it has ended, also
+    // when it failed (the window layer shows the wait cursor meanwhile).
+    void setBusyHook(std::function<void(bool busy)> hook) { m_busyHook = std::move(hook); }
+
 private:
+    long perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*), void* target);
+
     void* m_curl = nullptr;
     HttpSettings m_settings;
+    std::function<void(bool)> m_busyHook;
 };
 
 // Writes reply as the whole content of file followed by CR LF, in Windows-1252,

@@ -35,10 +35,13 @@ bool sameName(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A value ends at its first NUL, as a read cuts it there; CR and LF become blanks.
 QString oneLine(QStringView value) {
     QString v = value.toString();
+    if (const qsizetype nul = v.indexOf(QChar(0)); nul >= 0)
+        v.truncate(nul);
     for (QChar& c : v) {
-        if (c == u'\r' || c == u'\n' || c == QChar(0))
+        if (c == u'\r' || c == u'\n')
             c = u' ';
     }
     return v;

@@ -14,7 +14,8 @@ std::optional<QString> lookup(QStringView content, QStringView section, QStringV
 
 // The content with key in section set to value: an existing key keeps its place,
 // a new key goes to the end of its section, a new section to the end of the text.
-// Line ends of the result are CR LF. A value is one line: CR, LF and NUL become blanks.
+// Line ends of the result are CR LF. A value is one line that ends at its first NUL
+// (what follows is not stored); CR and LF become blanks.
 QString withValue(QStringView content, QStringView section, QStringView key, QStringView value);
 
 } // namespace korvalo::ini

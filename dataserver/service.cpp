@@ -63,11 +63,23 @@ HttpReply serveFile(Storage& storage, std::string_view rawPath) {
     return HttpReply{200, contentTypeOf(*file), std::move(*content)};
 }
 
+// A GET whose request line the HTTP library refused only because its query holds
+// a "?" (the library reads the headers only after a good request line).
+bool isQueryWithQuestionMark(int status, const std::string& method, std::string_view target, bool noHeaders) {
+    if (status != 400 || !noHeaders || (method != "GET" && method != "HEAD"))
+        return false;
+    const Target t = splitTarget(target);
+    return t.hasQuery && t.query.find('?') != std::string_view::npos && !t.path.empty() &&
+           t.path.front() == '/';
+}
+
 } // namespace
 
 std::string errorPage(int status) {
     const std::string title = std::to_string(status) + " " + reasonOf(status);
-    return "<HTML><HEAD><TITLE>" + title + "</TITLE></HEAD><BODY><H1>" + title + "</H1></BODY></HTML>\n";
+    // Tags in small letters, as common web servers write them: a client has to go
+    // by the status, not by "<HTML>".
+    return "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n";
 }
 
 HttpReply handleGet(Storage& storage, std::string_view target) {
@@ -127,7 +139,18 @@ void installService(httplib::Server& server, Storage& storage, std::FILE* log) {
         return httplib::Server::HandlerResponse::Handled;
     });
     // Requests that never reach the handler (malformed, too long) get the same page.
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    server.set_error_handler([&storage](const httplib::Request& req, httplib::Response& res) {
+        if (isQueryWithQuestionMark(res.status, req.method, req.target, req.headers.empty())) {
+            // The HTTP library refuses a second "?" in the target although a query may
+            // hold it raw; such a request is answered here. Its header lines were not
+            // read, so the connection ends with this reply.
+            HttpReply reply = handleGet(storage, req.target);
+            res.status = reply.status;
+            res.body = std::move(reply.body);
+            res.set_header("Content-Type", reply.contentType);
+            res.set_header("Connection", "close");
+            return;
+        }
         if (res.body.empty())
             res.set_content(errorPage(res.status), "text/html");
     });

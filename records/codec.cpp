@@ -345,4 +345,31 @@ QString Decode_Setting(int settingCode, QStringView codeText) {
     return fromCp1252(*plain);
 }
 
+std::optional<QString> Decode_SettingField(int settingCode, QStringView codeText) {
+    codeText = codeText.trimmed();
+    if (codeText.isEmpty())
+        return QString();
+    QByteArray scrambled;
+    for (QStringView part : codeText.tokenize(u'-')) {
+        part = part.trimmed();
+        if (part.isEmpty())
+            continue;
+        if (part.size() > 3)
+            return std::nullopt;
+        unsigned v = 0;
+        for (QChar c : part) {
+            if (c.unicode() < u'0' || c.unicode() > u'9')
+                return std::nullopt;
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        if (v > 255)
+            return std::nullopt;
+        scrambled += char(v);
+    }
+    const std::optional<QByteArray> plain = Unscramble_Field(settingCode, scrambled);
+    if (!plain || plain->isEmpty())
+        return std::nullopt;
+    return fromCp1252(*plain);
+}
+
 } // namespace korvalo

@@ -149,5 +149,8 @@ QString Encode_Setting(int settingCode, QStringView value, KeyDigitSource& keys)
 // Empty text for an empty field. Parts that are no number read as their leading
 // digits, so a damaged value never turns into an empty (unset) one.
 QString Decode_Setting(int settingCode, QStringView codeText);
+// The value of a setting field, or nothing when the field is damaged: it is not
+// empty but decodes to nothing, or a part is no code from 0 to 255.
+std::optional<QString> Decode_SettingField(int settingCode, QStringView codeText);
 
 } // namespace korvalo

@@ -56,7 +56,7 @@ void GuestDataService::status(const QString& text) const {
 
 bool GuestDataService::Download_BranchList() {
     const Reply reply = m_server.Get_Text(m_address.script(u"showflics.cgi", m_account.id));
-    if (!reply.completed)
+    if (!reply::isData(reply))
         return false; // the last list stays in use
     return Save_Reply(reply.text, m_folders.flicsIni());
 }
@@ -74,7 +74,8 @@ bool GuestDataService::Download_GuestData(const QString& branchKey) {
         return false;
     const Reply reply = m_server.Get_Text(m_address.accountFile(
         m_account.folder, QStringLiteral("data/") + branchKey + QStringLiteral(".ini")));
-    if (!reply.completed)
+    // An error status (no such file, a failing server) is no guest data either.
+    if (!reply::isData(reply))
         return false; // cache, working copy and download time stay as they were
 
     QFile::remove(m_folders.clientdataIni());
@@ -94,7 +95,7 @@ bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
         return false;
     const Reply reply = m_server.Get_Text(m_address.accountFile(
         m_account.folder, QStringLiteral("timestamp/") + branchKey + QStringLiteral(".ini")));
-    if (!reply.completed)
+    if (!reply::isData(reply))
         return false;
     const QDateTime changed = reply::asDateTime(reply.text);
     if (!changed.isValid())

@@ -26,14 +26,15 @@ public:
     std::function<void(const QString&)> onStatus;
 
     // Download_BranchList: showflics.cgi into flics.ini. False when the request did
-    // not complete (flics.ini unchanged).
+    // not complete or the server answered with an error status (flics.ini unchanged).
     bool Download_BranchList();
     // The entries of flics.ini for lics and List2.
     QStringList Read_FilesLics() const;
 
     bool hasCache(const QString& branchKey) const;
     // Download_GuestData: data\<key>.ini := the server's file, download time := now.
-    // False when the request did not complete (nothing changed).
+    // False when the request did not complete or the server answered with an error
+    // status (nothing changed).
     bool Download_GuestData(const QString& branchKey);
     // Refresh_GuestData: downloads when the server's time stamp is later than the
     // download time (to the second). True when it downloaded new data (the working

@@ -96,7 +96,10 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
     const char* const end = p + fileBytes.size();
     // A line ends at LF, CR LF or a lone CR. The next LF and the next CR are looked
     // up only once p has passed them, so each byte is searched once either way.
+    // An empty file has no data pointer at all, which memchr must not get.
     const auto next = [end](const char* from, char c) {
+        if (from == end)
+            return end;
         const void* hit = std::memchr(from, c, size_t(end - from));
         return hit ? static_cast<const char*>(hit) : end;
     };

@@ -55,3 +55,32 @@ korvalo_build() {
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build build -j"$jobs" "${targets[@]}"
 }
+
+# korvalo_build_sanitized [targets...]: the same tree built with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ (-O1 keeps it fast enough; every report
+# is fatal).
+korvalo_build_sanitized() {
+  local jobs="${KORVALO_JOBS:-2}"
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+  local flags="-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+  korvalo_configure build-asan -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS=$flags" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
+  local targets=()
+  local t
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build build-asan -j"$jobs" "${targets[@]}"
+}
+
+# korvalo_test_sanitized [ctest options...]: runs the tests of build-asan/; the first
+# report of either sanitizer ends the test that made it.
+korvalo_test_sanitized() {
+  (
+    cd build-asan
+    export QT_QPA_PLATFORM=offscreen
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    ctest --output-on-failure -j"${KORVALO_JOBS:-2}" "$@"
+  )
+}

@@ -18,14 +18,32 @@ HeadOfficeSettings parseMainIni(QStringView reply) {
     const QList<QStringView> fields = line.split(u',');
     auto field = [&fields](qsizetype i) { return i < fields.size() ? fields.at(i).toString() : QString(); };
 
-    s.fullPassword = Decode_Setting(SettingFullPassword, field(0));
-    s.dataPassword = Decode_Setting(SettingDataPassword, field(1));
-    s.blocksPassword = Decode_Setting(SettingBlocksOnlyPassword, field(2));
+    auto decode = [&s, &field](int settingCode, qsizetype i, const char* holder) {
+        const std::optional<QString> value = Decode_SettingField(settingCode, field(i));
+        if (!value)
+            s.damaged << QString::fromLatin1(holder);
+        return value.value_or(QString());
+    };
+    s.fullPassword = decode(SettingFullPassword, 0, "PWD1");
+    s.dataPassword = decode(SettingDataPassword, 1, "PWD2");
+    s.blocksPassword = decode(SettingBlocksOnlyPassword, 2, "PWD3");
     s.oasisSite = field(3).remove(QStringLiteral("%20"));
-    s.oasisUser = Decode_Setting(SettingGlobalOasisUser, field(4));
+    s.oasisUser = decode(SettingGlobalOasisUser, 4, "OASIS1");
     s.oasisUserNr = field(5);
-    s.oasisPassword = Decode_Setting(SettingGlobalOasisPassword, field(6));
+    s.oasisPassword = decode(SettingGlobalOasisPassword, 6, "OASIS2");
     return s;
+}
+
+HeadOfficeSettings parseMainIni(const Reply& reply) {
+    if (reply::hasErrorStatus(reply))
+        return {};
+    return parseMainIni(QStringView(reply.text));
+}
+
+ConsolePasswords HeadOfficeSettings::promptPasswords() const {
+    if (fullPasswordDamaged())
+        return {};
+    return {fullPassword, dataPassword, blocksPassword};
 }
 
 } // namespace korvalo

@@ -1,6 +1,7 @@
 #include "settings/password_prompt.h"
 
 #include "widgets/dialogs.h"
+#include "widgets/password_box.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ PasswordPrompt::PasswordPrompt(ConsolePasswords passwords, std::function<bool(QS
 
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setEchoMode(QLineEdit::Password);
+    setPasswordMasking(m_text1);
     m_text1->installEventFilter(this);
     body->addWidget(m_text1);
 

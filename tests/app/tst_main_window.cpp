@@ -126,6 +126,10 @@ private Q_SLOTS:
         QCOMPARE(text(&main, "OASISB"), u"OasisUser"_s);
         QCOMPARE(text(&main, "OASISBN"), u"001"_s);
         QCOMPARE(text(&main, "OASISP"), u"GeheimÄß"_s);
+        for (const char* secret : {"pwdm", "OASISP"}) {
+            const auto* box = main.findChild<QLineEdit*>(QString::fromLatin1(secret));
+            QCOMPARE(box->displayText(), QString(box->text().size(), u'*'));
+        }
         QCOMPARE(main.headOffice().raw,
                  QString::fromLatin1(h.server.readFile(h.serverAccountFile(u"main.ini"_s))));
         main.Timer1_Timer();
@@ -176,8 +180,10 @@ private Q_SLOTS:
             QTest::keyClick(&prompt, Qt::Key_Escape);
             stillOpen = prompt.isVisible();
             auto* box = prompt.findChild<QLineEdit*>(u"Text1"_s);
-            masked = box->echoMode() == QLineEdit::Password;
             QTest::keyClicks(box, entered);
+            // "*" for every character, whatever the style would show.
+            masked =
+                box->echoMode() == QLineEdit::Password && box->displayText() == QString(entered.size(), u'*');
             if (entered.isEmpty())
                 QTest::keyClick(box, Qt::Key_Return);
             else
@@ -205,6 +211,36 @@ private Q_SLOTS:
         // Loading a branch shows "logs" but does not enable it again.
         main.chooseBranch(0);
         QCOMPARE(main.ui().logs->isEnabled(), !disabled.contains(u"logs"_s));
+    }
+
+    // A damaged full-access password keeps the prompt; only the service code opens it.
+    void damagedFullPasswordKeepsPrompt_data() {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("service code") << u"mrb5729"_s << false;
+        QTest::newRow("data password") << u"Daten2"_s << true;
+        QTest::newRow("empty") << QString() << true;
+    }
+    void damagedFullPasswordKeepsPrompt() {
+        QFETCH(QString, entered);
+        QFETCH(bool, ends);
+        ConsoleHarness h;
+        h.setMainIni(u"Admin1"_s, u"Daten2"_s, u"Sperr3"_s);
+        const QByteArray stored = h.server.readFile(h.serverAccountFile(u"main.ini"_s));
+        h.server.writeFile(h.serverAccountFile(u"main.ini"_s), "55-78-" + stored.mid(stored.indexOf(',')));
+        h.answer = [&](QDialog& prompt) {
+            prompt.show();
+            auto* box = prompt.findChild<QLineEdit*>(u"Text1"_s);
+            QTest::keyClicks(box, entered);
+            QTest::keyClick(box, Qt::Key_Return);
+            return prompt.result();
+        };
+        MainWindow main(*h.context);
+        QCOMPARE(main.Form_Load(StartWindow::versionLine()), !ends);
+        QCOMPARE(h.modalCount, 1);
+        QCOMPARE(h.exitCodes.size(), ends ? 1 : 0);
+        if (!ends)
+            QCOMPARE(main.accessLevel(), std::optional<AccessLevel>(AccessLevel::Full));
     }
 
     void promptLooksRight() {

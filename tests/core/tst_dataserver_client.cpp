@@ -1,13 +1,16 @@
 #include "core/address.h"
 #include "core/dataserver.h"
 #include "core/reply_rules.h"
+#include "tests/support/raw_peer.h"
 #include "tests/support/server_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace korvalo;
+using korvalo::test::RawPeer;
 using korvalo::test::ServerFixture;
 
 class TestDataServerClient : public QObject {
@@ -29,17 +32,25 @@ private Q_SLOTS:
 
         const Reply file = client.Get_Text(address.accountFile(u"demo", u"main.ini"));
         QVERIFY(file.completed);
+        QCOMPARE(file.status, 200);
         QCOMPARE(file.text, QStringLiteral("a,b,Müller\r\n"));
-        QVERIFY(!reply::isErrorPage(file.text));
+        QVERIFY(!reply::isErrorPage(file));
+        QVERIFY(reply::isData(file));
 
-        // A missing file comes back as the server's error page, with its status ignored.
+        // A missing file comes back as the server's error page in small letters: the
+        // status tells it.
         const Reply missing = client.Get_Text(address.accountFile(u"demo", u"x12345.ini"));
         QVERIFY(missing.completed);
-        QVERIFY(reply::isErrorPage(missing.text));
+        QCOMPARE(missing.status, 404);
+        QVERIFY2(missing.text.startsWith(u"<html>"), qPrintable(missing.text));
+        QVERIFY(!reply::isErrorPage(missing.text));
+        QVERIFY(reply::isErrorPage(missing));
+        QVERIFY(reply::isErrorText(missing));
+        QVERIFY(!reply::isData(missing));
 
         // A key cannot climb out of the account folder.
         const Reply climbing = client.Get_Text(address.accountFile(u"demo", u"data/../main.ini"));
-        QVERIFY(reply::isErrorPage(climbing.text));
+        QVERIFY(reply::isErrorPage(climbing));
     }
 
     void unreachableServerGivesEmptyIncompleteReply() {
@@ -81,6 +92,77 @@ private Q_SLOTS:
         QCOMPARE(server.readFile(QStringLiteral("korvalo/DATA/demo/timestamp/AB12C.ini")).trimmed(), stored);
         // The log never shows the query: it may carry passwords.
         QVERIFY(!server.log().contains("AB12C"));
+    }
+
+    // A peer that stores the query as it receives it gets every query character raw.
+    void peerReceivesQueryRaw() {
+        RawPeer peer(RawPeer::Mode::Answer, RawPeer::httpReply(200, "OK"));
+        QVERIFY(peer.isListening());
+        HttpDataServer client;
+        const ServerAddress address(QString::fromLatin1(peer.base()));
+        const Reply r = client.Get_Text(
+            address.script(u"mainini.cgi", u"demo;,,,https://portal.example/login?a=1&b=(2)*,,0 1,x#y"));
+        QCOMPARE(r.text, QStringLiteral("OK"));
+        QCOMPARE(
+            peer.requestLines(),
+            QList<QByteArray>{
+                "GET /korvalo/DATA/mainini.cgi?demo;,,,https://portal.example/login?a=1&b=(2)*,,0%201,x%23y "
+                "HTTP/1.1"});
+    }
+
+    // A server that accepts and then never answers is given up after the idle limit
+    // (10 s by default, shortened here), not after a total time-out.
+    void silentServerIsGivenUpAfterIdleLimit() {
+        const HttpSettings defaults;
+        QCOMPARE(defaults.connectTimeoutMs, 5000);
+        QCOMPARE(defaults.idleSeconds, 10);
+        QCOMPARE(defaults.totalTimeoutMs, 10 * 60 * 1000);
+
+        RawPeer peer(RawPeer::Mode::Silent);
+        QVERIFY(peer.isListening());
+        HttpSettings settings;
+        settings.idleSeconds = 1;
+        HttpDataServer client(settings);
+        QElapsedTimer clock;
+        clock.start();
+        const Reply r = client.Get_Text(peer.base() + "korvalo/DATA/demo/main.ini");
+        QVERIFY(!r.completed);
+        QVERIFY(r.text.isEmpty());
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(peer.requestLines().size(), 1);
+    }
+
+    // A reply that keeps coming, if slowly, is read to its end although it takes
+    // longer than the idle limit.
+    void slowReplyThatKeepsComingCompletes() {
+        const QByteArray body(100, 'x');
+        RawPeer peer(RawPeer::Mode::Trickle, RawPeer::httpReply(200, body), 25);
+        HttpSettings settings;
+        settings.idleSeconds = 2;
+        HttpDataServer client(settings);
+        QElapsedTimer clock;
+        clock.start();
+        const Reply r = client.Get_Text(peer.base() + "korvalo/DATA/demo/data/AB12C.ini");
+        QVERIFY2(r.completed, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(r.text, QString::fromLatin1(body));
+        QVERIFY(clock.elapsed() > 2000);
+    }
+
+    // Every request, completed or not, tells the busy hook its start and its end.
+    void busyHookFramesEveryRequest() {
+        ServerFixture server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        QVERIFY(server.writeFile(QStringLiteral("korvalo/update/a.exe"), "x"));
+        HttpDataServer client;
+        QList<bool> calls;
+        client.setBusyHook([&calls](bool busy) { calls << busy; });
+        const ServerAddress address(server.base());
+        QVERIFY(client.Get_Text(address.rootFile(u"oasis2.ini")).completed);
+        QTemporaryDir dir;
+        QVERIFY(client.Download_File(address.updateFile(u"a.exe"), dir.filePath(QStringLiteral("a.exe"))));
+        server.stop();
+        QVERIFY(!client.Get_Text(address.rootFile(u"oasis2.ini")).completed);
+        QCOMPARE(calls, QList<bool>({true, false, true, false, true, false}));
     }
 
     void downloadIsByteForByte() {
@@ -129,6 +211,35 @@ private Q_SLOTS:
         QCOMPARE(reply::isErrorPage(reply), errorPage);
         QCOMPARE(reply::isExactOK(reply), exactOK);
         QCOMPARE(reply::isExactOk(reply), exactOk);
+    }
+
+    // A completed reply with status 400 or above is an error page whatever it says; a
+    // request that did not complete is no error page but no data either.
+    void errorStatusRules_data() {
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("errorPage");
+        QTest::addColumn<bool>("data");
+        QTest::newRow("200 with data") << true << 200 << QStringLiteral("a,b") << false << true;
+        QTest::newRow("200 with <HTML>") << true << 200 << QStringLiteral("<HTML>") << true << true;
+        QTest::newRow("399") << true << 399 << QStringLiteral("x") << false << true;
+        QTest::newRow("400") << true << 400 << QStringLiteral("ERROR x") << true << false;
+        QTest::newRow("404 in small letters")
+            << true << 404 << QStringLiteral("<html><body>404</body></html>") << true << false;
+        QTest::newRow("500 empty") << true << 500 << QString() << true << false;
+        QTest::newRow("not completed") << false << 0 << QString() << false << false;
+    }
+    void errorStatusRules() {
+        QFETCH(bool, completed);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(bool, errorPage);
+        QFETCH(bool, data);
+        const Reply r{text, completed, status};
+        QCOMPARE(reply::isErrorPage(r), errorPage);
+        QCOMPARE(reply::isErrorText(r), errorPage || text.contains(u"HTML"));
+        QCOMPARE(reply::isData(r), data);
     }
 
     void timeStampReplies() {

@@ -93,6 +93,12 @@ private Q_SLOTS:
         QTest::newRow("line break cannot add a key")
             << QStringLiteral("x\r\n[start]\r\nBID=1") << QStringLiteral("x  [start]  BID=1");
         QTest::newRow("1500 characters read as 1023") << QString(1500, u'x') << QString(1023, u'x');
+        // A value ends at its first NUL: what follows is no part of it, and no blank.
+        QTest::newRow("NUL inside") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")
+                                    << QStringLiteral("ab");
+        QTest::newRow("NUL first") << QChar(0) + QStringLiteral("x") << QString();
+        QTest::newRow("NUL before a line break")
+            << QStringLiteral("a") + QChar(0) + QStringLiteral("\r\n[s]\r\nk=2") << QStringLiteral("a");
     }
     void valuesComeBackAsWritten() {
         QFETCH(QString, value);
@@ -106,6 +112,13 @@ private Q_SLOTS:
         QCOMPARE(
             ProfileStore::Read_Profile(file, QStringLiteral("s"), QStringLiteral("BID"), QStringLiteral("0")),
             QStringLiteral("0"));
+    }
+
+    void nulIsNotStored() {
+        const QString file = path("nul.ini");
+        ProfileStore::Write_Profile(file, QStringLiteral("s"), QStringLiteral("k"),
+                                    QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"));
+        QCOMPARE(bytesOf(file), QByteArray("[s]\r\nk=ab\r\n"));
     }
 
     void writeKeepsOtherLinesAndComments() {

@@ -205,7 +205,8 @@ void TestDataServer::errorPage() {
 
     const HttpReply reply = s.get(requested);
     QCOMPARE(reply.status, 404);
-    QVERIFY2(reply.body.contains("<HTML>"), reply.body.constData());
+    // In small letters, as common web servers write them.
+    QVERIFY2(reply.body.startsWith("<html>"), reply.body.constData());
     QVERIFY(!reply.body.contains("SECRET"));
     QVERIFY(!reply.body.contains("K4711"));
 }
@@ -298,6 +299,10 @@ void TestDataServer::queryIsDecodedExceptBlanks_data() {
                                             "mainini.cgi?acc;1-2-,,,http%3A%2F%2Fo.example%2fx,%41,001,")
                                      << QStringLiteral("korvalo/DATA/acc/main.ini")
                                      << QByteArray("1-2-,,,http://o.example/x,A,001,");
+    QTest::newRow("raw query characters stored as they come")
+        << QByteArray("mainini.cgi?acc;,,,https://o.example/p?a=1&b=(2)*!$'@x+y,,001,")
+        << QStringLiteral("korvalo/DATA/acc/main.ini")
+        << QByteArray(",,,https://o.example/p?a=1&b=(2)*!$'@x+y,,001,");
     QTest::newRow("Windows-1252 bytes") << QByteArray("addmess.cgi?K4711;n_1;Gr%FC%DFe%0A%80_zwei%20W")
                                         << QStringLiteral("korvalo/DATA/acc/mess/n_1.ini")
                                         << QByteArray("Gr\xFC\xDF"

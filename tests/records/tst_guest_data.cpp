@@ -6,6 +6,7 @@
 #include "records/codec.h"
 #include "records/guest_data.h"
 #include "tests/support/guest_fixture.h"
+#include "tests/support/raw_peer.h"
 #include "tests/support/server_fixture.h"
 
 #include <QDir>
@@ -234,15 +235,38 @@ private Q_SLOTS:
         QCOMPARE(m_service->loadBranch(QStringLiteral("ZZ001")).guests.size(), 5);
     }
 
-    // A reply that came back is stored as it came, an error page too.
-    void errorPageStoredAsItCame() {
-        writeBytes(folders().branchCache(kBranch), branchFile(2, QStringLiteral("Alt")));
-        QVERIFY(m_service->Download_GuestData(kBranch)); // no data file on the server: 404 page
-        const QByteArray stored = readBytes(folders().branchCache(kBranch));
-        QVERIFY2(stored.startsWith("<HTML>") && stored.endsWith("</HTML>\n\r\n"), stored.constData());
-        QCOMPARE(downloadTime(), QStringLiteral("10.06.2026 14:30:05"));
-        m_service->copyToWorkingCopy(kBranch);
-        QCOMPARE(m_service->readWorkingCopy().guests.size(), 0);
+    // An error status (the file is missing: 404 in small letters) is no guest data:
+    // the cache, the branch list and the download time stay as they were.
+    void errorStatusKeepsLocalCopies() {
+        const QByteArray cache = branchFile(2, QStringLiteral("Alt"));
+        const QByteArray flics = "12345---Neustadt%20Halle---AB12C---01.02.2020\r\n";
+        writeBytes(folders().branchCache(kBranch), cache);
+        writeBytes(folders().flicsIni(), flics);
+        const QByteArray svr = readBytes(folders().svrIni());
+        QVERIFY(m_server->writeFile(stampFile(), "31.12.2030%2000:00:00"));
+
+        // No data file on the server.
+        QVERIFY(!m_service->Download_GuestData(kBranch));
+        QVERIFY(!m_service->Refresh_GuestData(kBranch));
+        // A server that fails with 500 for the branch list.
+        test::RawPeer failing(
+            test::RawPeer::Mode::Answer,
+            test::RawPeer::httpReply(500, "<html><body>500 Internal Server Error</body></html>"));
+        GuestDataService other(*m_http,
+                               AccountConfig{QString::fromLatin1(failing.base()), kAccountId, kFolder},
+                               folders(), *m_clock);
+        QVERIFY(!other.Download_BranchList());
+        QCOMPARE(failing.requestLines().size(), 1);
+
+        QCOMPARE(readBytes(folders().branchCache(kBranch)), cache);
+        QCOMPARE(readBytes(folders().flicsIni()), flics);
+        QCOMPARE(readBytes(folders().svrIni()), svr);
+        QCOMPARE(m_service->loadBranch(kBranch).guests.size(), 2);
+
+        // A time stamp file that is missing is no date either.
+        QVERIFY(QFile::remove(m_server->path(stampFile())));
+        QVERIFY(!m_service->Refresh_GuestData(kBranch));
+        QCOMPARE(readBytes(folders().branchCache(kBranch)), cache);
     }
 };
 

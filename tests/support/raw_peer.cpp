@@ -1,0 +1,115 @@
+#include "tests/support/raw_peer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace korvalo::test {
+
+RawPeer::RawPeer(Mode mode, QByteArray reply, int trickleMs)
+    : m_mode(mode), m_reply(std::move(reply)), m_trickleMs(trickleMs) {
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listen < 0)
+        return;
+    const int yes = 1;
+    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listen, 8) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(m_listen);
+        m_listen = -1;
+        return;
+    }
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { run(); });
+}
+
+RawPeer::~RawPeer() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+}
+
+QByteArray RawPeer::base() const {
+    return "http://127.0.0.1:" + QByteArray::number(m_port) + '/';
+}
+
+QList<QByteArray> RawPeer::requestLines() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+}
+
+QByteArray RawPeer::httpReply(int status, const QByteArray& body) {
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           " Status\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+void RawPeer::run() {
+    while (!m_stop) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int client = ::accept(m_listen, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        serve(client);
+        ::close(client);
+    }
+}
+
+void RawPeer::serve(int client) {
+    // The request head, up to its empty line.
+    QByteArray head;
+    char buf[4096];
+    while (!m_stop && !head.contains("\r\n\r\n")) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+        if (n <= 0)
+            return;
+        head.append(buf, n);
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines << head.left(head.indexOf("\r\n"));
+    }
+    switch (m_mode) {
+    case Mode::Answer:
+        ::send(client, m_reply.constData(), size_t(m_reply.size()), MSG_NOSIGNAL);
+        break;
+    case Mode::Silent:
+        // Holds the connection open until the client gives up or the peer ends.
+        while (!m_stop) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0 && ::recv(client, buf, sizeof buf, 0) <= 0)
+                return;
+        }
+        break;
+    case Mode::Trickle: {
+        // The head at once, as servers send it; then the body byte by byte.
+        const qsizetype bodyAt = m_reply.indexOf("\r\n\r\n") + 4;
+        ::send(client, m_reply.constData(), size_t(bodyAt), MSG_NOSIGNAL);
+        for (char c : m_reply.mid(bodyAt)) {
+            if (m_stop || ::send(client, &c, 1, MSG_NOSIGNAL) != 1)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_trickleMs));
+        }
+        break;
+    }
+    }
+}
+
+} // namespace korvalo::test

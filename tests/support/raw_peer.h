@@ -1,0 +1,54 @@
+#pragma once
+
+// A tiny HTTP peer on loopback for what the reference server never does: answer
+// with a chosen status, accept a connection and then stay silent, or trickle a
+// reply's body byte by byte. It runs on its own thread (the client under test blocks the
+// test's thread) and records every request line as it arrived.
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace korvalo::test {
+
+class RawPeer {
+public:
+    enum class Mode {
+        Answer,  // sends reply() and closes
+        Silent,  // reads the request and never answers (until the peer ends)
+        Trickle, // sends the head of reply() at once, its body one byte per trickleMs
+    };
+
+    explicit RawPeer(Mode mode, QByteArray reply = {}, int trickleMs = 0);
+    ~RawPeer();
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    bool isListening() const { return m_listen >= 0; }
+    // "http://127.0.0.1:PORT/"
+    QByteArray base() const;
+    // The request lines received so far ("GET /x?y HTTP/1.1").
+    QList<QByteArray> requestLines() const;
+
+    // A whole HTTP/1.1 reply with the status and body (Connection: close).
+    static QByteArray httpReply(int status, const QByteArray& body);
+
+private:
+    void run();
+    void serve(int client);
+
+    Mode m_mode;
+    QByteArray m_reply;
+    int m_trickleMs;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    QList<QByteArray> m_lines;
+    std::thread m_thread;
+};
+
+} // namespace korvalo::test
