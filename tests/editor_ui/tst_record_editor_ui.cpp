@@ -3,9 +3,11 @@
 // guests on the reference server, and the outbox that keeps a change the server did
 // not take.
 
+#include "app/status_texts.h"
 #include "tests/editor_ui/editing_console.h"
 
 #include <QFileInfo>
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -19,6 +21,14 @@ GuestRecord storedGuest() {
     GuestRecord g = guest(u"MHMrMsHs01.06.1980HnBe"_s, u"Müller"_s, u"Hans"_s, u"01.06.1980"_s, u"Neustadt"_s,
                           u"01.02.2020;AB12C;0"_s);
     g[FieldPhone] = u"Kaffee"_s;
+    return g;
+}
+
+// A blocked guest with the given reason (as stored: blanks as "123").
+GuestRecord blockedGuest(const QString& index, const QString& reason) {
+    GuestRecord g =
+        guest(index, u"Blum"_s, u"Bernd"_s, u"01.01.1970"_s, u"Halle"_s, u"01.02.2020;AB12C;2;-"_s);
+    g[FieldBlockReason] = reason;
     return g;
 }
 
@@ -357,6 +367,108 @@ private Q_SLOTS:
         // The search no longer finds the guest.
         c.openGuest(u"Müller Hans"_s);
         QCOMPARE(c.meldung(), u"Kein Datensatz gefunden !"_s);
+    }
+
+    // Whatever empties the record form forgets the guest it showed: after a namesake
+    // list opened from the block list there is nothing to delete, change or block.
+    void emptiedFormActsOnNothing() {
+        EditingConsole c({storedGuest(), blockedGuest(u"BBbbBb1"_s, u"Randale"_s),
+                          blockedGuest(u"BBbbBb2"_s, u"Randale"_s)});
+        QVERIFY(c.start());
+        c.openGuest(u"Müller Hans"_s);
+        QVERIFY(c.shown(c.ui().deleteDatensatz));
+        c.main->Sperrliste_Click();
+        c.main->chooseBlockListEntry(0);
+        QCOMPARE(c.main->lastSearchOutcome(), SearchOutcome::Several);
+        QCOMPARE(c.field(FieldFamilyName)->text(), QString());
+        for (const QWidget* w :
+             {static_cast<const QWidget*>(c.ui().deleteDatensatz),
+              static_cast<const QWidget*>(c.ui().changedata), static_cast<const QWidget*>(c.ui().sperr_butt),
+              static_cast<const QWidget*>(c.ui().TextOK), static_cast<const QWidget*>(c.ui().TextNO)})
+            QVERIFY2(!c.shown(w), qPrintable(w->objectName()));
+        QVERIFY(c.main->encodedIndex().isEmpty());
+
+        // Even when a delete or change is asked for, nothing goes to the server.
+        c.answerQuestions(true);
+        c.editor->deleteDatensatz_Click();
+        QCOMPARE(c.meldung(), kNoGuestOpen);
+        QVERIFY(!c.editor->changedata_Click());
+        QCOMPARE(c.watched.count("delclientF.cgi"), 0);
+        QCOMPARE(c.serverLines().size(), 3);
+    }
+
+    // A stored block reason is shown as typed, and one longer than the box takes stays
+    // whole through a block entry.
+    void storedBlockReasons_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("blanks next to token letters")
+            << u"Herr123Kaya123muss123pausieren"_s << u"Herr Kaya muss pausieren"_s;
+        const QString longReason = u"Wiederholt123aggressiv123gegen123Personal123und123Gaeste123"
+                                   u"Polizei123informiert123am123Freitag"_s;
+        QTest::newRow("longer than 65") << longReason << QString(longReason).replace(u"123"_s, u" "_s);
+    }
+    void storedBlockReasons() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        EditingConsole c({blockedGuest(u"BBbbBb1"_s, stored)});
+        QVERIFY(c.start());
+        c.openGuest(u"Blum Bernd"_s);
+        QCOMPARE(c.ui().Sperrgrund->text(), shown);
+        QVERIFY2(c.ui().TextNO->text().endsWith(u" - Grund: "_s + shown), qPrintable(c.ui().TextNO->text()));
+
+        // A block entry that leaves the reason alone stores it unchanged.
+        c.answerQuestions(true);
+        c.click(c.ui().sperr_butt);
+        c.click(c.ui().Option3);
+        c.click(c.ui().blockCommand2);
+        GuestRecord back = c.serverGuests().value(0);
+        Escape_Fields(back); // the stored text, tokens and all
+        QCOMPARE(back[FieldBlockReason], stored);
+        QCOMPARE(c.serverGuests().value(0)[FieldStatus].section(u';', 2, 2), u"3"_s);
+    }
+
+    // The birth date box takes any length: a picker letter after a full date is
+    // refused on leaving, and a longer stored date is neither cut nor stored cut.
+    void birthDateHasNoLengthLimit() {
+        GuestRecord g = storedGuest();
+        g[FieldBirthDate] = u"01.06.1980 (ca.)"_s;
+        EditingConsole c({g});
+        QVERIFY(c.start());
+        c.openGuest(u"Müller Hans"_s);
+        QCOMPARE(c.field(FieldBirthDate)->text(), u"01.06.1980 (ca.)"_s);
+        c.answerQuestions(true);
+        c.typeInto(FieldPhone, u" Tee"_s);
+        c.ui().Dokument->setCurrentIndex(1);
+        c.click(c.ui().changedata);
+        QCOMPARE(c.serverGuests().value(0)[FieldBirthDate], u"01.06.1980 (ca.)"_s);
+
+        c.field(FieldBirthDate)->setFocus(Qt::MouseFocusReason);
+        c.field(FieldBirthDate)->setText(u"01.06.1980\u017E"_s); // as the picker appends
+        c.pressTab();
+        QCOMPARE(c.field(FieldBirthDate)->text(), u"01.06.1980\u017E"_s);
+        QCOMPARE(c.meldung(), kBirthDateCheck);
+        QCOMPARE(c.focused(), c.field(FieldBirthDate));
+    }
+
+    // Typing into the search field over its prompt starts a new search text and keeps
+    // the guest shown; the all-branch printout says why it cannot run while the block
+    // panel is open.
+    void searchFieldAndPanelLeaveTheGuest() {
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        c.openGuest(u"Müller Hans"_s);
+        QCOMPARE(c.ui().suchfeld->text(), kSearchPrompt);
+        c.ui().suchfeld->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(c.ui().suchfeld, u"ab"_s);
+        QCOMPARE(c.ui().suchfeld->text(), u"ab"_s);
+        QCOMPARE(c.field(FieldFamilyName)->text(), u"Müller"_s);
+        QVERIFY(c.shown(c.ui().deleteDatensatz));
+
+        c.click(c.ui().sperr_butt);
+        c.main->Command13_Click();
+        QCOMPARE(c.meldung(), status::closeBlockPanelFirst());
+        QCOMPARE(c.field(FieldFamilyName)->text(), u"Müller"_s);
     }
 
     // The server goes down right after the delete of a change: the new version waits
