@@ -1,7 +1,9 @@
 #include "blocks/guest_search.h"
 
 #include "blocks/block_entry.h"
+#include "blocks/special_chars.h"
 #include "core/cp1252.h"
+#include "records/branch_registry.h"
 #include "records/guest_list.h"
 #include "records/token_table.h"
 
@@ -9,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace korvalo {
 
@@ -62,14 +65,6 @@ const char* findIn(const char* from, const char* to, const QByteArray& word) {
 #endif
 }
 
-bool containsAll(QStringView line, const QStringList& words) {
-    for (const QString& word : words) {
-        if (!line.contains(word, Qt::CaseInsensitive))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString severalGuestsFoundText(qsizetype count) {
@@ -93,93 +88,179 @@ QStringList searchWords(QStringView text) {
 
 // ---- GuestSearchIndex --------------------------------------------------------------
 
+namespace {
+
+// A token is small letters followed by a digit 1 to 9.
+bool mayHoldToken(QStringView text) {
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'1' && c <= u'9' && text[i - 1].unicode() >= u'a' && text[i - 1].unicode() <= u'z')
+            return true;
+    }
+    return false;
+}
+
+struct SearchFoldTable {
+    std::array<std::array<char16_t, 2>, 0x10000> units{};
+    SearchFoldTable() {
+        for (char32_t c = 0; c < 0x10000; ++c)
+            units[c] = collationUnits(char16_t(c));
+        for (const auto& [letter, base] :
+             {std::pair{u'\u00E4', u'a'}, std::pair{u'\u00C4', u'a'}, std::pair{u'\u00F6', u'o'},
+              std::pair{u'\u00D6', u'o'}, std::pair{u'\u00FC', u'u'}, std::pair{u'\u00DC', u'u'}})
+            units[letter] = {base, u'e'};
+        for (const SpecialChar& special : SpecialCharTable())
+            units[special.character] = {char16_t(special.token.front().unicode()), 0};
+    }
+};
+
+const SearchFoldTable& searchFoldTable() {
+    static const SearchFoldTable table;
+    return table;
+}
+
+} // namespace
+
+QString searchFold(QStringView text) {
+    QString decoded;
+    if (mayHoldToken(text)) {
+        decoded = Decode_Tokens(text);
+        text = decoded;
+    }
+    const auto& units = searchFoldTable().units;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const std::array<char16_t, 2>& mapped = units[c.unicode()];
+        out += QChar(mapped[0]);
+        if (mapped[1])
+            out += QChar(mapped[1]);
+    }
+    return out;
+}
+
+// ---- GuestSearchIndex --------------------------------------------------------------
+
+void GuestSearchIndex::Bytes::add(qsizetype line, QStringView compared) {
+    starts.append(text.size());
+    if (!foldInto(compared, text)) {
+        others.append(line); // searched as text, and empty here
+        otherTexts.append(compared.toString());
+    }
+    text.append('\0');
+}
+
+QList<qsizetype> GuestSearchIndex::Bytes::linesWith(const QByteArray& word, bool wordFits,
+                                                    const QString& wordText) const {
+    QList<qsizetype> lines;
+    if (wordFits) {
+        const char* const base = text.constData();
+        const char* const end = base + text.size();
+        const char* from = base;
+        while (const char* hit = findIn(from, end, word)) {
+            // The line holding the hit: the last start at or before it.
+            const auto next = std::upper_bound(starts.cbegin(), starts.cend(), hit - base);
+            const qsizetype line = (next - starts.cbegin()) - 1;
+            lines.append(line);
+            from = base + starts.at(line + 1);
+        }
+    }
+    // Lines with characters beyond the code page are compared as text.
+    QList<qsizetype> other;
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        if (otherTexts.at(i).contains(wordText, Qt::CaseInsensitive))
+            other.append(others.at(i));
+    }
+    if (other.isEmpty())
+        return lines;
+    QList<qsizetype> merged;
+    merged.reserve(lines.size() + other.size());
+    std::merge(lines.cbegin(), lines.cend(), other.cbegin(), other.cend(), std::back_inserter(merged));
+    return merged;
+}
+
+bool GuestSearchIndex::Bytes::lineHas(qsizetype line, const QByteArray& word, bool wordFits,
+                                      const QString& wordText) const {
+    const auto other = std::lower_bound(others.cbegin(), others.cend(), line);
+    if (other != others.cend() && *other == line)
+        return otherTexts.at(other - others.cbegin()).contains(wordText, Qt::CaseInsensitive);
+    if (!wordFits)
+        return false;
+    const char* const base = text.constData();
+    return findIn(base + starts.at(line), base + starts.at(line + 1) - 1, word) != nullptr;
+}
+
 GuestSearchIndex::GuestSearchIndex(const GuestList& guests) : m_guests(guests) {
     qsizetype total = 0;
     for (const DecodedGuest& guest : guests)
         total += guest.line().size() + 1;
-    m_folded.reserve(total);
-    m_starts.reserve(guests.size() + 1);
+    m_typed.text.reserve(total);
+    m_typed.starts.reserve(guests.size() + 1);
+    m_folded.text.reserve(total + total / 16);
+    m_folded.starts.reserve(guests.size() + 1);
     for (qsizetype i = 0; i < guests.size(); ++i) {
-        m_starts.append(m_folded.size());
-        if (!foldInto(guests.at(i).line(), m_folded))
-            m_otherLines.append(i); // searched as text, and empty here
-        m_folded.append('\0');
+        const QString& line = guests.at(i).line();
+        m_typed.add(i, line);
+        m_folded.add(i, searchFold(line));
     }
-    m_starts.append(m_folded.size());
+    m_typed.starts.append(m_typed.text.size());
+    m_folded.starts.append(m_folded.text.size());
 }
 
 QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatchOnly) const {
-    QList<qsizetype> found;
-    const qsizetype lineCount = m_guests.size();
-
-    // Empty words are in every line; the longest word is usually the rarest, so it
-    // is looked for first over the whole list.
-    QList<QByteArray> folded;
-    bool foldable = true;
-    for (const QString& word : words) {
-        if (word.isEmpty())
+    // Each word as typed (case-folded) and folded; empty words are in every line.
+    struct Word {
+        QString typed;
+        QByteArray typedBytes;
+        bool typedFits = true;
+        QString folded;
+        QByteArray foldedBytes;
+        bool foldedFits = true;
+    };
+    QList<Word> list;
+    for (const QString& text : words) {
+        if (text.isEmpty())
             continue;
-        QByteArray bytes;
-        if (!foldInto(word, bytes))
-            foldable = false; // no line of single-byte letters can contain it
-        folded.append(bytes);
+        Word w;
+        w.typed = text;
+        w.typedFits = foldInto(text, w.typedBytes); // no line of single-byte letters holds it otherwise
+        w.folded = searchFold(text);
+        w.foldedFits = foldInto(w.folded, w.foldedBytes);
+        list.append(std::move(w));
     }
-    std::sort(folded.begin(), folded.end(),
-              [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+    // The longest word is usually the rarest: it picks the lines to look at.
+    std::sort(list.begin(), list.end(),
+              [](const Word& a, const Word& b) { return a.typed.size() > b.typed.size(); });
 
-    QList<qsizetype> fast;
-    if (foldable) {
-        const char* const base = m_folded.constData();
-        if (folded.isEmpty()) {
-            for (qsizetype i = 0; i < lineCount; ++i) {
-                if (!m_guests.at(i).isNull() && m_starts.at(i + 1) - m_starts.at(i) > 1) {
-                    fast.append(i);
-                    if (firstMatchOnly)
-                        break;
-                }
-            }
-        } else {
-            const QByteArray& first = folded.front();
-            const char* const end = base + m_folded.size();
-            const char* from = base;
-            while (const char* hit = findIn(from, end, first)) {
-                const qsizetype offset = hit - base;
-                // The line holding the hit: the last start at or before it.
-                const auto next = std::upper_bound(m_starts.cbegin(), m_starts.cend(), offset);
-                const qsizetype line = (next - m_starts.cbegin()) - 1;
-                const char* lineBegin = base + m_starts.at(line);
-                const char* lineEnd = base + m_starts.at(line + 1) - 1;
-                bool all = true;
-                for (qsizetype w = 1; w < folded.size() && all; ++w)
-                    all = findIn(lineBegin, lineEnd, folded.at(w)) != nullptr;
-                if (all) {
-                    fast.append(line);
-                    if (firstMatchOnly)
-                        break;
-                }
-                from = lineEnd + 1;
-            }
+    QList<qsizetype> candidates;
+    if (list.isEmpty()) {
+        candidates.reserve(m_guests.size());
+        for (qsizetype i = 0; i < m_guests.size(); ++i)
+            candidates.append(i);
+    } else {
+        const Word& first = list.front();
+        const QList<qsizetype> typed = m_typed.linesWith(first.typedBytes, first.typedFits, first.typed);
+        const QList<qsizetype> folded = m_folded.linesWith(first.foldedBytes, first.foldedFits, first.folded);
+        std::set_union(typed.cbegin(), typed.cend(), folded.cbegin(), folded.cend(),
+                       std::back_inserter(candidates));
+    }
+
+    QList<qsizetype> found;
+    for (const qsizetype line : std::as_const(candidates)) {
+        if (m_guests.at(line).isNull())
+            continue;
+        bool all = true;
+        for (qsizetype w = 1; w < list.size() && all; ++w) {
+            const Word& word = list.at(w);
+            all = m_typed.lineHas(line, word.typedBytes, word.typedFits, word.typed) ||
+                  m_folded.lineHas(line, word.foldedBytes, word.foldedFits, word.folded);
         }
-    }
-
-    // Lines with characters beyond the code page are compared as text.
-    QList<qsizetype> other;
-    for (const qsizetype i : m_otherLines) {
-        if (!m_guests.at(i).isNull() && containsAll(m_guests.at(i).line(), words)) {
-            other.append(i);
+        if (all) {
+            found.append(line);
             if (firstMatchOnly)
                 break;
         }
     }
-
-    if (other.isEmpty())
-        found = std::move(fast);
-    else {
-        found.reserve(fast.size() + other.size());
-        std::merge(fast.cbegin(), fast.cend(), other.cbegin(), other.cend(), std::back_inserter(found));
-    }
-    if (firstMatchOnly && found.size() > 1)
-        found.resize(1);
     return found;
 }
 

@@ -37,11 +37,17 @@ TrimmedSearchText trimSearchText(QStringView text);
 // an empty word, which every line contains.
 QStringList searchWords(QStringView text);
 
+// A text as the search compares it beside its letters: tokens as their letters, then
+// ä ö ü as ae oe ue, ß as ss, the letters of the token table as the first letter of
+// their token (ş as s), every other accent off (á as a), all small. "novak" finds
+// Novák, "simsek" Şimşek, "strasse" Straße, "mueller" Müller.
+QString searchFold(QStringView text);
+
 // The guest list of the loaded branch prepared for searching: built once per branch
 // load (and again whenever the guest list is reloaded), then searched any number of
-// times. A line matches when it contains every word, without regard to letter case,
-// anywhere in the line (all 16 fields and the separators). An empty line never
-// matches.
+// times. A line matches when it contains every word anywhere in the line (all 16
+// fields and the separators), each word either as typed without regard to letter
+// case, or folded (searchFold) in the folded line. An empty line never matches.
 class GuestSearchIndex {
 public:
     GuestSearchIndex() = default;
@@ -55,13 +61,23 @@ public:
     QList<qsizetype> find(const QStringList& words, bool firstMatchOnly) const;
 
 private:
+    // Every line in one byte per character (Windows-1252, which holds every letter a
+    // decoded line can carry); lines separated by a NUL byte, which no search word
+    // contains, so no match spans two lines.
+    struct Bytes {
+        QByteArray text;
+        QList<qsizetype> starts;   // start of line i in text; one more entry: the end
+        QList<qsizetype> others;   // lines with a character outside that code page
+        QList<QString> otherTexts; // those lines as compared
+        void add(qsizetype line, QStringView compared);
+        // The lines holding word (as this view compares it), in line order.
+        QList<qsizetype> linesWith(const QByteArray& word, bool wordFits, const QString& wordText) const;
+        bool lineHas(qsizetype line, const QByteArray& word, bool wordFits, const QString& wordText) const;
+    };
+
     GuestList m_guests;
-    // Each line case-folded into one byte per character (Windows-1252, which holds
-    // every letter a decoded line can carry); lines separated by a NUL byte, which no
-    // folded search word contains, so no match spans two lines.
-    QByteArray m_folded;
-    QList<qsizetype> m_starts;     // start of line i in m_folded; one more entry: the end
-    QList<qsizetype> m_otherLines; // lines with a character outside that code page
+    Bytes m_typed;  // case-folded
+    Bytes m_folded; // searchFold
 };
 
 enum class SearchOutcome {

@@ -17,39 +17,94 @@ namespace {
 constexpr QLatin1StringView kBlankCode("%20");
 constexpr QLatin1StringView kFieldSeparator("---");
 
-// Walks a text as its sequence of case-folded UTF-16 units: every code point folded
-// by the Unicode simple case folding, no locale involved. ASCII goes by a table.
-// Folding keeps the number of units (a pair stays a pair), so the folded unit at a
-// position belongs to the character at the same position.
+// The dictionary order of German readers: letters without their accents (ä with a,
+// ö with o, ü with u, ç with c, š with s), ß as ss, æ as ae, œ as oe, without regard
+// to case. Each UTF-16 unit of the basic plane maps to at most two units; the table is
+// made once from Unicode's own decompositions, so no locale is involved.
+struct CollationTable {
+    std::array<std::array<char16_t, 2>, 0x10000> units{};
+    CollationTable() {
+        for (char32_t c = 0; c < 0x10000; ++c)
+            units[c] = {char16_t(c), 0};
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            char32_t base = c;
+            // The letter under its marks: the first part of each canonical decomposition.
+            for (int depth = 0; depth < 4; ++depth) {
+                const QString parts = QChar::decomposition(base);
+                if (parts.isEmpty() || QChar::decompositionTag(base) != QChar::Canonical)
+                    break;
+                base = parts.at(0).unicode();
+            }
+            units[c] = {char16_t(QChar::toCaseFolded(base)), 0};
+        }
+        const auto two = [this](char16_t c, char16_t first, char16_t second) { units[c] = {first, second}; };
+        two(u'\u00DF', u's', u's'); // ß
+        two(u'\u1E9E', u's', u's'); // capital ß
+        two(u'\u00C6', u'a', u'e'); // Æ
+        two(u'\u00E6', u'a', u'e');
+        two(u'\u0152', u'o', u'e'); // Œ
+        two(u'\u0153', u'o', u'e');
+        for (const auto& [from, to] : std::initializer_list<std::pair<char16_t, char16_t>>{{u'\u00D8', u'o'},
+                                                                                           {u'\u00F8', u'o'},
+                                                                                           {u'\u0110', u'd'},
+                                                                                           {u'\u0111', u'd'},
+                                                                                           {u'\u00D0', u'd'},
+                                                                                           {u'\u00F0', u'd'},
+                                                                                           {u'\u0141', u'l'},
+                                                                                           {u'\u0142', u'l'},
+                                                                                           {u'\u0131', u'i'},
+                                                                                           {u'\u0126', u'h'},
+                                                                                           {u'\u0127', u'h'},
+                                                                                           {u'\u0166', u't'},
+                                                                                           {u'\u0167', u't'},
+                                                                                           {u'\u013F', u'l'},
+                                                                                           {u'\u0140', u'l'}})
+            units[from] = {to, 0};
+        for (char16_t c = u'A'; c <= u'Z'; ++c)
+            units[c] = {char16_t(c + 32), 0};
+    }
+};
+
+const CollationTable& collationTable() {
+    static const CollationTable table;
+    return table;
+}
+
+// Walks a text as its sequence of collation units (above). Units beyond the basic
+// plane keep their case-folded pair.
 class FoldedUnits {
 public:
-    FoldedUnits(const char16_t* begin, const char16_t* end) : m_p(begin), m_end(end) {}
+    FoldedUnits(const char16_t* begin, const char16_t* end)
+        : m_p(begin), m_end(end), m_table(collationTable().units) {}
 
-    bool atEnd() const { return m_pendingLow == 0 && m_p == m_end; }
+    bool atEnd() const { return m_pending == 0 && m_p == m_end; }
     char16_t next() {
-        if (m_pendingLow != 0) {
-            const char16_t low = m_pendingLow;
-            m_pendingLow = 0;
-            return low;
+        if (m_pending != 0) {
+            const char16_t unit = m_pending;
+            m_pending = 0;
+            return unit;
         }
         const char16_t u = *m_p++;
-        if (u < 0x80)
-            return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
         if (QChar::isHighSurrogate(u) && m_p != m_end && QChar::isLowSurrogate(*m_p)) {
             const char16_t low = *m_p++;
             char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, low));
             if (!QChar::requiresSurrogates(folded))
                 folded = QChar::surrogateToUcs4(u, low); // never folds out of its plane
-            m_pendingLow = QChar::lowSurrogate(folded);
+            m_pending = QChar::lowSurrogate(folded);
             return QChar::highSurrogate(folded);
         }
-        return QChar::toCaseFolded(u);
+        const std::array<char16_t, 2>& mapped = m_table[u];
+        m_pending = mapped[1];
+        return mapped[0];
     }
 
 private:
     const char16_t* m_p;
     const char16_t* m_end;
-    char16_t m_pendingLow = 0;
+    const std::array<std::array<char16_t, 2>, 0x10000>& m_table;
+    char16_t m_pending = 0;
 };
 
 const char16_t* unitsOf(const QString& text) {
@@ -171,6 +226,10 @@ std::vector<SortItem> sortItems(qsizetype n) {
 
 } // namespace
 
+std::array<char16_t, 2> collationUnits(char16_t c) {
+    return collationTable().units[c];
+}
+
 bool listTextLess(const QString& a, const QString& b) {
     const int byFold = compareFolded(a, b);
     if (byFold != 0)
@@ -185,13 +244,10 @@ std::vector<quint32> listTextOrder(qsizetype n, const std::function<const QStrin
         const auto fillSlice = [&text](SortItem& item, int slice) {
             const QString& t = text(item.index);
             const char16_t* p = unitsOf(t);
-            const char16_t* end = p + t.size();
-            qsizetype from = std::min<qsizetype>(qsizetype(slice) * 16, t.size());
-            // A slice that starts inside a surrogate pair starts with its second unit.
-            const bool inPair = from > 0 && from < t.size() && QChar::isLowSurrogate(p[from]) &&
-                                QChar::isHighSurrogate(p[from - 1]);
-            FoldedUnits units(p + from - (inPair ? 1 : 0), end);
-            if (inPair)
+            // Slices count collation units (ß gives two), so the earlier ones are
+            // walked again rather than found by position.
+            FoldedUnits units(p, p + t.size());
+            for (int skip = 0; skip < slice * 16 && !units.atEnd(); ++skip)
                 units.next();
             item.words = {};
             for (int i = 0; i < 16 && !units.atEnd(); ++i)
@@ -221,7 +277,17 @@ void sortListTexts(QStringList& list) {
     list = std::move(sorted);
 }
 
+namespace {
+
+bool isAsciiBytes(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
 bool listBytesLess(QByteArrayView a, QByteArrayView b) {
+    if (!isAsciiBytes(a) || !isAsciiBytes(b))
+        return listTextLess(fromCp1252(a), fromCp1252(b));
     const ByteUnits& u = byteUnits();
     const auto* x = reinterpret_cast<const unsigned char*>(a.data());
     const auto* y = reinterpret_cast<const unsigned char*>(b.data());
@@ -244,6 +310,11 @@ void sortListBytes(std::vector<QByteArrayView>& lines) {
     const qsizetype n = qsizetype(lines.size());
     if (n < 2)
         return;
+    if (!std::all_of(lines.begin(), lines.end(), isAsciiBytes)) {
+        // Letters beyond ASCII may stand for two (ß as ss): compared as texts.
+        std::stable_sort(lines.begin(), lines.end(), listBytesLess);
+        return;
+    }
     std::vector<SortItem> items = sortItems(n);
     const ByteUnits& units = byteUnits();
     // Thirty-two characters a slice, each as the rank of its folded form.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,10 +20,15 @@ struct BranchEntry {
     QString since;
 };
 
-// The one order of every sorted list of the console: without regard to case, ties
-// broken by the exact text, independent of the machine's locale.
+// The one order of every sorted list of the console, as German dictionaries sort:
+// accents do not count (ä with a, ö with o, ü with u, é with e), ß counts as ss, case
+// does not count, ties are broken by the exact text; the same on every machine,
+// whatever its locale.
 bool listTextLess(const QString& a, const QString& b);
 void sortListTexts(QStringList& list);
+// What a character of the basic plane counts as in that order: one or two small
+// letters without accents (ß gives "ss"); the second unit is 0 when there is one.
+std::array<char16_t, 2> collationUnits(char16_t c);
 // The positions of n texts in that order; text(i) gives text i.
 std::vector<quint32> listTextOrder(qsizetype n, const std::function<const QString&(quint32)>& text);
 // The same order for lines held as Windows-1252 bytes (one character a byte): the

@@ -72,8 +72,10 @@ QList<qsizetype> naiveFind(const GuestList& guests, const QStringList& words, bo
         if (guests.at(i).isNull())
             continue;
         bool all = true;
+        const QString folded = searchFold(guests.at(i).line());
         for (const QString& w : words)
-            all = all && guests.at(i).line().contains(w, Qt::CaseInsensitive);
+            all = all &&
+                  (guests.at(i).line().contains(w, Qt::CaseInsensitive) || folded.contains(searchFold(w)));
         if (all) {
             hits << i;
             if (firstOnly)
@@ -181,8 +183,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("firstOnly");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("two words, one guest") << s("müller hans") << false << QStringList{u"HAMUE1"_s};
-        QTest::newRow("case of umlauts") << s("MÜLLER HANS") << false << QStringList{u"HAMUE1"_s};
+        QTest::newRow("two words, one guest") << s("müller halle") << false << QStringList{u"HAMUE1"_s};
+        QTest::newRow("case of umlauts") << s("MÜLLER HALLE") << false << QStringList{u"HAMUE1"_s};
+        QTest::newRow("müller finds Mueller too")
+            << s("müller hans") << false << QStringList{u"HAMUE1"_s, u"HAMUE2"_s};
+        QTest::newRow("folded word, one guest") << s("mueller gera") << false << QStringList{u"HAMUE2"_s};
         QTest::newRow("several") << s("hans") << false << QStringList{u"HAMUE1"_s, u"HAMUE2"_s};
         QTest::newRow("first match only") << s("hans") << true << QStringList{u"HAMUE1"_s};
         QTest::newRow("registration date matches a birth date")
@@ -190,12 +195,14 @@ private Q_SLOTS:
         QTest::newRow("reason as stored") << s("randale123im") << false << QStringList{u"HAMUE2"_s};
         QTest::newRow("status kind and end") << s(";2;-") << false << QStringList{u"HAMUE2"_s};
         QTest::newRow("across a separator") << s("Hans---Müller") << false << QStringList{u"HAMUE1"_s};
-        QTest::newRow("two blanks: empty word") << s("müller  hans") << false << QStringList{u"HAMUE1"_s};
+        QTest::newRow("two blanks: empty word") << s("müller  halle") << false << QStringList{u"HAMUE1"_s};
         QTest::newRow("twelve trailing blanks")
             << u"gera"_s + QString(12, u' ') << false << QStringList{u"HAMUE2"_s};
         QTest::newRow("escaped ş finds the token")
             << Escape_SearchText(s("ayşe"), SourceKind::SearchField) << false << QStringList{u"AYss2E1"_s};
-        QTest::newRow("unescaped ş finds nothing") << s("ayşe") << false << QStringList{};
+        QTest::newRow("unescaped ş finds the folded letters")
+            << s("ayşe") << false << QStringList{u"AYss2E1"_s};
+        QTest::newRow("without accents") << s("ayse yilmaz") << false << QStringList{u"AYss2E1"_s};
         QTest::newRow("no match") << s("hans gera halle") << false << QStringList{};
         QTest::newRow("only blanks: every guest, no empty line")
             << u"   "_s << false
@@ -239,6 +246,33 @@ private Q_SLOTS:
         }
     }
 
+    // Words typed without accents find the guests whose names carry them; what was
+    // found before is found still.
+    void foldedSearch_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("novak / Novák") << s("Novák") << u"novak"_s;
+        QTest::newRow("simsek / Şimşek") << s("Şimşek") << u"simsek"_s;
+        QTest::newRow("strasse / Straße") << s("Straße") << u"strasse"_s;
+        QTest::newRow("mueller / Müller") << s("Müller") << u"mueller"_s;
+        QTest::newRow("accented word finds the plain name") << s("Novak") << s("Novák");
+        QTest::newRow("as typed still found")
+            << s("Şimşek") << Escape_SearchText(s("şimşek"), SourceKind::SearchField);
+        QTest::newRow("capital with accent") << s("Çelik") << u"CELIK"_s;
+    }
+    void foldedSearch() {
+        QFETCH(QString, family);
+        QFETCH(QString, typed);
+        GuestRecord r = guest("IDX1", "", "Eva", "01.01.1990", "Halle", "01.02.2020;AB12C;0");
+        r[FieldFamilyName] = family;
+        Escape_Fields(r);
+        r[FieldFamilyName] = r[FieldFamilyName].replace(u"ue1"_s, s("ü")).replace(u"ss1"_s, s("ß"));
+        const GuestList guests{DecodedGuest(guest("IDX0", "Andere", "Eva", "01.01.1990", "Halle", "0")),
+                               DecodedGuest(r)};
+        const GuestSearchIndex index(guests);
+        QCOMPARE(indexesOf(index, index.find(searchWords(typed), false)), QStringList{u"IDX1"_s});
+    }
+
     void outcome() {
         const GuestSearchIndex index(branch());
 
@@ -248,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(none.searchText, u"gibtesnicht"_s);
         QVERIFY(none.searchTextChanged);
 
-        const GuestSearchResult one = searchGuests(index, s("müller hans"), false);
+        const GuestSearchResult one = searchGuests(index, s("müller halle"), false);
         QCOMPARE(one.outcome, SearchOutcome::Single);
         QCOMPARE(one.status, u"Datensatz gefunden."_s);
         QCOMPARE(one.fieldText, u"Bitte Suchtext eingeben."_s);

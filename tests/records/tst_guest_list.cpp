@@ -118,9 +118,14 @@ private Q_SLOTS:
             << list({"beta", "Alpha", "ALPHA2", "Beta1"}) << list({"Alpha", "ALPHA2", "beta", "Beta1"});
         QTest::newRow("ties by exact text")
             << list({"abc", "Abc", "ABC", "aBc"}) << list({"ABC", "Abc", "aBc", "abc"});
-        // Umlauts by their code, not by a German or Swedish collation.
-        QTest::newRow("umlauts after z") << list({"Zander", "äpfel", "Apfel", "Äpfel", "Özil", "oz"})
-                                         << list({"Apfel", "oz", "Zander", "Äpfel", "äpfel", "Özil"});
+        // As German dictionaries sort, on every machine: ä with a, ö with o, ß as ss.
+        QTest::newRow("umlauts with their letters")
+            << list({"Braun", "Bäcker", "Böhm", "Bach"}) << list({"Bach", "Bäcker", "Böhm", "Braun"});
+        QTest::newRow("accents, ß, exact text breaks ties")
+            << list({"Zimmermann", "Özdemir", "Ozean", "Çelik", "Celik", "Straße", "Strasse", "Strasser",
+                     "šimon", "Simon", "Zander", "äpfel", "Apfel"})
+            << list({"Apfel", "äpfel", "Celik", "Çelik", "Özdemir", "Ozean", "Simon", "šimon", "Strasse",
+                     "Straße", "Strasser", "Zander", "Zimmermann"});
         QTest::newRow("blanks and digits") << list({"Meier Udo", "Meier  Udo", "Meier1", "12345"})
                                            << list({"12345", "Meier  Udo", "Meier Udo", "Meier1"});
         QTest::newRow("identical texts stay") << list({"b", "a", "b"}) << list({"a", "b", "b"});
@@ -182,10 +187,18 @@ private Q_SLOTS:
         std::sort(byComparison.begin(), byComparison.end(), listTextLess);
         QCOMPARE(bySort, byComparison);
 
-        // The comparison itself: folded texts first, then the exact text.
-        const auto reference = [](const QString& a, const QString& b) {
-            const QString fa = a.toCaseFolded();
-            const QString fb = b.toCaseFolded();
+        // The comparison itself: texts without accents and case first, then the exact text.
+        const auto plain = [](const QString& t) {
+            QString out;
+            for (const QChar c : t.normalized(QString::NormalizationForm_D)) {
+                if (c.category() != QChar::Mark_NonSpacing)
+                    out += c;
+            }
+            return out.toCaseFolded();
+        };
+        const auto reference = [&](const QString& a, const QString& b) {
+            const QString fa = plain(a);
+            const QString fb = plain(b);
             return fa != fb ? fa < fb : a < b;
         };
         QStringList byReference = texts;
