@@ -80,8 +80,8 @@ bool isEnterKey(const QKeyEvent* event) {
 } // namespace
 
 MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context),
-      m_guestData(context.server, context.account, context.folders, context.clock) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context), m_watch(context.server),
+      m_guestData(m_watch, context.account, context.folders, context.clock) {
     setObjectName(QStringLiteral("svr_Main"));
     setWindowTitle(QString::fromUtf16(platform::kConsoleCaption));
     m_ui.setupUi(this);
@@ -326,6 +326,17 @@ void MainWindow::chooseBranch(int row) {
 }
 
 void MainWindow::lics_Click(int row) {
+    if (!m_searchingAllBranches && !confirmDiscardRecordForm()) {
+        // The branch stays: its row is selected again.
+        m_selectingInCode = true;
+        if (m_branchRow >= 0 && m_branchRow < m_ui.licsModel->rowCount())
+            m_ui.lics->selectionModel()->setCurrentIndex(m_ui.licsModel->index(m_branchRow),
+                                                         QItemSelectionModel::ClearAndSelect);
+        else
+            m_ui.lics->selectionModel()->clearSelection();
+        m_selectingInCode = false;
+        return;
+    }
     Select_Branch(row);
 }
 
@@ -351,9 +362,12 @@ void MainWindow::Select_Branch(int row) {
     }
 
     const QString key = currentBranchKey();
+    m_branchRow = row;
     if (isBranchKey(key)) {
         Q_EMIT aboutToRequestBranch(key);
+        const int failuresBefore = m_watch.failures();
         GuestDataService::Loaded loaded = m_guestData.loadBranch(key);
+        showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
         m_spielerdata = std::move(loaded.guests);
         Q_EMIT guestListLoaded(key);
@@ -387,6 +401,8 @@ void MainWindow::Select_Branch(int row) {
 
 void MainWindow::clearSearchPrompt() {
     if (m_ui.suchfeld->text() != kSearchPrompt)
+        return;
+    if (!confirmDiscardRecordForm())
         return;
     Reset_GuestView();
     m_ui.suchfeld->clear();
@@ -423,9 +439,63 @@ void MainWindow::Reset_GuestView() {
                                   : status::guestsLoaded(m_spielerdata.size()));
 }
 
+bool MainWindow::recordFormChanged() const {
+    for (int i = 1; i <= 11; ++i) {
+        if (m_ui.datarecord[size_t(i)]->text() != m_formBaseline[size_t(i)])
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::markRecordFormSaved() {
+    for (int i = 0; i < kGuestFieldCount; ++i)
+        m_formBaseline[size_t(i)] = m_ui.datarecord[size_t(i)]->text();
+}
+
+bool MainWindow::confirmDiscardRecordForm() {
+    if (!recordFormChanged())
+        return true;
+    if (Dialogs::question(this, QStringLiteral("Frage"),
+                          QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
+        return true;
+    // Back to the field typed in last.
+    const auto* poshelper = findChild<QLabel*>(QStringLiteral("poshelper"));
+    const int field = poshelper ? poshelper->text().toInt() : 0;
+    m_ui.datarecord[size_t(field >= 1 && field <= 11 ? field : 1)]->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void MainWindow::showServerState(const QString& branchKey, bool failed) {
+    m_dataStale = failed;
+    if (!failed) {
+        m_ui.serverStatus->hide();
+        return;
+    }
+    const QString at = m_guestData.downloadTime(branchKey);
+    m_ui.serverStatus->setText(at.isEmpty()
+                                   ? QStringLiteral("Server nicht erreichbar – keine Daten geladen")
+                                   : QStringLiteral("Server nicht erreichbar – Daten vom %1").arg(at));
+    m_ui.serverStatus->show();
+    if (m_searchingAllBranches && !m_unrefreshed.contains(m_ui.Licname->text()))
+        m_unrefreshed << m_ui.Licname->text();
+}
+
+void MainWindow::tellUnrefreshedBranches() {
+    if (m_unrefreshed.isEmpty())
+        return;
+    Dialogs::information(this, QStringLiteral("Hinweis"),
+                         QStringLiteral("Diese Filialen konnten nicht aktualisiert werden (Server nicht "
+                                        "erreichbar); es wurden die zuletzt geladenen Daten verwendet:\n") +
+                             m_unrefreshed.join(u'\n'));
+    m_unrefreshed.clear();
+}
+
 void MainWindow::clearRecordForm() {
     for (QLineEdit* field : m_ui.datarecord)
         field->clear();
+    m_formBaseline = GuestRecord{};
+    m_ui.sperreAbgelaufen->hide();
+    m_ui.datenStand->hide();
     m_ui.SaveDatensatzN->hide();
     m_ui.chip_save_1->hide();
     m_ui.regseitt->hide();
@@ -453,6 +523,8 @@ void MainWindow::setMeldung(const QString& text, bool paint) {
 // ---- Search -------------------------------------------------------------------------
 
 void MainWindow::suchen_Click() {
+    if (!m_searchingAllBranches && !confirmDiscardRecordForm())
+        return;
     m_ui.suchfeld->hide();
     Q_EMIT searchStarting();
     m_ui.suchfeld->setText(Escape_SearchText(m_ui.suchfeld->text(), SourceKind::SearchField));
@@ -463,6 +535,8 @@ void MainWindow::suchen_Click() {
 }
 
 void MainWindow::suchfeld_Enter() {
+    if (!confirmDiscardRecordForm())
+        return;
     // Enter searches exactly as the button does: a typed ş must reach the guest
     // lines as the token they hold.
     Q_EMIT searchStarting();
@@ -475,7 +549,10 @@ void MainWindow::refreshBeforeSearch() {
     if (!isBranchKey(key))
         return;
     Q_EMIT aboutToRequestBranch(key);
-    if (!m_guestData.Refresh_GuestData(key))
+    const int failuresBefore = m_watch.failures();
+    const bool newer = m_guestData.Refresh_GuestData(key);
+    showServerState(key, m_watch.failures() > failuresBefore);
+    if (!newer)
         return;
     // Newer data on the server: the guest list and what is built from it anew.
     GuestDataService::Loaded loaded = m_guestData.readWorkingCopy();
@@ -577,6 +654,7 @@ void MainWindow::loadSingleMatch(const DecodedGuest& line) {
 
     m_ui.regseitt->show();
     m_ui.regseit->setText(guest.registeredSince);
+    markRecordFormSaved();
 
     Check_Admission();
 }
@@ -620,6 +698,8 @@ void MainWindow::fitGuestPicture() {
 void MainWindow::chooseResult(int row) {
     if (row < 0 || row >= m_ui.ergebnisseModel->rowCount())
         return;
+    if (!confirmDiscardRecordForm())
+        return;
     // The entry as the model holds it: display text, 40 blanks, index number.
     const QString entry = m_ui.ergebnisseModel->index(row).data(Qt::EditRole).toString();
     m_ui.suchfeld->hide();
@@ -639,6 +719,9 @@ void MainWindow::nextsearch_Click() {
     // With the block panel open no branch can be chosen.
     if (shown(m_ui.Sperren))
         return;
+    if (!confirmDiscardRecordForm())
+        return;
+    m_unrefreshed.clear();
     setSearchingAllBranches(true);
     m_ui.suchfeld->hide();
 
@@ -673,6 +756,7 @@ void MainWindow::nextsearch_Click() {
     m_ui.suchfeld->show();
     if (m_lastSearch == SearchOutcome::Several)
         focusSearchFieldAtEnd();
+    tellUnrefreshedBranches();
 }
 
 void MainWindow::weitersuchen_Click() {
@@ -698,6 +782,8 @@ void MainWindow::Check_Admission() {
     setMeldung(kCheckingBlocks);
     m_ui.TextNO->hide();
     m_ui.TextOK->hide();
+    m_ui.sperreAbgelaufen->hide();
+    m_ui.datenStand->hide();
 
     const AdmissionCheck check =
         korvalo::Check_Admission(m_ui.datarecord[FieldBlockReason]->text(),
@@ -714,6 +800,14 @@ void MainWindow::Check_Admission() {
             m_ui.Sperrgrund->setText(*check.reasonBox);
         m_ui.TextNO->show();
     }
+    m_ui.sperreAbgelaufen->setText(check.expiredNote);
+    m_ui.sperreAbgelaufen->setVisible(!check.admitted && !check.expiredNote.isEmpty());
+    // A verdict from the local copy after the server could not be asked says how old
+    // that copy is.
+    const QString at = m_guestData.downloadTime(currentBranchKey());
+    m_ui.datenStand->setText(
+        QStringLiteral("(Stand: %1)").arg(at.isEmpty() ? QStringLiteral("unbekannt") : at));
+    m_ui.datenStand->setVisible(m_dataStale);
 
     setMeldung(QString());
     m_ui.CheckIt->hide();
@@ -733,6 +827,8 @@ void MainWindow::Sperrliste_Click() {
 
 void MainWindow::chooseBlockListEntry(int row) {
     if (row < 0 || row >= m_ui.sperrlistModel->rowCount())
+        return;
+    if (!confirmDiscardRecordForm())
         return;
     const QString entry = m_ui.sperrlistModel->index(row).data(Qt::EditRole).toString();
     m_ui.suchfeld->hide();
@@ -757,15 +853,21 @@ void MainWindow::Command13_Click() {
         setMeldung(status::closeBlockPanelFirst());
         return;
     }
+    if (!confirmDiscardRecordForm())
+        return;
     m_sperrlistall.clear();
+    m_unrefreshed.clear();
     QList<QStringList> branchLists;
     const int count = int(m_ui.licsModel->rowCount());
+    // The branches are chosen as in the search over all branches (no question each).
+    setSearchingAllBranches(true);
     for (int p = 0; p < count; ++p) {
         showBranchProgress(p + 1, count);
         chooseBranch(p);
         Sperrliste_Click();
         branchLists.append(m_ui.sperrlistModel->stringList());
     }
+    setSearchingAllBranches(false);
     hideBranchProgress();
     m_sperrlistall = mergeBlockLists(branchLists);
     m_ui.sperrlistdruck->setText(QStringLiteral("1"));
@@ -790,6 +892,7 @@ void MainWindow::Print_BlockList() {
         m_ui.sperrlist->hide();
         m_ui.Print2->hide();
         m_ui.sperrlistdruck->setText(QStringLiteral("0"));
+        tellUnrefreshedBranches();
     }
 }
 

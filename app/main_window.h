@@ -68,6 +68,13 @@ public:
     // Empties the record form and with it everything that acts on a shown guest: the
     // record buttons, the admission labels, the picture and the open guest's key.
     void clearRecordForm();
+    // The record form as last filled by a load or a store: typing since then counts
+    // as unsaved input, which a reset asks about first.
+    void markRecordFormSaved();
+    bool recordFormChanged() const;
+    // True when the form may be emptied: nothing unsaved, or the operator said "Ja" to
+    // "Ungespeicherte Eingaben verwerfen?". "Nein" gives the focus back to the form.
+    bool confirmDiscardRecordForm();
 
     // The focus action of suchfeld: while it shows the prompt, resets the guest view,
     // empties the field and shows nextsearch.
@@ -159,10 +166,15 @@ private:
     void fitGuestPicture();
     void focusSearchFieldAtEnd();
     void showBranchProgress(int done, int total);
+    // The server indicator and the stale flag after the requests of a branch load or
+    // refresh; failed: one of them did not complete.
+    void showServerState(const QString& branchKey, bool failed);
+    void tellUnrefreshedBranches();
     void hideBranchProgress();
 
     ConsoleContext m_context;
     MainWindowUi m_ui;
+    ReachabilityWatch m_watch; // the branch loads' requests: did the server answer?
     GuestDataService m_guestData;
     QTimer m_timer1;
     HeadOfficeSettings m_headOffice;
@@ -185,6 +197,10 @@ private:
     bool m_selectingInCode = false;
     int m_rowSelectedBeforePress = -1;
     QList<QPointer<QObject>> m_attachedParts;
+    GuestRecord m_formBaseline; // the form as last loaded or stored
+    bool m_dataStale = false;   // the last refresh did not reach the server
+    QStringList m_unrefreshed;  // branches a loop over all branches could not refresh
+    int m_branchRow = -1;       // the row of lics whose guests are loaded
 };
 
 } // namespace korvalo

@@ -418,6 +418,18 @@ void MainWindowUi::setupUi(QWidget* window) {
     }
     TextOK->setStyleSheet(QStringLiteral("color: white; background: #1e8c3a; border-radius: 4px;"));
     TextNO->setStyleSheet(QStringLiteral("color: white; background: #c0272d; border-radius: 4px;"));
+    sperreAbgelaufen = named(new QLabel(right), "sperreAbgelaufen");
+    datenStand = named(new QLabel(right), "datenStand");
+    for (QLabel* note : {sperreAbgelaufen, datenStand}) {
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignCenter);
+        note->setFont(scaled(note->font(), 1.1, true));
+        note->hide();
+    }
+    sperreAbgelaufen->setStyleSheet(QStringLiteral("color: #7a4b00; background: #fff3cd; padding: 4px;"));
+    datenStand->setStyleSheet(QStringLiteral("color: #7a1f1f; background: #fde2e2; padding: 4px;"));
+    decision->addWidget(sperreAbgelaufen, 1, 0);
+    decision->addWidget(datenStand, 2, 0);
     rightColumn->addLayout(decision);
 
     auto* editButtons = new QGridLayout;
@@ -516,10 +528,17 @@ void MainWindowUi::setupUi(QWidget* window) {
     branchProgress->setTextVisible(true);
     branchProgress->setFixedWidth(260);
     branchProgress->hide();
+    serverStatus = named(new QLabel(window), "serverStatus");
+    serverStatus->setFrameShape(QFrame::StyledPanel);
+    serverStatus->setContentsMargins(8, 0, 8, 0);
+    serverStatus->setFont(scaled(serverStatus->font(), 1.05, true));
+    serverStatus->setStyleSheet(QStringLiteral("background: #c0272d; color: white;"));
+    serverStatus->hide();
     auto* statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(0);
     statusRow->addWidget(meldung, 1);
+    statusRow->addWidget(serverStatus);
     statusRow->addWidget(branchProgress);
     outer->addLayout(statusRow);
 }

@@ -77,6 +77,12 @@ struct MainWindowUi {
     QLabel* regseit = nullptr;
     QLabel* TextOK = nullptr;
     QLabel* TextNO = nullptr;
+    // Lines of their own under the verdict: a block that has ended, and the time of
+    // the data when the server could not be asked.
+    QLabel* sperreAbgelaufen = nullptr;
+    QLabel* datenStand = nullptr;
+    // Beside the status line while the server does not answer.
+    QLabel* serverStatus = nullptr;
     QPushButton* SaveDatensatzN = nullptr;
     QPushButton* changedata = nullptr;
     QPushButton* deleteDatensatz = nullptr;

@@ -42,6 +42,11 @@ AdmissionCheck Check_Admission(QStringView reasonField, QStringView statusField,
         const QDate end = parseDate(status.end);
         if (end.isValid())
             check.pickerDate = end;
+        // The block lists drop such a guest the day after the end; the verdict keeps
+        // its caption but says so.
+        if (end.isValid() && end < today)
+            check.expiredNote =
+                QStringLiteral("Hinweis: Die Sperre ist seit %1 abgelaufen.").arg(formatDate(end.addDays(1)));
     }
     if (reasonField.size() >= 3) {
         const QString reason = blockentry::shownReason(reasonField);

@@ -28,6 +28,9 @@ struct AdmissionCheck {
     std::optional<QString> reasonBox;
     bool untickIndefinite = false; // Dsperre unticked (a stored end date); otherwise it keeps its state
     QDate pickerDate;              // DDatum: the stored end date, else today plus 12 months
+    // A block whose end date has passed: the caption stays, and a line of its own
+    // under it says since when ("Hinweis: Die Sperre ist seit <Tag> abgelaufen.").
+    QString expiredNote;
 };
 
 // Check_Admission on field 14 (block reason, "123" for each blank) and field 15

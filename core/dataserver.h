@@ -23,6 +23,27 @@ public:
 // made within connectTimeoutMs, when no byte has arrived for idleSeconds, or after
 // totalTimeoutMs; a download that keeps making progress runs to its end within that
 // cap.
+// Passes every request on and counts those that did not complete, so a window can
+// tell whether what it shows was just fetched or comes from its local copies.
+class ReachabilityWatch final : public DataServer {
+public:
+    explicit ReachabilityWatch(DataServer& inner) : m_inner(inner) {}
+    Reply Get_Text(const QByteArray& address) override {
+        Reply reply = m_inner.Get_Text(address);
+        if (!reply.completed)
+            ++m_failures;
+        return reply;
+    }
+    bool Download_File(const QByteArray& address, const QString& file) override {
+        return m_inner.Download_File(address, file);
+    }
+    int failures() const { return m_failures; }
+
+private:
+    DataServer& m_inner;
+    int m_failures = 0;
+};
+
 struct HttpSettings {
     int connectTimeoutMs = 5000;
     int totalTimeoutMs = 10 * 60 * 1000;

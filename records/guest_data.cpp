@@ -69,6 +69,12 @@ bool GuestDataService::hasCache(const QString& branchKey) const {
     return QFile::exists(m_folders.branchCache(branchKey));
 }
 
+QString GuestDataService::downloadTime(const QString& branchKey) const {
+    const QString at = ProfileStore::Read_Profile(m_folders.svrIni(), QStringLiteral("temp"),
+                                                  QStringLiteral("timestamp") + branchKey, QString());
+    return at.startsWith(QLatin1StringView("01.01.2000")) ? QString() : at;
+}
+
 bool GuestDataService::Download_GuestData(const QString& branchKey) {
     if (!isSingleSegment(branchKey))
         return false;

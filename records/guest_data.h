@@ -32,6 +32,8 @@ public:
     QStringList Read_FilesLics() const;
 
     bool hasCache(const QString& branchKey) const;
+    // The local date and time of the branch's last download; empty when there was none.
+    QString downloadTime(const QString& branchKey) const;
     // Download_GuestData: data\<key>.ini := the server's file, download time := now.
     // False when the request did not complete or the server answered with an error
     // status (nothing changed).

@@ -198,6 +198,9 @@ bool RecordEditor::newRecordFieldsAccepted() {
 void RecordEditor::SaveDatensatzN_Click() {
     const QString key = m_main.currentBranchKey();
     GuestRecord record = fields();
+    // The document chosen is stored with the new guest, as a change stores it.
+    if (const std::optional<QString> document = ed::documentField(m_main.ui().Dokument->currentIndex()))
+        record[FieldDocument] = *document;
     switch (ed::checkCreate(key, record)) {
     case ed::CreateStart::NoBranch:
         Dialogs::information(&m_main, ed::kChooseBranchTitle, ed::kChooseBranchFirst);
@@ -222,7 +225,18 @@ void RecordEditor::SaveDatensatzN_Click() {
     if (outcome.listed()) {
         m_main.setEncodedIndex(outcome.encodedIndex);
         m_main.setOpenGuest(outcome.guest);
+        m_main.markRecordFormSaved();
         guestListChanged();
+    }
+    switch (outcome.result) {
+    case RecordStore::Result::Refused:
+    case RecordStore::Result::UploadFailed:
+    case RecordStore::Result::TooLong:
+        // Nothing was stored: the form keeps its input and may be sent again.
+        m_main.ui().SaveDatensatzN->show();
+        break;
+    default:
+        break;
     }
 }
 
@@ -257,6 +271,7 @@ std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
     if (outcome.listed()) {
         m_main.setEncodedIndex(outcome.encodedIndex);
         m_main.setOpenGuest(outcome.guest);
+        m_main.markRecordFormSaved();
         guestListChanged();
     }
     m_changeMode = false;
