@@ -1,8 +1,8 @@
 #include "app/main_window_ui.h"
 
-#include "widgets/title_strip.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
+#include "widgets/title_strip.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -247,9 +247,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     resultArea->addWidget(sperrlist, 0, 0);
     resultArea->addWidget(GBild, 0, 0);
     // Keeps its place while all three are hidden.
-    auto* placeholder = new QWidget(results);
-    placeholder->setMinimumHeight(120);
-    resultArea->addWidget(placeholder, 0, 0);
+    resultArea->setRowMinimumHeight(0, 120);
     Ergebnisse->hide();
     sperrlist->hide();
     GBild->hide();

@@ -8,6 +8,7 @@
 #include "app/status_texts.h"
 #include "blocks/printer.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -117,10 +118,11 @@ class TestBlockLists : public QObject {
     const MainWindowUi& ui() const { return main->ui(); }
     QString meldung() const { return ui().meldung->text(); }
     QStringList blockList() const { return ui().sperrlistModel->stringList(); }
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-    void clickRow(QListView* list, int row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(row, 0)).center());
+    void click(QWidget* w, std::source_location at = std::source_location::current()) {
+        userClickAt(w, defaultPoint(w), Qt::LeftButton, {}, at);
+    }
+    void clickRow(QListView* list, int row, std::source_location at = std::source_location::current()) {
+        userClickRow(list, row, at);
     }
 
     // The PDF the last printout went to, as the status line names it.
@@ -206,12 +208,12 @@ private Q_SLOTS:
         openConsole();
         main->chooseBranch(0);
         // A blocked guest before: nothing of its block may stay.
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         typeKeys(ui().suchfeld, u"vorher"_s);
         click(ui().suchen);
         QVERIFY(shownIn(main.get(), ui().TextNO));
 
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         typeKeys(ui().suchfeld, u"probe paula"_s);
         click(ui().suchen);
         QCOMPARE(ui().datarecord[FieldIndex]->text(), u"GAST01"_s);
@@ -403,8 +405,11 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages.first(), simplified(expected));
 
-        // A branch printout afterwards is one of the loaded branch again.
+        // A branch printout afterwards is one of the loaded branch again: the
+        // printout hid the list and its buttons, choosing the branch brings them back.
         if (withBlocks) {
+            QVERIFY(!ui().Sperrliste->isVisible());
+            clickRow(ui().lics, 1);
             click(ui().Sperrliste);
             click(ui().Print2);
             QCOMPARE(main->printtext().at(2), u"der Filiale - 22222   Zweitort"_s);

@@ -7,6 +7,7 @@
 #include "app/start_window.h"
 #include "blocks/guest_search.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -98,16 +100,16 @@ class TestSearch : public QObject {
     // Clicks into the search field (which clears the prompt) and types text over
     // whatever it holds.
     void type(const QString& text) {
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         ui().suchfeld->selectAll();
         typeKeys(ui().suchfeld, text);
     }
-    void clickSearch() { QTest::mouseClick(ui().suchen, Qt::LeftButton); }
+    void clickSearch(std::source_location at = std::source_location::current()) {
+        userClick(ui().suchen, at);
+    }
     void pressEnter() { QTest::keyClick(ui().suchfeld, Qt::Key_Return); }
-    void clickResult(int row) {
-        QListView* list = ui().Ergebnisse;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(ui().ergebnisseModel->index(row)).center());
+    void clickResult(int row, std::source_location at = std::source_location::current()) {
+        userClickRow(ui().Ergebnisse, row, at);
     }
     QString loadedIndex() const { return ui().datarecord[FieldIndex]->text(); }
 
@@ -259,6 +261,46 @@ private Q_SLOTS:
         QCOMPARE(loadedIndex(), u"IDXA001"_s);
     }
 
+    // The lists answer the mouse where the user sees them: a click on a branch loads
+    // it, the wheel and the scroll bar move the guest list, a click or a double
+    // click on a guest or a search result opens it.
+    void listsByMouse() {
+        QList<GuestRecord> guests = branchAGuests();
+        for (int i = 0; i < 150; ++i)
+            guests << guest(u"IDXB%1"_s.arg(i, 3, 10, QLatin1Char('0')),
+                            u"Gast%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"Otto"_s, u"01.01.1970"_s,
+                            u"Halle"_s, open());
+        h->setGuests(kBranchA, guests);
+        openConsole();
+
+        QVERIFY(userClickRow(ui().lics, 0));
+        QCOMPARE(main->spielerdata().size(), 156);
+        QListView* list = ui().Ergebnisse;
+        QVERIFY(list->isVisible());
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+
+        QVERIFY(userWheelAt(list->viewport(), list->viewport()->rect().center(), -2));
+        const int wheeled = bar->value();
+        QVERIFY2(wheeled > 0, "the wheel did not scroll the guest list");
+        // Below the handle of the scroll bar: one page further down.
+        QVERIFY(userClickAt(bar, QPoint(bar->width() / 2, bar->height() - bar->width() - 4)));
+        QVERIFY(bar->value() > wheeled);
+
+        const QModelIndex shownFirst = list->indexAt(QPoint(4, 4));
+        QVERIFY(shownFirst.row() > 0);
+        const QString entry = results().at(shownFirst.row() + 1);
+        QVERIFY(userClickRow(list, shownFirst.row() + 1));
+        QVERIFY(entry.endsWith(loadedIndex()));
+
+        type(u"müller"_s);
+        clickSearch();
+        QCOMPARE(results().size(), 2);
+        QVERIFY(userDoubleClickRow(list, 1));
+        QCOMPARE(loadedIndex(), u"IDXA001"_s);
+    }
+
     // Every search asks for the server's time stamp; newer data replaces the guest
     // list before the words are looked for, and the editor can merge what it holds.
     void freshDataBeforeSearch() {
@@ -368,11 +410,11 @@ private Q_SLOTS:
                 progress << shown;
         });
 
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton); // the prompt goes, nextsearch comes
+        userClick(ui().suchfeld); // the prompt goes, nextsearch comes
         QVERIFY(shownIn(main.get(), ui().nextsearch));
         QCOMPARE(ui().nextsearch->text(), u"In allen Filialen suchen"_s);
         typeKeys(ui().suchfeld, u"oz"_s);
-        QTest::mouseClick(ui().nextsearch, Qt::LeftButton);
+        userClick(ui().nextsearch);
 
         QCOMPARE(progress, QStringList({u"Filiale 1 von 3"_s, u"Filiale 2 von 3"_s}));
         QVERIFY(!shownIn(main.get(), ui().branchProgress));
@@ -387,7 +429,7 @@ private Q_SLOTS:
         QCOMPARE(ui().nstxt->text(), u"oz"_s);
 
         progress.clear();
-        QTest::mouseClick(ui().weitersuchen, Qt::LeftButton);
+        userClick(ui().weitersuchen);
         QCOMPARE(progress, QStringList{u"Filiale 3 von 3"_s});
         QCOMPARE(main->currentBranchKey(), kBranchC);
         QCOMPARE(results().size(), 2);
@@ -398,10 +440,10 @@ private Q_SLOTS:
 
         // Nowhere: every branch is visited and the last one stays loaded.
         main->chooseBranch(0);
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         typeKeys(ui().suchfeld, u"niemand"_s);
         progress.clear();
-        QTest::mouseClick(ui().nextsearch, Qt::LeftButton);
+        userClick(ui().nextsearch);
         QCOMPARE(progress, QStringList({u"Filiale 1 von 3"_s, u"Filiale 2 von 3"_s, u"Filiale 3 von 3"_s}));
         QCOMPARE(main->currentBranchKey(), kBranchC);
         QCOMPARE(meldung(), u"Kein Datensatz gefunden !"_s);

@@ -8,6 +8,7 @@
 #include "platform/user_name.h"
 #include "platform/virtual_store.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,12 +127,12 @@ private Q_SLOTS:
             form.show();
             // Saving with a field left empty is refused with a note.
             QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("base")), base);
-            QTest::mouseClick(button(&form, "save"), Qt::LeftButton);
+            userClick(button(&form, "save"));
             if (!form.isVisible())
                 return form.result();
             QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("accountId")), kAccountId);
             QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("accountFolder")), kFolder);
-            QTest::mouseClick(button(&form, "save"), Qt::LeftButton);
+            userClick(button(&form, "save"));
             return form.result();
         };
         StartWindow start(*h.context);
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(h.folders().oasis2Ini()), reachable);
 
         start.show();
-        QTest::mouseClick(button(&start, "Command1"), Qt::LeftButton);
+        userClick(button(&start, "Command1"));
         MainWindow* main = start.mainWindow();
         QVERIFY(main);
         QVERIFY(main->isVisible());
@@ -160,7 +161,7 @@ private Q_SLOTS:
         h.context->account = AccountConfig{};
         h.answer = [](QDialog& form) {
             form.show();
-            QTest::mouseClick(button(&form, "cancel"), Qt::LeftButton);
+            userClick(button(&form, "cancel"));
             return form.result();
         };
         StartWindow start(*h.context);
@@ -188,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(start.Form_Load());
         start.show();
         QVERIFY(QTest::qWaitForWindowExposed(&start));
-        QTest::mouseClick(button(&start, "Command1"), Qt::LeftButton);
+        userClick(button(&start, "Command1"));
 
         MainWindow* main = start.mainWindow();
         IdConsoleWindow* id = start.idConsole();
@@ -205,7 +206,7 @@ private Q_SLOTS:
 
         if (!bid.isEmpty()) {
             // "KORVALO" goes back to the main window for good.
-            QTest::mouseClick(button(id, "Command4"), Qt::LeftButton);
+            userClick(button(id, "Command4"));
             QVERIFY(main->isVisible());
             QVERIFY(!id->isVisible());
             QCOMPARE(ProfileStore::Read_Profile(h.folders().svrIni(), QStringLiteral("start"),
@@ -215,7 +216,7 @@ private Q_SLOTS:
 
         // The close picture ends the console.
         QWidget* rx = main->findChild<QWidget*>(QStringLiteral("RX"));
-        QTest::mouseClick(rx, Qt::LeftButton);
+        userClick(rx);
         QCOMPARE(h.exitCodes, QList<int>{0});
     }
 };
