@@ -1,9 +1,10 @@
 #include "app/console_context.h"
-#include "widgets/dialogs.h"
 #include "app/start_window.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "widgets/dialogs.h"
+#include "widgets/translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("korvalo2_svr"));
     QApplication::setApplicationVersion(QStringLiteral("4.2.1"));
     QApplication::setQuitOnLastWindowClosed(false);
+    installGermanTranslation(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KORVALO-Spielerschutz Main System"));

@@ -313,7 +313,21 @@ void MainWindowUi::setupUi(QWidget* window) {
         auto* reasonRow = new QHBoxLayout(reason);
         Sperrgrund = named(new QLineEdit(reason), "Sperrgrund");
         Sperrgrund->setMaxLength(65);
-        reasonRow->addWidget(Sperrgrund);
+        reasonRow->addWidget(Sperrgrund, 1);
+        sperrgrundCount = named(new QLabel(reason), "sperrgrundCount");
+        sperrgrundCount->setToolTip(
+            QStringLiteral("Benutzte Zeichen von höchstens %1").arg(Sperrgrund->maxLength()));
+        sperrgrundCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Wide enough for "65/65", so the box does not move while typing.
+        sperrgrundCount->setMinimumWidth(
+            sperrgrundCount->fontMetrics().horizontalAdvance(QStringLiteral("65/65 ")));
+        reasonRow->addWidget(sperrgrundCount);
+        const auto showCount = [this] {
+            sperrgrundCount->setText(
+                QStringLiteral("%1/%2").arg(Sperrgrund->text().size()).arg(Sperrgrund->maxLength()));
+        };
+        QObject::connect(Sperrgrund, &QLineEdit::textChanged, sperrgrundCount, showCount);
+        showCount();
         blockBox->addWidget(reason);
 
         auto* note =

@@ -97,6 +97,7 @@ struct MainWindowUi {
     QCheckBox* Dsperre = nullptr;
     QDateEdit* DDatum = nullptr;
     QLineEdit* Sperrgrund = nullptr;
+    QLabel* sperrgrundCount = nullptr; // "12/65": characters of the reason used
     QPushButton* blockCommand2 = nullptr; // objectName "Command2": "Sperre eintragen"
     QPushButton* Command7 = nullptr;
     QLabel* Label68 = nullptr;

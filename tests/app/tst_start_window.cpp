@@ -170,6 +170,36 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(h.folders().accountIni()));
     }
 
+    // The account form by keys: Enter in a field saves (the default button), Esc
+    // cancels and ends.
+    void accountFormByKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
+    }
+    void accountFormByKeys() {
+        QFETCH(int, key);
+        QFETCH(bool, saved);
+        ConsoleHarness h;
+        h.context->account = AccountConfig{};
+        h.answer = [&](QDialog& form) {
+            form.show();
+            QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("base")), h.server.base());
+            QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("accountId")), kAccountId);
+            auto* folder = form.findChild<QLineEdit*>(QStringLiteral("accountFolder"));
+            userClick(folder);
+            QTest::keyClicks(folder, kFolder);
+            QTest::keyClick(folder, Qt::Key(key));
+            return form.result();
+        };
+        StartWindow start(*h.context);
+        QCOMPARE(start.Form_Load(), saved);
+        QCOMPARE(QFileInfo::exists(h.folders().accountIni()), saved);
+        QCOMPARE(h.exitCodes, saved ? QList<int>{} : QList<int>{0});
+    }
+
     // svr.ini start/BID chooses the window shown; the main window loads either way.
     void login_data() {
         QTest::addColumn<QString>("bid");

@@ -83,6 +83,14 @@ inline QWindow* windowOf(const QWidget* target, QPoint point, QPoint& inWindow) 
 
 } // namespace detail
 
+// A click into a window that is not active activates it, as the desktop does.
+inline void activateForClick(QWindow* window) {
+    if (QGuiApplication::focusWindow() == window)
+        return;
+    window->requestActivate();
+    (void)QTest::qWaitForWindowActive(window, 1000);
+}
+
 // Press and release of the button at point of target, through the window.
 inline bool userClickAt(QWidget* target, QPoint point, Qt::MouseButton button = Qt::LeftButton,
                         Qt::KeyboardModifiers modifiers = {},
@@ -91,6 +99,7 @@ inline bool userClickAt(QWidget* target, QPoint point, Qt::MouseButton button = 
         return false;
     QPoint inWindow;
     QWindow* window = detail::windowOf(target, point, inWindow);
+    activateForClick(window);
     QTest::mousePress(window, button, modifiers, inWindow);
     QTest::mouseRelease(window, button, modifiers, inWindow);
     return true;
@@ -107,6 +116,7 @@ inline bool userDoubleClickAt(QWidget* target, QPoint point,
         return false;
     QPoint inWindow;
     QWindow* window = detail::windowOf(target, point, inWindow);
+    activateForClick(window);
     QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
     return true;
 }
