@@ -1,9 +1,8 @@
 #include "app/main_window.h"
 
-#include "widgets/dialogs.h"
 #include "app/startup_steps.h"
+#include "app/status_line.h"
 #include "app/status_texts.h"
-#include "widgets/title_strip.h"
 #include "blocks/admission.h"
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"
@@ -12,6 +11,8 @@
 #include "records/guest_list.h"
 #include "settings/password_prompt.h"
 #include "settings/service_code.h"
+#include "widgets/dialogs.h"
+#include "widgets/title_strip.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -429,7 +430,7 @@ void MainWindow::Reset_GuestView() {
 }
 
 void MainWindow::setMeldung(const QString& text, bool paint) {
-    m_ui.meldung->setText(text);
+    showStatus(m_ui.meldung, text); // errors in red
     if (paint)
         m_ui.meldung->repaint();
 }

@@ -1,5 +1,7 @@
 #include "app/main_window_ui.h"
 
+#include "app/status_line.h"
+
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
 #include "widgets/title_strip.h"
@@ -523,7 +525,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     meldung->setMinimumHeight(28);
     meldung->setContentsMargins(8, 0, 8, 0);
     meldung->setFont(scaled(meldung->font(), 1.05, true));
-    meldung->setStyleSheet(QStringLiteral("background: #eef2f7; color: #1f3a5f;"));
+    showStatus(meldung, QString());
     branchProgress = named(new QProgressBar(window), "branchProgress");
     branchProgress->setFormat(QStringLiteral("Filiale %v von %m"));
     branchProgress->setTextVisible(true);
