@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -150,13 +151,20 @@ void MainWindowUi::setupUi(QWidget* window) {
     RX = titleStrip->rx();
     outer->addWidget(titleStrip);
 
-    auto* body = new QWidget(window);
+    // Everything between the title strip and the status line scrolls when the window
+    // is smaller than its content (down to 1024x600); the two strips stay in place.
+    bodyScroll = new QScrollArea(window);
+    bodyScroll->setObjectName(QStringLiteral("bodyScroll"));
+    bodyScroll->setFrameShape(QFrame::NoFrame);
+    bodyScroll->setWidgetResizable(true);
+    auto* body = new QWidget(bodyScroll);
     body->setObjectName(QStringLiteral("body"));
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 10, 10, 6);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
-    outer->addWidget(body, 1);
+    bodyScroll->setWidget(body);
+    outer->addWidget(bodyScroll, 1);
 
     // ---- Left column: branches and functions ------------------------------------
     auto* left = new QWidget(body);

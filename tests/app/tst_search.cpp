@@ -4,10 +4,12 @@
 // reference data server.
 
 #include "app/main_window.h"
+#include "app/main_window_ui.h"
 #include "app/start_window.h"
 #include "blocks/guest_search.h"
 #include "tests/app/console_harness.h"
 #include "tests/support/user_input.h"
+#include "widgets/title_strip.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -299,6 +302,64 @@ private Q_SLOTS:
         QCOMPARE(results().size(), 2);
         QVERIFY(userDoubleClickRow(list, 1));
         QCOMPARE(loadedIndex(), u"IDXA001"_s);
+    }
+
+    // From 1280x720 up the window shows everything without scrolling; below, down to
+    // 1024x600, the area between the title strip and the status line scrolls, and
+    // each control can be scrolled to and clicked. The admission verdict, a long
+    // block reason included, always gets the height its wrapped lines need.
+    void windowSizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("scrolls"); // 1 yes, 0 no, -1 as the content needs
+        QTest::newRow("800x480") << QSize(800, 480) << 1;
+        QTest::newRow("1024x600") << QSize(1024, 600) << -1;
+        QTest::newRow("1280x720") << QSize(1280, 720) << 0;
+        QTest::newRow("1366x768") << QSize(1366, 768) << 0;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 0;
+    }
+    void windowSizes() {
+        QFETCH(QSize, size);
+        QFETCH(int, scrolls);
+        QList<GuestRecord> guests = branchAGuests();
+        guests[2][FieldBlockReason] =
+            u"Randale123im123Spielraum123und123Bedrohung123des123Personals123am123Tresen"_s;
+        h->setGuests(kBranchA, guests);
+        openConsole();
+        main->chooseBranch(0);
+        type(u"schmidt"_s);
+        clickSearch();
+        QCOMPARE(loadedIndex(), u"IDXA003"_s);
+        QVERIFY(ui().TextNO->isVisible());
+
+        main->resize(size);
+        QTRY_COMPARE(main->size(), size);
+        QTRY_COMPARE(ui().bodyScroll->viewport()->height(),
+                     size.height() - ui().titleStrip->height() - ui().meldung->height() -
+                         (ui().bodyScroll->horizontalScrollBar()->isVisible()
+                              ? ui().bodyScroll->horizontalScrollBar()->height()
+                              : 0));
+        QVERIFY(ui().meldung->isVisible());
+        const auto barShown = [this] {
+            return ui().bodyScroll->horizontalScrollBar()->isVisible() ||
+                   ui().bodyScroll->verticalScrollBar()->isVisible();
+        };
+        if (scrolls == 1)
+            QTRY_VERIFY(barShown());
+        if (scrolls == 0) {
+            QTest::qWait(20);
+            QVERIFY(!barShown());
+        }
+
+        QLabel* verdict = ui().TextNO;
+        ui().bodyScroll->ensureWidgetVisible(verdict, 0, 0);
+        QVERIFY(verdict->height() >= verdict->heightForWidth(verdict->width()));
+        const QRect inViewport(verdict->mapTo(ui().bodyScroll->viewport(), QPoint(0, 0)), verdict->size());
+        QVERIFY(ui().bodyScroll->viewport()->rect().contains(inViewport));
+
+        for (QWidget* control : std::initializer_list<QWidget*>{ui().sperr_butt, ui().lics, ui().suchen}) {
+            ui().bodyScroll->ensureWidgetVisible(control);
+            QVERIFY(reachable(control, control->rect().center()));
+        }
     }
 
     // Every search asks for the server's time stamp; newer data replaces the guest
