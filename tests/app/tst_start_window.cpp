@@ -109,6 +109,30 @@ private Q_SLOTS:
         QVERIFY(platform::isConsoleRunning(h.context->instanceName));
     }
 
+    // A second start brings the running console's window to the front, also from
+    // the task bar, and ends.
+    void secondStartBringsFirstToFront() {
+        ConsoleHarness h;
+        h.setBranchList({QStringLiteral("12345---Neustadt---AB12C---01.02.2020")});
+        StartWindow first(*h.context);
+        QVERIFY(first.Form_Load());
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        userClick(button(&first, "Command1"));
+        MainWindow* main = first.mainWindow();
+        QVERIFY(main && main->isVisible());
+        main->showMinimized();
+        QTRY_VERIFY(main->isMinimized());
+
+        StartWindow second(*h.context);
+        QVERIFY(!second.Form_Load());
+        QVERIFY(second.foundRunningConsole());
+        QCOMPARE(h.exitCodes, QList<int>{0});
+        QTRY_VERIFY(!main->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main));
+        QVERIFY(!first.isVisible());
+    }
+
     // Without account data a form asks for it and account.ini keeps it; an address
     // that leads nowhere still gives a working, empty console.
     void firstStartAsksForAccount_data() {
