@@ -260,7 +260,7 @@ private Q_SLOTS:
         c.h.answer = [](QDialog& prompt) {
             prompt.show();
             EditingConsole::typeKeys(prompt.findChild<QLineEdit*>(u"Text1"_s), u"Sperr3"_s);
-            QTest::mouseClick(prompt.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+            userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
             return prompt.result();
         };
         QVERIFY(c.start());
