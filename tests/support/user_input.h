@@ -11,8 +11,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
-#include <QPointer>
-#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -128,7 +126,7 @@ inline bool userWheelAt(QWidget* target, QPoint point, int notches,
     if (!reachable(target, point, at))
         return false;
     const QPoint global = target->mapToGlobal(point);
-    QPointer<QWidget> under = widgetUnder(target, point);
+    QWidget* under = widgetUnder(target, point);
     QWheelEvent wheel(QPointF(under->mapFromGlobal(global)), QPointF(global), QPoint(),
                       QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(under, &wheel);
