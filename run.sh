@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 korvalo_install_missing
-korvalo_build
+# Only the programs started here; tests and benchmarks are built by ./test.sh.
+korvalo_build korvalo2_svr korvalo_dataserver korvalo_demo
 
 RUN_DIR="$PWD/.run"
 ROOT="$RUN_DIR/server"
@@ -13,6 +14,16 @@ export KORVALO_HOME="$RUN_DIR/home"
 PORT="${KORVALO_PORT:-8470}"
 BASE="http://127.0.0.1:$PORT/"
 mkdir -p "$KORVALO_HOME"
+
+# One console per data folder: a console already running on this folder comes to
+# the front, and nothing else is started.
+KORVALO_INSTANCE="korvalo-$(printf '%s' "$KORVALO_HOME" | cksum | cut -d' ' -f1)"
+export KORVALO_INSTANCE
+if build/bin/korvalo2_svr --bring-to-front 2>/dev/null; then
+  echo "KORVALO läuft bereits für den Datenordner $KORVALO_HOME - das Fenster wurde nach vorn geholt."
+  echo "(KORVALO is already running for this data folder; its window was brought to the front.)"
+  exit 0
+fi
 
 PICTURES="$RUN_DIR/pictures"
 if [ ! -f "$ROOT/accounts.ini" ]; then

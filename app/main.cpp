@@ -3,19 +3,44 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "platform/single_instance.h"
 #include "widgets/dialogs.h"
+#include "widgets/translation.h"
 #include "widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
 using namespace korvalo;
 
+namespace {
+
+// --bring-to-front: brings a running console to the front; exit code 0 when one runs,
+// 1 otherwise. Needs no display.
+std::optional<int> bringRunningToFront(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bring-to-front") == 0) {
+            QCoreApplication app(argc, argv);
+            return platform::raiseRunningConsole() ? 0 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (const std::optional<int> code = bringRunningToFront(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvalo2_svr"));
     QApplication::setApplicationVersion(QStringLiteral("4.2.1"));
     QApplication::setQuitOnLastWindowClosed(false);
+    installGermanTranslation(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KORVALO-Spielerschutz Main System"));
@@ -27,7 +52,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption folderOption(QStringLiteral("folder"),
                                           QStringLiteral("Kundenordner auf dem Datenserver (AccountFolder)."),
                                           QStringLiteral("NAME"));
-    parser.addOptions({baseOption, accountOption, folderOption});
+    const QCommandLineOption frontOption(
+        QStringLiteral("bring-to-front"),
+        QStringLiteral("Holt eine laufende Konsole nach vorn (Ende 0) oder endet mit 1, wenn keine läuft."));
+    parser.addOptions({baseOption, accountOption, folderOption, frontOption});
     parser.process(app);
 
     const LocalFolders folders = LocalFolders::fromEnvironment();
@@ -44,8 +72,11 @@ int main(int argc, char** argv) {
     const ConsoleContext context{clock, keys, server, folders, account};
 
     StartWindow start(context);
-    if (!start.Form_Load() || Dialogs::programEnding())
+    if (!start.Form_Load() || Dialogs::programEnding()) {
+        if (start.foundRunningConsole())
+            std::fputs("KORVALO läuft bereits - das laufende Fenster wurde nach vorn geholt.\n", stderr);
         return Dialogs::exitCode();
+    }
     start.show();
     const int code = QApplication::exec();
     return Dialogs::programEnding() ? Dialogs::exitCode() : code;

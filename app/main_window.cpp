@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/startup_steps.h"
+#include "app/status_line.h"
 #include "app/status_texts.h"
 #include "blocks/admission.h"
 #include "blocks/block_list_print.h"
@@ -515,7 +516,7 @@ void MainWindow::clearRecordForm() {
 }
 
 void MainWindow::setMeldung(const QString& text, bool paint) {
-    m_ui.meldung->setText(text);
+    showStatus(m_ui.meldung, text); // errors in red
     if (paint)
         m_ui.meldung->repaint();
 }

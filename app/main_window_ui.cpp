@@ -1,5 +1,8 @@
 #include "app/main_window_ui.h"
 
+#include "app/status_line.h"
+
+#include "blocks/block_entry.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
 #include "widgets/password_box.h"
@@ -19,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -149,13 +153,20 @@ void MainWindowUi::setupUi(QWidget* window) {
     RX = titleStrip->rx();
     outer->addWidget(titleStrip);
 
-    auto* body = new QWidget(window);
+    // Everything between the title strip and the status line scrolls when the window
+    // is smaller than its content (down to 1024x600); the two strips stay in place.
+    bodyScroll = new QScrollArea(window);
+    bodyScroll->setObjectName(QStringLiteral("bodyScroll"));
+    bodyScroll->setFrameShape(QFrame::NoFrame);
+    bodyScroll->setWidgetResizable(true);
+    auto* body = new QWidget(bodyScroll);
     body->setObjectName(QStringLiteral("body"));
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 10, 10, 6);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
-    outer->addWidget(body, 1);
+    bodyScroll->setWidget(body);
+    outer->addWidget(bodyScroll, 1);
 
     // ---- Left column: branches and functions ------------------------------------
     auto* left = new QWidget(body);
@@ -248,9 +259,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     resultArea->addWidget(sperrlist, 0, 0);
     resultArea->addWidget(GBild, 0, 0);
     // Keeps its place while all three are hidden.
-    auto* placeholder = new QWidget(results);
-    placeholder->setMinimumHeight(120);
-    resultArea->addWidget(placeholder, 0, 0);
+    resultArea->setRowMinimumHeight(0, 120);
     Ergebnisse->hide();
     sperrlist->hide();
     GBild->hide();
@@ -315,7 +324,21 @@ void MainWindowUi::setupUi(QWidget* window) {
         auto* reason = new QGroupBox(QStringLiteral("Grund der internen Sperre"), Sperren);
         auto* reasonRow = new QHBoxLayout(reason);
         Sperrgrund = named(new QLineEdit(reason), "Sperrgrund");
-        reasonRow->addWidget(Sperrgrund);
+        reasonRow->addWidget(Sperrgrund, 1);
+        sperrgrundCount = named(new QLabel(reason), "sperrgrundCount");
+        sperrgrundCount->setToolTip(
+            QStringLiteral("Benutzte Zeichen von höchstens %1").arg(blockentry::kReasonMaxLength));
+        sperrgrundCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Wide enough for "65/65", so the box does not move while typing.
+        sperrgrundCount->setMinimumWidth(
+            sperrgrundCount->fontMetrics().horizontalAdvance(QStringLiteral("65/65 ")));
+        reasonRow->addWidget(sperrgrundCount);
+        const auto showCount = [this] {
+            sperrgrundCount->setText(
+                QStringLiteral("%1/%2").arg(Sperrgrund->text().size()).arg(blockentry::kReasonMaxLength));
+        };
+        QObject::connect(Sperrgrund, &QLineEdit::textChanged, sperrgrundCount, showCount);
+        showCount();
         blockBox->addWidget(reason);
 
         auto* note =
@@ -522,7 +545,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     meldung->setMinimumHeight(28);
     meldung->setContentsMargins(8, 0, 8, 0);
     meldung->setFont(scaled(meldung->font(), 1.05, true));
-    meldung->setStyleSheet(QStringLiteral("background: #eef2f7; color: #1f3a5f;"));
+    showStatus(meldung, QString());
     branchProgress = named(new QProgressBar(window), "branchProgress");
     branchProgress->setFormat(QStringLiteral("Filiale %v von %m"));
     branchProgress->setTextVisible(true);

@@ -16,6 +16,7 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QStringListModel;
 class QWidget;
 
@@ -28,6 +29,7 @@ class TitleStrip;
 // objectName; control arrays carry name + "_" + index.
 struct MainWindowUi {
     TitleStrip* titleStrip = nullptr;
+    QScrollArea* bodyScroll = nullptr; // all between the title strip and the status line
     QLabel* versinfo = nullptr;
     PictureBox* Down = nullptr;
     PictureBox* RX = nullptr;
@@ -103,6 +105,7 @@ struct MainWindowUi {
     QCheckBox* Dsperre = nullptr;
     QDateEdit* DDatum = nullptr;
     QLineEdit* Sperrgrund = nullptr;
+    QLabel* sperrgrundCount = nullptr;    // "12/65": characters of the reason used
     QPushButton* blockCommand2 = nullptr; // objectName "Command2": "Sperre eintragen"
     QPushButton* Command7 = nullptr;
     QLabel* Label68 = nullptr;

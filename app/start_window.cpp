@@ -1,15 +1,15 @@
 #include "app/start_window.h"
 
 #include "app/account_setup.h"
-#include "widgets/dialogs.h"
 #include "app/main_window.h"
 #include "app/startup_steps.h"
-#include "widgets/title_strip.h"
 #include "core/profilestore.h"
 #include "idconsole/id_console.h"
 #include "platform/user_name.h"
 #include "platform/virtual_store.h"
 #include "records/record_editor.h"
+#include "widgets/dialogs.h"
+#include "widgets/title_strip.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -114,9 +114,12 @@ QString StartWindow::versionLine() {
 
 bool StartWindow::Form_Load() {
     if (!m_instance.claim()) {
+        // The running console comes to the front instead.
+        m_foundRunning = platform::raiseRunningConsole(m_instance.name());
         Dialogs::endProgram();
         return false;
     }
+    m_instance.setRaiseHandler([this] { bringToFront(); });
 
     const QString temp = m_context.folders.tempFolder();
     m_file1 = platform::removeFilesIn(temp);
@@ -204,6 +207,19 @@ void StartWindow::Command1_Click() {
     else
         m_main->show();
     hide();
+}
+
+void StartWindow::bringToFront() {
+    for (QWidget* window : {static_cast<QWidget*>(m_main.get()), static_cast<QWidget*>(m_idConsole.get()),
+                            static_cast<QWidget*>(this)}) {
+        if (!window || !window->isVisible())
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
 }
 
 void StartWindow::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,10 @@ public:
     UpdateCheckResult updateResult() const { return m_update; }
     // Files still in the temp folder after the start-up clean-up (File1).
     const QStringList& file1() const { return m_file1; }
+    // True when the load found a console running and handed over to it.
+    bool foundRunningConsole() const { return m_foundRunning; }
+    // A later start asked for this console: its shown window comes to the front.
+    void bringToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +60,7 @@ private:
     platform::SingleInstance m_instance;
     UpdateCheckResult m_update;
     QStringList m_file1;
+    bool m_foundRunning = false;
 
     TitleStrip* m_titleStrip;
     QFrame* m_picture1;

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "records/record_editor.h"
+#include "widgets/close_keys.h"
 #include "widgets/title_strip.h"
 
 #include <QCheckBox>
@@ -56,6 +57,7 @@ BlockPanelController::BlockPanelController(MainWindow& main, RecordEditor& edito
 
     connect(ui.sperr_butt, &QPushButton::clicked, this, &BlockPanelController::sperr_butt_Click);
     connect(ui.Picture6, &PictureBox::clicked, this, &BlockPanelController::Picture6_Click);
+    closeOnEscape(ui.Picture6, ui.Sperren);
     connect(ui.blockCommand2, &QPushButton::clicked, this, &BlockPanelController::Enter_Block);
     connect(ui.chip_save_1, &QPushButton::clicked, this, &BlockPanelController::chip_save_Click);
 

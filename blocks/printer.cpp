@@ -1,5 +1,7 @@
 #include "blocks/printer.h"
 
+#include "widgets/dialogs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -31,20 +33,35 @@ bool paint(QPrinter& printer, const QList<PrintPage>& pages, const QImage& logo)
             const double width = height * logo.width() / std::max(1, logo.height());
             painter.drawImage(QRectF(kLogoLeftMm * dotsPerMm, kLogoTopMm * dotsPerMm, width, height), logo);
         }
+        const double pageWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
         for (const PrintItem& item : pages.at(p).items) {
             QFont font(item.font);
             font.setPointSize(item.pointSize);
             painter.setFont(font);
             const QFontMetricsF metrics(painter.font(), painter.device());
+            // A text never runs off the page: what does not fit ends in "…".
+            const double left = item.x * dotsPerUnit;
+            const QString text = metrics.elidedText(item.text, Qt::ElideRight, pageWidth - left);
             // The position is the top of the text; Qt draws on the base line.
-            painter.drawText(QPointF(item.x * dotsPerUnit, item.y * dotsPerUnit + metrics.ascent()),
-                             item.text);
+            painter.drawText(QPointF(left, item.y * dotsPerUnit + metrics.ascent()), text);
         }
     }
     return painter.end();
 }
 
+// Asks before a long printout goes to paper; true to go on.
+bool confirmPages(qsizetype pages) {
+    return pages <= kPagesWithoutQuestion ||
+           Dialogs::question(nullptr, QStringLiteral("Frage"), pageCountQuestion(pages));
+}
+
+const QString kCancelled = QStringLiteral("Der Druck wurde abgebrochen.");
+
 } // namespace
+
+QString pageCountQuestion(qsizetype pages) {
+    return QStringLiteral("Es werden %1 Seiten gedruckt. Fortfahren?").arg(pages);
+}
 
 SystemPrinter::SystemPrinter(LocalFolders folders, const Clock& clock, QString documentName, Target target)
     : m_folders(std::move(folders)), m_clock(clock), m_documentName(std::move(documentName)),
@@ -69,6 +86,10 @@ PrintResult SystemPrinter::print(const QList<PrintPage>& pages) {
     if (m_target == Target::DefaultPrinterOrFile) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (!info.isNull()) {
+            if (!confirmPages(pages.size())) {
+                result.error = kCancelled;
+                return result;
+            }
             QPrinter printer(info, QPrinter::HighResolution);
             printer.setDocName(m_documentName);
             if (paint(printer, pages, m_logo)) {
@@ -77,6 +98,11 @@ PrintResult SystemPrinter::print(const QList<PrintPage>& pages) {
                 return result;
             }
         }
+    }
+
+    if (m_target == Target::PdfAsPrinter && !confirmPages(pages.size())) {
+        result.error = kCancelled;
+        return result;
     }
 
     // No printer (or it failed): keep the printout as a file.

@@ -18,6 +18,11 @@ struct PrintResult {
     QString error;       // why nothing was printed (done false)
 };
 
+// Longer printouts are asked for before they go to paper (a PDF is never asked for).
+inline constexpr int kPagesWithoutQuestion = 20;
+// The question before a printout of that many pages goes to a printer.
+QString pageCountQuestion(qsizetype pages);
+
 class Printer {
 public:
     virtual ~Printer() = default;
@@ -27,10 +32,14 @@ public:
 // Prints on the system's default printer. When there is none, or it cannot be
 // opened, the printout becomes a PDF file in the print folder of the local data
 // folder, named after the document with date and time
-// ("Sperrliste_2026-12-15_10-11-12.pdf"), so no printout is lost.
+// ("Sperrliste_2026-12-15_10-11-12.pdf"), so no printout is lost. Before more than
+// kPagesWithoutQuestion pages go to a printer, the dialog seam asks whether to go on.
+// A text longer than the room to the right edge of the page is cut with "…".
 class SystemPrinter final : public Printer {
 public:
-    enum class Target { DefaultPrinterOrFile, FileOnly };
+    // PdfAsPrinter: a PDF file in the print folder that is treated like paper (the
+    // page-count question is asked), for trying printouts without a printer.
+    enum class Target { DefaultPrinterOrFile, FileOnly, PdfAsPrinter };
 
     SystemPrinter(LocalFolders folders, const Clock& clock,
                   QString documentName = QStringLiteral("Sperrliste"),

@@ -19,6 +19,26 @@ bool isConsoleRunning(const QString& name) {
     return connected;
 }
 
+namespace {
+
+// What a later start sends over the socket; a mere look sends nothing.
+constexpr char kRaiseRequest[] = "raise\n";
+
+} // namespace
+
+bool raiseRunningConsole(const QString& name) {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write(kRaiseRequest);
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+    return true;
+}
+
 SingleInstance::SingleInstance(QString name) : m_name(std::move(name)) {}
 
 SingleInstance::~SingleInstance() = default;
@@ -36,16 +56,35 @@ bool SingleInstance::claim() {
         if (!server->listen(m_name))
             return false;
     }
-    // A peer only asks whether we are there; drop its connection at once.
+    // A peer asks whether we are there (and says nothing), or asks us to come to the
+    // front; each peer is read once and let go.
     QLocalServer* raw = server.get();
-    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw] {
+    const std::shared_ptr<std::function<void()>> raise = m_raise;
+    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, raise] {
         while (QLocalSocket* peer = raw->nextPendingConnection()) {
-            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            peer->disconnectFromServer();
+            const auto read = [peer, raise] {
+                if (!peer->canReadLine())
+                    return false;
+                const QByteArray request = peer->readLine();
+                if (request == kRaiseRequest && *raise)
+                    (*raise)();
+                peer->disconnectFromServer();
+                return true;
+            };
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, read);
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, [peer, read] {
+                read(); // a request and the hang-up may arrive together
+                peer->deleteLater();
+            });
+            read();
         }
     });
     m_server = std::move(server);
     return true;
+}
+
+void SingleInstance::setRaiseHandler(std::function<void()> handler) {
+    *m_raise = std::move(handler);
 }
 
 bool SingleInstance::isClaimed() const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -19,6 +20,10 @@ QString instanceName();
 // True when a console holds the socket of that name.
 bool isConsoleRunning(const QString& name = instanceName());
 
+// Asks the console holding the socket to bring its window to the front. False when
+// none runs.
+bool raiseRunningConsole(const QString& name = instanceName());
+
 // Holds the console's local socket for as long as it lives.
 class SingleInstance {
 public:
@@ -31,11 +36,14 @@ public:
     // behind by a console that ended abnormally is taken over.
     bool claim();
     bool isClaimed() const;
+    // Called when a later start asks this console to come to the front.
+    void setRaiseHandler(std::function<void()> handler);
     const QString& name() const { return m_name; }
 
 private:
     QString m_name;
     std::unique_ptr<QLocalServer> m_server;
+    std::shared_ptr<std::function<void()>> m_raise = std::make_shared<std::function<void()>>();
 };
 
 } // namespace korvalo::platform

@@ -1,8 +1,9 @@
 #include "records/char_picker_window.h"
 
 #include "app/main_window.h"
-#include "widgets/title_strip.h"
 #include "records/record_editor.h"
+#include "widgets/close_keys.h"
+#include "widgets/title_strip.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace korvalo {
@@ -157,6 +159,10 @@ CharPickerWindow* CharPickerController::showPicker() {
         m_window = new CharPickerWindow(&m_main);
         connect(m_window, &CharPickerWindow::ZeichenU_Click, this, &CharPickerController::ZeichenU_Click);
         connect(m_window->setend(), &PictureBox::clicked, this, &CharPickerController::setend_Click);
+        // Esc closes it from the main window, where the focus stays, and from itself.
+        QShortcut* fromMain = closeOnEscape(m_window->setend(), &m_main);
+        connect(m_window, &QObject::destroyed, fromMain, &QObject::deleteLater);
+        closeOnEscape(m_window->setend(), m_window);
         m_window->adjustSize();
     }
     m_window->show();
@@ -231,7 +237,11 @@ void CharPickerController::setend_Click() {
         return;
     CharPickerWindow* window = m_window;
     m_window = nullptr;
+    const bool wasActive = window->isActiveWindow();
     window->close(); // deletes it
+    // The keys go back to the main window.
+    if (wasActive)
+        m_main.activateWindow();
 }
 
 } // namespace korvalo

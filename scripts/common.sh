@@ -3,7 +3,7 @@
 
 KORVALO_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils xauth
 )

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -75,6 +76,17 @@ void Dialogs::error(QWidget* parent, const QString& title, const QString& text) 
 
 bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, Icon icon) {
     return showMessage(parent, {Kind::Question, icon, title, text});
+}
+
+void Dialogs::nameButtons(QDialogButtonBox& box) {
+    static const std::pair<QDialogButtonBox::StandardButton, const char16_t*> names[] = {
+        {QDialogButtonBox::Ok, u"OK"},          {QDialogButtonBox::Cancel, u"Abbrechen"},
+        {QDialogButtonBox::Yes, u"Ja"},         {QDialogButtonBox::No, u"Nein"},
+        {QDialogButtonBox::Save, u"Speichern"}, {QDialogButtonBox::Close, u"Schließen"}};
+    for (const auto& [which, name] : names) {
+        if (QPushButton* button = box.button(which))
+            button->setText(QString::fromUtf16(name));
+    }
 }
 
 int Dialogs::runModal(QDialog& dialog) {

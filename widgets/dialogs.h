@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace korvalo {
@@ -39,6 +40,10 @@ public:
     static void error(QWidget* parent, const QString& title, const QString& text);
     static bool question(QWidget* parent, const QString& title, const QString& text,
                          Icon icon = Icon::Question);
+
+    // Names the standard buttons of a dialog's button box in German ("OK",
+    // "Abbrechen", "Ja", "Nein", "Speichern", "Schließen"), whatever translation is loaded.
+    static void nameButtons(QDialogButtonBox& box);
 
     // Runs dialog modally (QDialog::exec unless replaced).
     static int runModal(QDialog& dialog);

@@ -1,7 +1,8 @@
 // Draws the main window into PNG files for the docs:
 //   korvalo_grab_console --base URL --account ID --folder NAME --out DIR [--row N]
 //                        [--pictures DIR]
-// Each picture at 1366x768 (NAME.png) and 1920x1080 (NAME_1920.png):
+// Each picture at 1366x768 (NAME.png), 1920x1080 (NAME_1920.png), and at the small
+// sizes 1280x720 (NAME_1280.png) and 1024x600 (NAME_1024.png):
 //   main_window    the branch in row N just chosen,
 //   block_list     its block list shown,
 //   blocked_guest  a blocked guest of it loaded (one with a block reason, and with a
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
     const QDir target(parser.value(options.out));
     const auto shoot = [&](const QString& name) {
         const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), name + QStringLiteral(".png")},
-                                                     {QSize(1920, 1080), name + QStringLiteral("_1920.png")}};
+                                                     {QSize(1920, 1080), name + QStringLiteral("_1920.png")},
+                                                     {QSize(1280, 720), name + QStringLiteral("_1280.png")},
+                                                     {QSize(1024, 600), name + QStringLiteral("_1024.png")}};
         for (const auto& [size, file] : sizes) {
             main.resize(size);
             main.show();

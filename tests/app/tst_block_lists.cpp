@@ -8,6 +8,7 @@
 #include "app/status_texts.h"
 #include "blocks/printer.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -117,10 +118,11 @@ class TestBlockLists : public QObject {
     const MainWindowUi& ui() const { return main->ui(); }
     QString meldung() const { return ui().meldung->text(); }
     QStringList blockList() const { return ui().sperrlistModel->stringList(); }
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-    void clickRow(QListView* list, int row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(row, 0)).center());
+    void click(QWidget* w, std::source_location at = std::source_location::current()) {
+        userClickAt(w, defaultPoint(w), Qt::LeftButton, {}, at);
+    }
+    void clickRow(QListView* list, int row, std::source_location at = std::source_location::current()) {
+        userClickRow(list, row, at);
     }
 
     // The PDF the last printout went to, as the status line names it.
@@ -206,12 +208,12 @@ private Q_SLOTS:
         openConsole();
         main->chooseBranch(0);
         // A blocked guest before: nothing of its block may stay.
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         typeKeys(ui().suchfeld, u"vorher"_s);
         click(ui().suchen);
         QVERIFY(shownIn(main.get(), ui().TextNO));
 
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         typeKeys(ui().suchfeld, u"probe paula"_s);
         click(ui().suchen);
         QCOMPARE(ui().datarecord[FieldIndex]->text(), u"GAST01"_s);
@@ -349,6 +351,75 @@ private Q_SLOTS:
         QVERIFY(shownIn(main.get(), ui().sperrlist));
     }
 
+    // A name longer than the page is wide is cut with "…" before the right edge;
+    // the lines around it print whole.
+    void longNameCutAtPageEdge() {
+        QString longName = u"Muster"_s;
+        for (int i = 0; i < 160; ++i)
+            longName += QChar(u'a' + i % 23); // "xy" would be dropped from the display
+        h->setGuests(kBranchA, {guest(u"IDX0001"_s, longName, u"Erika"_s, u"01.01.1970"_s, u"Halle"_s,
+                                      statusOf(u"2;-"_s))});
+        openConsole();
+        main->chooseBranch(0);
+        click(ui().Sperrliste);
+        click(ui().Print2);
+        const QString file = printedFile();
+        QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));
+        const QStringList page = pdfPages(file).value(0);
+        QCOMPARE(page.size(), 9);
+        const QString entry = page.at(6);
+        QVERIFY2(entry.endsWith(u'…'), qPrintable(entry));
+        QVERIFY2(entry.startsWith(longName.left(40)), qPrintable(entry));
+        QVERIFY(entry.size() < longName.size());
+        QCOMPARE(page.at(5), kRuler);
+        QCOMPARE(page.at(7), kRuler);
+    }
+
+    // More than 20 pages for a printer are asked for first; "Nein" prints nothing. A
+    // PDF is never asked for.
+    void pageQuestion_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("paper");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("pages"); // printed, 0: none
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("20 pages on paper") << 750 << true << false << 20 << false;
+        QTest::newRow("21 pages on paper, Ja") << 751 << true << true << 21 << true;
+        QTest::newRow("21 pages on paper, Nein") << 751 << true << false << 0 << true;
+        QTest::newRow("21 pages as PDF") << 751 << false << false << 21 << false;
+    }
+    void pageQuestion() {
+        QFETCH(int, entries);
+        QFETCH(bool, paper);
+        QFETCH(bool, answer);
+        QFETCH(int, pages);
+        QFETCH(bool, asked);
+        h->setGuests(kBranchA, blockedGuests(entries));
+        openConsole();
+        main->setPrinter(std::make_unique<SystemPrinter>(h->folders(), h->clock, u"Sperrliste"_s,
+                                                         paper ? SystemPrinter::Target::PdfAsPrinter
+                                                               : SystemPrinter::Target::FileOnly));
+        QStringList questions;
+        Dialogs::setMessageHandler([&](const Dialogs::Message& box) {
+            questions << box.text;
+            return box.kind == Dialogs::Kind::Question ? answer : true;
+        });
+        main->chooseBranch(0);
+        click(ui().Sperrliste);
+        click(ui().Print2);
+
+        QCOMPARE(questions,
+                 asked ? QStringList{u"Es werden 21 Seiten gedruckt. Fortfahren?"_s} : QStringList{});
+        if (pages == 0) {
+            QCOMPARE(meldung(), status::printFailed(u"Der Druck wurde abgebrochen."_s));
+            QVERIFY(QDir(h->folders().printFolder()).entryList(QDir::Files).isEmpty());
+            return;
+        }
+        const QString file = printedFile();
+        QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));
+        QCOMPARE(pdfPages(file).size(), pages);
+    }
+
     // All branches: every branch loaded in turn (with its progress), the block lists
     // merged in one order, the last branch stays loaded.
     void allBranchesPrintout_data() {
@@ -403,8 +474,11 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages.first(), simplified(expected));
 
-        // A branch printout afterwards is one of the loaded branch again.
+        // A branch printout afterwards is one of the loaded branch again: the
+        // printout hid the list and its buttons, choosing the branch brings them back.
         if (withBlocks) {
+            QVERIFY(!ui().Sperrliste->isVisible());
+            clickRow(ui().lics, 1);
             click(ui().Sperrliste);
             click(ui().Print2);
             QCOMPARE(main->printtext().at(2), u"der Filiale - 22222   Zweitort"_s);

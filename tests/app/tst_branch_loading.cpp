@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -43,10 +44,6 @@ QList<GuestRecord> numberedGuests(int count, int blocked) {
 
 bool shownIn(const QWidget* window, const QWidget* w) {
     return w->isVisibleTo(window);
-}
-
-QRect rowRect(const MainWindow& main, int row) {
-    return main.ui().lics->visualRect(main.ui().licsModel->index(row));
 }
 
 } // namespace
@@ -92,7 +89,7 @@ private Q_SLOTS:
         main->ui().CheckIt->show();
         const QByteArray logBefore = h->server.log();
 
-        QTest::mouseClick(main->ui().lics->viewport(), Qt::LeftButton, {}, rowRect(*main, 0).center());
+        userClickRow(main->ui().lics, 0);
 
         QCOMPARE(main->currentBranchKey(), kBranchA);
         QCOMPARE(main->ui().Licname->text(), u"12345   Neustadt Halle 2"_s);
@@ -166,13 +163,13 @@ private Q_SLOTS:
         h->setGuests(kBranchB, numberedGuests(2, 0));
         openConsole();
         QListView* lics = main->ui().lics;
-        QTest::mouseClick(lics->viewport(), Qt::LeftButton, {}, rowRect(*main, 1).center());
+        userClickRow(lics, 1);
         QCOMPARE(main->currentBranchKey(), kBranchB);
         QCOMPARE(main->spielerdata().size(), 2);
 
         h->setGuests(kBranchB, numberedGuests(6, 0));
         h->setServerStamp(kBranchB, kNow.addSecs(1));
-        QTest::mouseClick(lics->viewport(), Qt::LeftButton, {}, rowRect(*main, 1).center());
+        userClickRow(lics, 1);
         QCOMPARE(main->spielerdata().size(), 6);
 
         lics->setFocus();
@@ -281,7 +278,7 @@ private Q_SLOTS:
         openConsole();
         main->chooseBranch(0);
         main->ui().Sperren->show();
-        QTest::mouseClick(main->ui().lics->viewport(), Qt::LeftButton, {}, rowRect(*main, 1).center());
+        userClickRow(main->ui().lics, 1);
         QCOMPARE(main->currentBranchKey(), kBranchA);
         QCOMPARE(main->spielerdata().size(), 3);
         QCOMPARE(results().size(), 3);

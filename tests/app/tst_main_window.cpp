@@ -5,6 +5,7 @@
 #include "app/start_window.h"
 #include "settings/password_prompt.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -113,7 +114,7 @@ private Q_SLOTS:
         h.answer = [](QDialog& prompt) {
             prompt.show();
             QTest::keyClicks(prompt.findChild<QLineEdit*>(u"Text1"_s), u"Admin1"_s);
-            QTest::mouseClick(prompt.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+            userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
             return prompt.result();
         };
         MainWindow main(*h.context);
@@ -187,7 +188,7 @@ private Q_SLOTS:
             if (entered.isEmpty())
                 QTest::keyClick(box, Qt::Key_Return);
             else
-                QTest::mouseClick(prompt.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+                userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
             return prompt.result();
         };
         MainWindow main(*h.context);

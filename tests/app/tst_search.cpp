@@ -4,9 +4,12 @@
 // reference data server.
 
 #include "app/main_window.h"
+#include "app/main_window_ui.h"
 #include "app/start_window.h"
 #include "blocks/guest_search.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
+#include "widgets/title_strip.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -16,6 +19,8 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -98,16 +103,16 @@ class TestSearch : public QObject {
     // Clicks into the search field (which clears the prompt) and types text over
     // whatever it holds.
     void type(const QString& text) {
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         ui().suchfeld->selectAll();
         typeKeys(ui().suchfeld, text);
     }
-    void clickSearch() { QTest::mouseClick(ui().suchen, Qt::LeftButton); }
+    void clickSearch(std::source_location at = std::source_location::current()) {
+        userClick(ui().suchen, at);
+    }
     void pressEnter() { QTest::keyClick(ui().suchfeld, Qt::Key_Return); }
-    void clickResult(int row) {
-        QListView* list = ui().Ergebnisse;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(ui().ergebnisseModel->index(row)).center());
+    void clickResult(int row, std::source_location at = std::source_location::current()) {
+        userClickRow(ui().Ergebnisse, row, at);
     }
     QString loadedIndex() const { return ui().datarecord[FieldIndex]->text(); }
 
@@ -262,6 +267,104 @@ private Q_SLOTS:
         QCOMPARE(loadedIndex(), u"IDXA001"_s);
     }
 
+    // The lists answer the mouse where the user sees them: a click on a branch loads
+    // it, the wheel and the scroll bar move the guest list, a click or a double
+    // click on a guest or a search result opens it.
+    void listsByMouse() {
+        QList<GuestRecord> guests = branchAGuests();
+        for (int i = 0; i < 150; ++i)
+            guests << guest(u"IDXB%1"_s.arg(i, 3, 10, QLatin1Char('0')),
+                            u"Gast%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"Otto"_s, u"01.01.1970"_s,
+                            u"Halle"_s, open());
+        h->setGuests(kBranchA, guests);
+        openConsole();
+
+        QVERIFY(userClickRow(ui().lics, 0));
+        QCOMPARE(main->spielerdata().size(), 156);
+        QListView* list = ui().Ergebnisse;
+        QVERIFY(list->isVisible());
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+
+        QVERIFY(userWheelAt(list->viewport(), list->viewport()->rect().center(), -2));
+        const int wheeled = bar->value();
+        QVERIFY2(wheeled > 0, "the wheel did not scroll the guest list");
+        // Below the handle of the scroll bar: one page further down.
+        QVERIFY(userClickAt(bar, QPoint(bar->width() / 2, bar->height() - bar->width() - 4)));
+        QVERIFY(bar->value() > wheeled);
+
+        const QModelIndex shownFirst = list->indexAt(QPoint(4, 4));
+        QVERIFY(shownFirst.row() > 0);
+        const QString entry = results().at(shownFirst.row() + 1);
+        QVERIFY(userClickRow(list, shownFirst.row() + 1));
+        QVERIFY(entry.endsWith(loadedIndex()));
+
+        type(u"müller"_s);
+        clickSearch();
+        QCOMPARE(results().size(), 2);
+        QVERIFY(userDoubleClickRow(list, 1));
+        QCOMPARE(loadedIndex(), u"IDXA001"_s);
+    }
+
+    // From 1280x720 up the window shows everything without scrolling; below, down to
+    // 1024x600, the area between the title strip and the status line scrolls, and
+    // each control can be scrolled to and clicked. The admission verdict, a long
+    // block reason included, always gets the height its wrapped lines need.
+    void windowSizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("scrolls"); // 1 yes, 0 no, -1 as the content needs
+        QTest::newRow("800x480") << QSize(800, 480) << 1;
+        QTest::newRow("1024x600") << QSize(1024, 600) << -1;
+        QTest::newRow("1280x720") << QSize(1280, 720) << 0;
+        QTest::newRow("1366x768") << QSize(1366, 768) << 0;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 0;
+    }
+    void windowSizes() {
+        QFETCH(QSize, size);
+        QFETCH(int, scrolls);
+        QList<GuestRecord> guests = branchAGuests();
+        guests[2][FieldBlockReason] =
+            u"Randale123im123Spielraum123und123Bedrohung123des123Personals123am123Tresen"_s;
+        h->setGuests(kBranchA, guests);
+        openConsole();
+        main->chooseBranch(0);
+        type(u"schmidt"_s);
+        clickSearch();
+        QCOMPARE(loadedIndex(), u"IDXA003"_s);
+        QVERIFY(ui().TextNO->isVisible());
+
+        main->resize(size);
+        QTRY_COMPARE(main->size(), size);
+        QTRY_COMPARE(ui().bodyScroll->viewport()->height(),
+                     size.height() - ui().titleStrip->height() - ui().meldung->height() -
+                         (ui().bodyScroll->horizontalScrollBar()->isVisible()
+                              ? ui().bodyScroll->horizontalScrollBar()->height()
+                              : 0));
+        QVERIFY(ui().meldung->isVisible());
+        const auto barShown = [this] {
+            return ui().bodyScroll->horizontalScrollBar()->isVisible() ||
+                   ui().bodyScroll->verticalScrollBar()->isVisible();
+        };
+        if (scrolls == 1)
+            QTRY_VERIFY(barShown());
+        if (scrolls == 0) {
+            QTest::qWait(20);
+            QVERIFY(!barShown());
+        }
+
+        QLabel* verdict = ui().TextNO;
+        ui().bodyScroll->ensureWidgetVisible(verdict, 0, 0);
+        QVERIFY(verdict->height() >= verdict->heightForWidth(verdict->width()));
+        const QRect inViewport(verdict->mapTo(ui().bodyScroll->viewport(), QPoint(0, 0)), verdict->size());
+        QVERIFY(ui().bodyScroll->viewport()->rect().contains(inViewport));
+
+        for (QWidget* control : std::initializer_list<QWidget*>{ui().sperr_butt, ui().lics, ui().suchen}) {
+            ui().bodyScroll->ensureWidgetVisible(control);
+            QVERIFY(reachable(control, control->rect().center()));
+        }
+    }
+
     // Every search asks for the server's time stamp; newer data replaces the guest
     // list before the words are looked for, and the editor can merge what it holds.
     void freshDataBeforeSearch() {
@@ -372,11 +475,11 @@ private Q_SLOTS:
                 progress << shown;
         });
 
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton); // the prompt goes, nextsearch comes
+        userClick(ui().suchfeld); // the prompt goes, nextsearch comes
         QVERIFY(shownIn(main.get(), ui().nextsearch));
         QCOMPARE(ui().nextsearch->text(), u"In allen Filialen suchen"_s);
         typeKeys(ui().suchfeld, u"oz"_s);
-        QTest::mouseClick(ui().nextsearch, Qt::LeftButton);
+        userClick(ui().nextsearch);
 
         QCOMPARE(progress, QStringList({u"Filiale 1 von 3"_s, u"Filiale 2 von 3"_s}));
         QVERIFY(!shownIn(main.get(), ui().branchProgress));
@@ -391,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(ui().nstxt->text(), u"oz"_s);
 
         progress.clear();
-        QTest::mouseClick(ui().weitersuchen, Qt::LeftButton);
+        userClick(ui().weitersuchen);
         QCOMPARE(progress, QStringList{u"Filiale 3 von 3"_s});
         QCOMPARE(main->currentBranchKey(), kBranchC);
         QCOMPARE(results().size(), 2);
@@ -402,10 +505,10 @@ private Q_SLOTS:
 
         // Nowhere: every branch is visited and the last one stays loaded.
         main->chooseBranch(0);
-        QTest::mouseClick(ui().suchfeld, Qt::LeftButton);
+        userClick(ui().suchfeld);
         typeKeys(ui().suchfeld, u"niemand"_s);
         progress.clear();
-        QTest::mouseClick(ui().nextsearch, Qt::LeftButton);
+        userClick(ui().nextsearch);
         QCOMPARE(progress, QStringList({u"Filiale 1 von 3"_s, u"Filiale 2 von 3"_s, u"Filiale 3 von 3"_s}));
         QCOMPARE(main->currentBranchKey(), kBranchC);
         QCOMPARE(meldung(), u"Kein Datensatz gefunden !"_s);

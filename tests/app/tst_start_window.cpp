@@ -8,6 +8,7 @@
 #include "platform/user_name.h"
 #include "platform/virtual_store.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,6 +109,30 @@ private Q_SLOTS:
         QVERIFY(platform::isConsoleRunning(h.context->instanceName));
     }
 
+    // A second start brings the running console's window to the front, also from
+    // the task bar, and ends.
+    void secondStartBringsFirstToFront() {
+        ConsoleHarness h;
+        h.setBranchList({QStringLiteral("12345---Neustadt---AB12C---01.02.2020")});
+        StartWindow first(*h.context);
+        QVERIFY(first.Form_Load());
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        userClick(button(&first, "Command1"));
+        MainWindow* main = first.mainWindow();
+        QVERIFY(main && main->isVisible());
+        main->showMinimized();
+        QTRY_VERIFY(main->isMinimized());
+
+        StartWindow second(*h.context);
+        QVERIFY(!second.Form_Load());
+        QVERIFY(second.foundRunningConsole());
+        QCOMPARE(h.exitCodes, QList<int>{0});
+        QTRY_VERIFY(!main->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main));
+        QVERIFY(!first.isVisible());
+    }
+
     // Without account data a form asks for it and account.ini keeps it; an address
     // that leads nowhere still gives a working, empty console.
     void firstStartAsksForAccount_data() {
@@ -126,12 +151,12 @@ private Q_SLOTS:
             form.show();
             // Saving with a field left empty is refused with a note.
             QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("base")), base);
-            QTest::mouseClick(button(&form, "save"), Qt::LeftButton);
+            userClick(button(&form, "save"));
             if (!form.isVisible())
                 return form.result();
             QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("accountId")), kAccountId);
             QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("accountFolder")), kFolder);
-            QTest::mouseClick(button(&form, "save"), Qt::LeftButton);
+            userClick(button(&form, "save"));
             return form.result();
         };
         StartWindow start(*h.context);
@@ -147,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(h.folders().oasis2Ini()), reachable);
 
         start.show();
-        QTest::mouseClick(button(&start, "Command1"), Qt::LeftButton);
+        userClick(button(&start, "Command1"));
         MainWindow* main = start.mainWindow();
         QVERIFY(main);
         QVERIFY(main->isVisible());
@@ -160,13 +185,43 @@ private Q_SLOTS:
         h.context->account = AccountConfig{};
         h.answer = [](QDialog& form) {
             form.show();
-            QTest::mouseClick(button(&form, "cancel"), Qt::LeftButton);
+            userClick(button(&form, "cancel"));
             return form.result();
         };
         StartWindow start(*h.context);
         QVERIFY(!start.Form_Load());
         QCOMPARE(h.exitCodes, QList<int>{0});
         QVERIFY(!QFileInfo::exists(h.folders().accountIni()));
+    }
+
+    // The account form by keys: Enter in a field saves (the default button), Esc
+    // cancels and ends.
+    void accountFormByKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
+    }
+    void accountFormByKeys() {
+        QFETCH(int, key);
+        QFETCH(bool, saved);
+        ConsoleHarness h;
+        h.context->account = AccountConfig{};
+        h.answer = [&](QDialog& form) {
+            form.show();
+            QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("base")), h.server.base());
+            QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("accountId")), kAccountId);
+            auto* folder = form.findChild<QLineEdit*>(QStringLiteral("accountFolder"));
+            userClick(folder);
+            QTest::keyClicks(folder, kFolder);
+            QTest::keyClick(folder, Qt::Key(key));
+            return form.result();
+        };
+        StartWindow start(*h.context);
+        QCOMPARE(start.Form_Load(), saved);
+        QCOMPARE(QFileInfo::exists(h.folders().accountIni()), saved);
+        QCOMPARE(h.exitCodes, saved ? QList<int>{} : QList<int>{0});
     }
 
     // svr.ini start/BID chooses the window shown; the main window loads either way.
@@ -188,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(start.Form_Load());
         start.show();
         QVERIFY(QTest::qWaitForWindowExposed(&start));
-        QTest::mouseClick(button(&start, "Command1"), Qt::LeftButton);
+        userClick(button(&start, "Command1"));
 
         MainWindow* main = start.mainWindow();
         IdConsoleWindow* id = start.idConsole();
@@ -205,7 +260,7 @@ private Q_SLOTS:
 
         if (!bid.isEmpty()) {
             // "KORVALO" goes back to the main window for good.
-            QTest::mouseClick(button(id, "Command4"), Qt::LeftButton);
+            userClick(button(id, "Command4"));
             QVERIFY(main->isVisible());
             QVERIFY(!id->isVisible());
             QCOMPARE(ProfileStore::Read_Profile(h.folders().svrIni(), QStringLiteral("start"),
@@ -215,7 +270,7 @@ private Q_SLOTS:
 
         // The close picture ends the console.
         QWidget* rx = main->findChild<QWidget*>(QStringLiteral("RX"));
-        QTest::mouseClick(rx, Qt::LeftButton);
+        userClick(rx);
         QCOMPARE(h.exitCodes, QList<int>{0});
     }
 };

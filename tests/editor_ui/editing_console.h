@@ -10,6 +10,7 @@
 #include "records/editor_rules.h"
 #include "records/record_editor.h"
 #include "tests/app/console_harness.h"
+#include "tests/support/user_input.h"
 #include "tests/support/watched_server.h"
 
 #include <QAbstractButton>
@@ -100,15 +101,10 @@ public:
         ui().suchfeld->setText(searchText);
         QTest::keyClick(ui().suchfeld, Qt::Key_Return);
     }
-    // A click in the middle of a button, or near the left edge of a check box, an
-    // option or a text box, where its indicator or text is.
-    void click(QWidget* widget) {
-        const auto* button = qobject_cast<QAbstractButton*>(widget);
-        if (button && !button->isCheckable()) {
-            QTest::mouseClick(widget, Qt::LeftButton);
-            return;
-        }
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, widget->height() / 2));
+    // A click where a user's pointer lands (see user_input.h); fails the test when
+    // something covers the place.
+    void click(QWidget* widget, std::source_location at = std::source_location::current()) {
+        userClickAt(widget, defaultPoint(widget), Qt::LeftButton, {}, at);
     }
 
     // Answers the next message boxes; records every box as "title: text".

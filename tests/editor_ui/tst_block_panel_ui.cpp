@@ -3,6 +3,7 @@
 // (also on the blocks-only access level), and the two-click chip-card deletion.
 
 #include "blocks/block_entry.h"
+#include "records/char_picker_window.h"
 #include "tests/editor_ui/editing_console.h"
 #include "widgets/title_strip.h"
 
@@ -174,10 +175,17 @@ private Q_SLOTS:
         QVERIFY(ui.Dsperre->isChecked());
         QVERIFY(!ui.DDatum->isEnabled());
         QCOMPARE(ui.Sperrgrund->text(), QString());
-        // The reason box takes 65 characters.
-        ui.Sperrgrund->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(ui.sperrgrundCount->text(), u"0/65"_s);
+        // The reason box takes 65 characters and tells how many are used.
+        c.click(ui.Sperrgrund);
+        EditingConsole::typeKeys(ui.Sperrgrund, u"Randale"_s);
+        QCOMPARE(ui.sperrgrundCount->text(), u"7/65"_s);
         EditingConsole::typeKeys(ui.Sperrgrund, QString(70, u'x'));
         QCOMPARE(ui.Sperrgrund->text().size(), 65);
+        QCOMPARE(ui.sperrgrundCount->text(), u"65/65"_s);
+        ui.Option6->setChecked(true); // a reason set in code is counted too
+        QCOMPARE(ui.Sperrgrund->text(), u"Spielpause - selbst ausgesprochen - "_s);
+        QCOMPARE(ui.sperrgrundCount->text(), u"36/65"_s);
 
         c.click(ui.Picture6);
         QVERIFY(!c.shown(ui.Sperren));
@@ -186,6 +194,43 @@ private Q_SLOTS:
         // The branch's reset selects "keine Sperre".
         c.main->Reset_GuestView();
         QVERIFY(ui.Option5->isChecked());
+    }
+
+    // Esc closes what the close pictures close, wherever the focus is in the window:
+    // the block panel, the character picker, and both one after the other.
+    void escapeCloses() {
+        EditingConsole c({blockedGuest(u"01.02.2020;AB12C;0"_s, QString())});
+        QVERIFY(c.start());
+        c.openGuest(u"Kaya Kemal"_s);
+        const MainWindowUi& ui = c.ui();
+        auto* picker = c.main->findChild<CharPickerController*>();
+        QVERIFY(picker);
+
+        c.click(ui.sperr_butt);
+        c.click(ui.Sperrgrund);
+        QTest::keyClick(c.focused(), Qt::Key_Escape);
+        QVERIFY(!c.shown(ui.Sperren));
+        QVERIFY(c.shown(ui.changedata));
+        QVERIFY(c.shown(ui.sperr_butt));
+
+        c.click(picker->cUni());
+        QVERIFY(picker->uniZ());
+        c.click(c.field(FieldFamilyName));
+        QTest::keyClick(c.focused(), Qt::Key_Escape);
+        QVERIFY(!picker->uniZ());
+
+        c.click(ui.sperr_butt);
+        c.click(picker->cUni());
+        c.click(ui.Sperrgrund);
+        QTest::keyClick(c.focused(), Qt::Key_Escape);
+        QCOMPARE(int(c.shown(ui.Sperren)) + int(picker->uniZ() != nullptr), 1);
+        QTest::keyClick(c.focused() ? c.focused() : static_cast<QWidget*>(c.main.get()), Qt::Key_Escape);
+        QVERIFY(!c.shown(ui.Sperren));
+        QVERIFY(!picker->uniZ());
+        // Nothing open: Esc changes nothing.
+        QTest::keyClick(c.main.get(), Qt::Key_Escape);
+        QVERIFY(c.shown(ui.changedata));
+        QCOMPARE(c.watched.count("delclientF.cgi"), 0);
     }
 
     // Saying No to the change question stores nothing, but the window keeps the new
@@ -215,7 +260,7 @@ private Q_SLOTS:
         c.h.answer = [](QDialog& prompt) {
             prompt.show();
             EditingConsole::typeKeys(prompt.findChild<QLineEdit*>(u"Text1"_s), u"Sperr3"_s);
-            QTest::mouseClick(prompt.findChild<QPushButton*>(u"Command1"_s), Qt::LeftButton);
+            userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
             return prompt.result();
         };
         QVERIFY(c.start());

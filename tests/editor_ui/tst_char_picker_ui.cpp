@@ -21,7 +21,7 @@ void clickLetter(EditingConsole& c, int index) {
     QVERIFY(window);
     auto* button = window->findChild<QPushButton*>(QStringLiteral("ZeichenU_%1").arg(index));
     QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    c.click(button);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ private Q_SLOTS:
         // setend closes and unloads it; the next one starts afresh.
         clickLetter(c, 1);
         QCOMPARE(window->TC()->text(), u"225"_s);
-        QTest::mouseClick(window->setend(), Qt::LeftButton);
+        c.click(window->setend());
         QVERIFY(!picker.uniZ());
         c.click(picker.cUni());
         QCOMPARE(picker.uniZ()->TC()->text(), u"TCODE"_s);

@@ -51,6 +51,25 @@ private Q_SLOTS:
         QVERIFY(later.claim());
     }
 
+    // A later start asks the running console to come to the front; a mere look
+    // (isConsoleRunning) does not.
+    void raiseRequest() {
+        const QString name = uniqueName();
+        QVERIFY(!platform::raiseRunningConsole(name));
+        platform::SingleInstance first(name);
+        QVERIFY(first.claim());
+        int raised = 0;
+        first.setRaiseHandler([&] { ++raised; });
+        QVERIFY(platform::isConsoleRunning(name));
+        QTest::qWait(50);
+        QCOMPARE(raised, 0);
+        QVERIFY(platform::raiseRunningConsole(name));
+        QTRY_COMPARE(raised, 1);
+        QVERIFY(platform::raiseRunningConsole(name));
+        QTRY_COMPARE(raised, 2);
+        QVERIFY(first.isClaimed());
+    }
+
     void instanceNameFromEnvironment() {
         qputenv("KORVALO_INSTANCE", "korvalo-eigener-name");
         QCOMPARE(platform::instanceName(), u"korvalo-eigener-name"_s);
