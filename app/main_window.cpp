@@ -141,7 +141,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 clearSearchPrompt();
             break;
         case QEvent::MouseButtonPress:
-            clearSearchPrompt();
+            // The press comes after the focus it gave; when the operator kept the
+            // form instead, the focus went back there and the press asks nothing.
+            if (m_ui.suchfeld->hasFocus())
+                clearSearchPrompt();
             break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);

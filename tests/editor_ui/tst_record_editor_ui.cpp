@@ -471,6 +471,94 @@ private Q_SLOTS:
         QCOMPARE(c.field(FieldFamilyName)->text(), u"Müller"_s);
     }
 
+    // Typed but unsaved input is not lost to a click into the search field or another
+    // branch: the console asks first, and "Nein" keeps the form and the focus.
+    void unsavedInputIsAskedAbout_data() {
+        QTest::addColumn<bool>("discard");
+        QTest::addColumn<bool>("byBranch");
+        QTest::newRow("search field, Nein") << false << false;
+        QTest::newRow("search field, Ja") << true << false;
+        QTest::newRow("branch list, Nein") << false << true;
+    }
+    void unsavedInputIsAskedAbout() {
+        QFETCH(bool, discard);
+        QFETCH(bool, byBranch);
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        c.answerQuestions(discard);
+        c.typeInto(FieldFamilyName, u"Neumann"_s);
+        if (byBranch)
+            c.main->chooseBranch(0);
+        else
+            c.click(c.ui().suchfeld);
+        QCOMPARE(c.boxes, QStringList{u"Frage: Ungespeicherte Eingaben verwerfen?"_s});
+        QCOMPARE(c.field(FieldFamilyName)->text(), discard ? QString() : u"Neumann"_s);
+        if (!discard) {
+            QCOMPARE(c.focused(), c.field(FieldFamilyName));
+            QCOMPARE(c.ui().suchfeld->text(), kSearchPrompt);
+        }
+        // A loaded guest left as it was is no unsaved input.
+        c.boxes.clear();
+        c.field(FieldFamilyName)->clear();
+        c.openGuest(u"Müller Hans"_s);
+        c.click(c.ui().suchfeld);
+        QVERIFY(c.boxes.isEmpty());
+    }
+
+    // A new guest takes the document chosen; a refused upload leaves the form and
+    // "Speichern" for another try.
+    void createKeepsDocumentAndRetries() {
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.answerQuestions(true);
+        const GuestRecord typed = storedGuest();
+        for (const int f : {int(FieldFamilyName), int(FieldFirstNames), int(FieldBirthDate),
+                            int(FieldBirthplace), int(FieldTown)})
+            c.typeInto(f, typed[size_t(f)]);
+        c.ui().Dokument->setCurrentIndex(2); // Reisepass
+        c.watched.refuseUploads = true;
+        c.click(c.ui().SaveDatensatzN);
+        QVERIFY2(c.meldung().contains(u"ERROR storage failure"_s), qPrintable(c.meldung()));
+        QCOMPARE(c.field(FieldFamilyName)->text(), u"Müller"_s);
+        QVERIFY(c.shown(c.ui().SaveDatensatzN));
+
+        c.watched.refuseUploads = false;
+        c.click(c.ui().SaveDatensatzN);
+        QCOMPARE(c.meldung(), kCreatedOnServer);
+        QCOMPARE(c.serverGuests().size(), 1);
+        QCOMPARE(c.serverGuests()[0][FieldDocument], u"Reisepass"_s);
+    }
+
+    // With the server down the console says so, and a verdict from the local copy
+    // carries the time of that copy; a block that has ended says since when.
+    void staleDataAndEndedBlocks() {
+        GuestRecord ended = storedGuest();
+        ended[FieldStatus] = u"01.02.2020;AB12C;5;01.06.2026"_s;
+        EditingConsole c({ended});
+        QVERIFY(c.start());
+        QVERIFY(!c.shown(c.ui().serverStatus));
+        c.openGuest(u"Müller Hans"_s);
+        QVERIFY(c.shown(c.ui().TextNO));
+        QCOMPARE(c.ui().sperreAbgelaufen->text(), u"Hinweis: Die Sperre ist seit 02.06.2026 abgelaufen."_s);
+        QVERIFY(c.shown(c.ui().sperreAbgelaufen));
+        QVERIFY(!c.shown(c.ui().datenStand));
+
+        c.h.server.stop();
+        c.openGuest(u"Müller Hans"_s);
+        QVERIFY(c.shown(c.ui().serverStatus));
+        QVERIFY2(c.ui().serverStatus->text().startsWith(u"Server nicht erreichbar – Daten vom 10.06.2026"_s),
+                 qPrintable(c.ui().serverStatus->text()));
+        QVERIFY(c.shown(c.ui().TextNO));
+        QVERIFY(c.shown(c.ui().datenStand));
+        QVERIFY(c.ui().datenStand->text().startsWith(u"(Stand: 10.06.2026"_s));
+
+        // Back again: the indicator goes with the next request that completes.
+        QVERIFY2(c.h.server.start(), qPrintable(c.h.server.errorString()));
+        c.openGuest(u"Müller Hans"_s);
+        QVERIFY(!c.shown(c.ui().serverStatus));
+        QVERIFY(!c.shown(c.ui().datenStand));
+    }
+
     // The server goes down right after the delete of a change: the new version waits
     // on this computer and reaches the server with the next request for the branch, or
     // at the next start of the console.
