@@ -108,8 +108,8 @@ ScriptReply branchList(Storage& storage, std::string_view accountId, const char*
     const std::optional<std::string> folder = storage.folderOfAccount(accountId);
     if (!folder)
         return ok(std::string());
-    const std::optional<std::string> content = contentOrEmpty(storage, *folder, {}, fileName);
-    return content ? ok(*content) : linkRefused();
+    // A list that is a link (or unreadable) counts as missing.
+    return ok(contentOrEmpty(storage, *folder, {}, fileName).value_or(std::string()));
 }
 
 ScriptReply readMessages(Storage& storage, std::string_view accountId) {
