@@ -195,6 +195,7 @@ public:
             return;
         m_closed = true;
         disarm();
+        m_timer.cancel();
         beast::error_code ignored;
         m_socket.shutdown(tcp::socket::shutdown_both, ignored);
         m_socket.close(ignored);
@@ -208,18 +209,32 @@ private:
         m_since.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     }
 
+    // Deadlines move with every request; the timer itself is set again only when a
+    // deadline comes earlier than its expiry, so a busy connection costs no timer calls.
     void arm(std::chrono::milliseconds after) {
-        const std::uint64_t generation = ++m_generation;
-        m_timer.expires_after(after);
-        m_timer.async_wait([self = shared_from_this(), generation](const beast::error_code& ec) {
-            if (!ec && generation == self->m_generation)
-                self->close();
-        });
+        m_deadline = Clock::now() + after;
+        if (!m_timerPending || m_timerExpiry > m_deadline)
+            startTimer(m_deadline);
     }
 
-    void disarm() {
-        ++m_generation;
-        m_timer.cancel();
+    void disarm() { m_deadline = Clock::time_point::max(); }
+
+    void startTimer(Clock::time_point at) {
+        const std::uint64_t generation = ++m_generation;
+        m_timerPending = true;
+        m_timerExpiry = at;
+        m_timer.expires_at(at);
+        m_timer.async_wait([self = shared_from_this(), generation](const beast::error_code& ec) {
+            if (ec || generation != self->m_generation)
+                return;
+            self->m_timerPending = false;
+            if (self->m_closed || self->m_deadline == Clock::time_point::max())
+                return;
+            if (Clock::now() >= self->m_deadline)
+                self->close();
+            else
+                self->startTimer(self->m_deadline);
+        });
     }
 
     // Waits for the first byte of the next request without holding a read buffer.
@@ -432,6 +447,9 @@ private:
     std::string m_head;
     std::uint64_t m_id;
     std::uint64_t m_generation = 0;
+    Clock::time_point m_deadline = Clock::time_point::max();
+    Clock::time_point m_timerExpiry;
+    bool m_timerPending = false;
     std::atomic<State> m_state{State::Idle};
     std::atomic<Clock::rep> m_since{0};
     bool m_first = true;

@@ -167,7 +167,33 @@ std::string accessLogLine(std::string_view method, std::string_view target, int 
 }
 
 DataService::DataService(Storage& storage, std::FILE* log, const UserTable* users)
-    : m_storage(storage), m_log(log), m_users(users) {}
+    : m_storage(storage), m_log(log), m_users(users), m_flusher([this] { flushLoop(); }) {}
+
+DataService::~DataService() {
+    {
+        const std::lock_guard<std::mutex> lock(m_logMutex);
+        m_stopping = true;
+    }
+    m_logWake.notify_all();
+    m_flusher.join();
+}
+
+void DataService::flushLoop() {
+    std::unique_lock<std::mutex> lock(m_logMutex);
+    for (;;) {
+        m_logWake.wait_for(lock, std::chrono::milliseconds(100));
+        if (!m_logBuffer.empty()) {
+            std::string out;
+            out.swap(m_logBuffer);
+            lock.unlock();
+            std::fwrite(out.data(), 1, out.size(), m_log);
+            std::fflush(m_log);
+            lock.lock();
+        }
+        if (m_stopping && m_logBuffer.empty())
+            return;
+    }
+}
 
 std::optional<HttpResponse> DataService::quick(const HttpRequest& request) {
     if (m_users) {
@@ -276,8 +302,9 @@ void DataService::logged(const std::string& method, const std::string& target, i
                          std::uint64_t size) {
     const std::string line = accessLogLine(method, target, status, size) + "\n";
     const std::lock_guard<std::mutex> lock(m_logMutex);
-    std::fwrite(line.data(), 1, line.size(), m_log);
-    std::fflush(m_log);
+    m_logBuffer += line;
+    if (m_logBuffer.size() > 256 * 1024)
+        m_logWake.notify_one();
 }
 
 } // namespace korvalo::dataserver

@@ -3,12 +3,14 @@
 #include "dataserver/http_server.h"
 #include "dataserver/storage.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace korvalo::dataserver {
 
@@ -49,6 +51,9 @@ ByteRange parseRange(std::string_view header, std::uint64_t size);
 class DataService final : public RequestHandler {
 public:
     DataService(Storage& storage, std::FILE* log, const UserTable* users = nullptr);
+    ~DataService() override;
+    DataService(const DataService&) = delete;
+    DataService& operator=(const DataService&) = delete;
 
     std::optional<HttpResponse> quick(const HttpRequest& request) override;
     HttpResponse handle(const HttpRequest& request) override;
@@ -63,7 +68,14 @@ private:
     Storage& m_storage;
     std::FILE* m_log;
     const UserTable* m_users;
+    void flushLoop();
+
+    // Log lines are collected and written at least every 100 ms, not one write each.
     std::mutex m_logMutex;
+    std::condition_variable m_logWake;
+    std::string m_logBuffer;
+    bool m_stopping = false;
+    std::thread m_flusher;
 };
 
 } // namespace korvalo::dataserver

@@ -3,7 +3,9 @@
 #include "dataserver/validation.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -316,6 +318,32 @@ std::optional<Storage::ServedFile> Storage::openServedFile(std::string_view urlP
         if (slash == std::string_view::npos)
             break;
         rest.remove_prefix(slash + 1);
+    }
+
+    // A path without links opens in one step below the served tree.
+    const std::string relative(urlPath.substr(kServedPrefix.size()));
+    open_how how{};
+    how.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    {
+        ServedFile file;
+        file.path = relative;
+        std::optional<LockTable::Guard> visible;
+        if (isGuestFileKey(relative))
+            visible.emplace(m_visibleLocks, relative); // the size taken between two appends
+        const int fd =
+            static_cast<int>(::syscall(SYS_openat2, m_served.get(), relative.c_str(), &how, sizeof how));
+        if (fd >= 0) {
+            file.fd = UniqueFd(fd);
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+                return std::nullopt;
+            file.size = static_cast<std::uint64_t>(st.st_size);
+            return file;
+        }
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        // ELOOP (a link on the way) or an older kernel: the careful way below.
     }
 
     // Symlinks are followed, but the target must still lie in the served tree and
