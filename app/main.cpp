@@ -1,9 +1,9 @@
 #include "app/console_context.h"
-#include "widgets/dialogs.h"
 #include "app/start_window.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     RandomKeyDigits keys;
-    HttpDataServer server;
+    HttpSettings http;
+    http.user = account.user;
+    http.password = account.password;
+    HttpDataServer server(http);
     const ConsoleContext context{clock, keys, server, folders, account};
 
     StartWindow start(context);

@@ -133,14 +133,18 @@ def connects(port, count=1000):
     print("simultaneous connects: %d of %d served in %.2f s" % (served, count, took))
 
 
-def appends(port, writers=8, lines=500):
+def appends(port, writers=8, lines=500, limit_seconds=60):
     failures = 0
+    written = 0
     lock = threading.Lock()
+    give_up = time.perf_counter() + limit_seconds
 
     def writer(w):
-        nonlocal failures
+        nonlocal failures, written
         conn = http.client.HTTPConnection(HOST, port, timeout=30)
         for n in range(lines):
+            if time.perf_counter() > give_up:
+                break
             path = "/korvalo/DATA/addclientF.cgi?K4711;AB12C;" + record_line("%d-%d" % (w + 1, n))
             try:
                 conn.request("GET", path)
@@ -150,8 +154,10 @@ def appends(port, writers=8, lines=500):
                 conn.close()
                 conn = http.client.HTTPConnection(HOST, port, timeout=30)
                 ok = False
-            if not ok:
-                with lock:
+            with lock:
+                if ok:
+                    written += 1
+                else:
                     failures += 1
         conn.close()
 
@@ -162,9 +168,8 @@ def appends(port, writers=8, lines=500):
     for th in threads:
         th.join()
     took = time.perf_counter() - start
-    total = writers * lines
-    print("appends: %d writers x %d lines in %.2f s: %.0f lines/s, %d failed"
-          % (writers, lines, took, total / took, failures))
+    print("appends: %d writers x %d lines: %d acknowledged in %.2f s (at most %d s): %.0f lines/s, %d failed"
+          % (writers, lines, written, took, limit_seconds, written / took, failures))
 
 
 def peak_memory_kib(pid):

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -182,6 +184,7 @@ private Q_SLOTS:
     void crashLeftoversAreRepairedAtStart();
     void killedWhileWritingLosesNoAcknowledgedLine();
     void filesKeepTheUmaskAndSecretsStayPrivate();
+    void publicAddressNeedsUsersOrConsent();
 };
 
 void TestDataServerRobust::oneRangeAtMost_data() {
@@ -538,6 +541,28 @@ void TestDataServerRobust::filesKeepTheUmaskAndSecretsStayPrivate() {
     QCOMPARE(mode("korvalo/DATA/acc/main.ini"), 0600);
     QCOMPARE(mode("korvalo/DATA/acc/xAB12C.ini"), 0600);
     QCOMPARE(mode("korvalo/DATA/acc/xZZ9ZZ.ini"), 0600);
+}
+
+void TestDataServerRobust::publicAddressNeedsUsersOrConsent() {
+    QTemporaryDir root;
+    const QString program =
+        QString::fromLocal8Bit(qgetenv("KORVALO_BIN_DIR")) + QStringLiteral("/korvalo_dataserver");
+    const QStringList common{QStringLiteral("--root"),   root.path(),
+                             QStringLiteral("--port"),   QStringLiteral("0"),
+                             QStringLiteral("--listen"), QStringLiteral("0.0.0.0")};
+    QProcess refused;
+    refused.start(program, common);
+    QVERIFY(refused.waitForFinished(10000));
+    QCOMPARE(refused.exitCode(), 2);
+    QVERIFY(refused.readAllStandardError().contains("loopback only"));
+
+    QProcess consented;
+    consented.start(program, common + QStringList{QStringLiteral("--insecure-public")});
+    QVERIFY(consented.waitForReadyRead(10000));
+    QVERIFY(consented.readAllStandardOutput().startsWith("korvalo_dataserver listening on http://0.0.0.0:"));
+    consented.terminate();
+    QVERIFY(consented.waitForFinished(10000));
+    QCOMPARE(consented.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDataServerRobust)
