@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::string_view kScriptPrefix = "/korvalo/DATA/";
 constexpr std::string_view kScriptSuffix = ".cgi";
+// Answers 200 with an empty body to a request whose credentials pass: the check a
+// front server (nginx auth_request) makes before it serves a file itself.
+constexpr std::string_view kAuthCheckPath = "/auth";
 // Files up to this size go out with their header in one write; larger ones are
 // streamed with sendfile.
 constexpr std::uint64_t kInlineFileBytes = 16 * 1024;
@@ -210,6 +213,8 @@ std::optional<HttpResponse> DataService::quick(const HttpRequest& request) {
         }
     }
     const Target t = splitTarget(request.target);
+    if (t.path == kAuthCheckPath)
+        return HttpResponse{}; // the credentials passed
     if (isScriptPath(decodeQuery(t.path))) {
         if (request.head()) {
             // A script changes things; only GET runs it.
@@ -229,6 +234,8 @@ HttpResponse DataService::handle(const HttpRequest& request) {
         return r;
     }
     const Target t = splitTarget(request.target);
+    if (t.path == kAuthCheckPath)
+        return HttpResponse{};
     if (!isScriptPath(decodeQuery(t.path)))
         return serveFile(request, t.path);
     if (request.head()) {
