@@ -28,10 +28,10 @@ struct HttpSettings {
     int totalTimeoutMs = 30000;
     // HTTP Basic credentials for a server that asks for them; none when user is empty.
     // Credentials written into the base address ("http://user:password@host/") work too.
-    QString user;
-    QString password;
+    QString user = {};
+    QString password = {};
     // Certificates to trust for https besides the system's (a private certificate authority).
-    QString caFile;
+    QString caFile = {};
 };
 
 // libcurl client; https accepted, proxy taken from the environment.
