@@ -462,12 +462,14 @@ void TestDataServerRobust::killedWhileWritingLosesNoAcknowledgedLine() {
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
-            HttpClient client;
+            // A fresh connection for every upload: libcurl sends a request again by
+            // itself when a kept-alive connection dies before any reply byte, which
+            // here would store a line twice once the server is back.
             for (int n = 0; !stop; ++n) {
                 const QByteArray index = QByteArray::number(w + 1) + "-" + QByteArray::number(n);
                 const QByteArray url = "http://127.0.0.1:" + QByteArray::number(port.load()) + "/" +
                                        kScripts + "addclientF.cgi?K4711;AB12C;" + recordLine(index);
-                if (client.get(url).body == "OK")
+                if (httpGet(url).body == "OK")
                     acknowledged[size_t(w)].insert(index);
             }
         });
