@@ -1,5 +1,12 @@
 #include "dataserver/http_server.h"
 
+// Boost's headers warn in sanitizer builds (a false "maybe uninitialized" inside
+// Beast's parser, a fence TSan cannot see); the warnings are theirs, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -10,6 +17,7 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
+#pragma GCC diagnostic pop
 
 #include <sys/sendfile.h>
 
