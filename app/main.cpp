@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     RandomKeyDigits keys;
-    HttpDataServer server;
+    HttpSettings http;
+    http.user = account.user;
+    http.password = account.password;
+    HttpDataServer server(http);
     server.setBusyHook(waitCursorHook());
     const ConsoleContext context{clock, keys, server, folders, account};
 

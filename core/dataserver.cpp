@@ -3,6 +3,7 @@
 #include "core/cp1252.h"
 #include "core/profilestore.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <curl/curl.h>
@@ -69,6 +70,15 @@ long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, si
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (!settings.user.isEmpty()) {
+        const QByteArray user = settings.user.toUtf8();
+        const QByteArray password = settings.password.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData()); // libcurl copies the strings
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    if (!settings.caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(settings.caFile).constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sink);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, target);
     if (curl_easy_perform(curl) != CURLE_OK)

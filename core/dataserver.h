@@ -48,6 +48,12 @@ struct HttpSettings {
     int connectTimeoutMs = 5000;
     int totalTimeoutMs = 10 * 60 * 1000;
     int idleSeconds = 10;
+    // HTTP Basic credentials for a server that asks for them; none when user is empty.
+    // Credentials written into the base address ("http://user:password@host/") work too.
+    QString user = {};
+    QString password = {};
+    // Certificates to trust for https besides the system's (a private certificate authority).
+    QString caFile = {};
 };
 
 // libcurl client; https accepted, proxy taken from the environment.

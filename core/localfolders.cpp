@@ -2,6 +2,7 @@
 
 #include "core/address.h"
 #include "core/profilestore.h"
+#include "platform/secret_seal.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -55,6 +56,17 @@ AccountConfig AccountConfig::load(const LocalFolders& folders) {
     c.base = normalisedBase(ProfileStore::Read_Profile(ini, section, QStringLiteral("base"), {}));
     c.id = ProfileStore::Read_Profile(ini, section, QStringLiteral("id"), {}).trimmed();
     c.folder = ProfileStore::Read_Profile(ini, section, QStringLiteral("folder"), {}).trimmed();
+    c.user = ProfileStore::Read_Profile(ini, section, QStringLiteral("user"), {}).trimmed();
+    const QString stored = ProfileStore::Read_Profile(ini, section, QStringLiteral("password"), {});
+    const SecretSeal seal(folders.sealKey());
+    if (SecretSeal::isSealed(stored)) {
+        c.password = seal.unseal(stored).value_or(QString());
+    } else if (!stored.isEmpty()) {
+        c.password = stored;
+        const QString sealed = seal.seal(stored);
+        if (!sealed.isEmpty())
+            ProfileStore::Write_Profile(ini, section, QStringLiteral("password"), sealed);
+    }
     return c;
 }
 
@@ -65,6 +77,12 @@ void AccountConfig::save(const LocalFolders& folders) const {
     ProfileStore::Write_Profile(ini, section, QStringLiteral("base"), normalisedBase(base));
     ProfileStore::Write_Profile(ini, section, QStringLiteral("id"), id);
     ProfileStore::Write_Profile(ini, section, QStringLiteral("folder"), folder);
+    if (!user.isEmpty() || !password.isEmpty()) {
+        ProfileStore::Write_Profile(ini, section, QStringLiteral("user"), user);
+        ProfileStore::Write_Profile(ini, section, QStringLiteral("password"),
+                                    password.isEmpty() ? QString()
+                                                       : SecretSeal(folders.sealKey()).seal(password));
+    }
 }
 
 AccountConfig AccountConfig::overriddenBy(const AccountConfig& overrides) const {
@@ -75,6 +93,10 @@ AccountConfig AccountConfig::overriddenBy(const AccountConfig& overrides) const 
         c.id = overrides.id;
     if (!overrides.folder.isEmpty())
         c.folder = overrides.folder;
+    if (!overrides.user.isEmpty()) {
+        c.user = overrides.user;
+        c.password = overrides.password;
+    }
     return c;
 }
 

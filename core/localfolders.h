@@ -32,6 +32,8 @@ public:
     QString oadataIni() const { return file(u"oadata.ini"); }
     QString logIni() const { return file(u"log.ini"); }
     QString outboxIni() const { return file(u"outbox.ini"); }
+    // The key that seals the passwords kept in local files.
+    QString sealKey() const { return file(u"seal.key"); }
     // data\<BranchKey>.ini, the cached guest data of a branch.
     QString branchCache(QStringView branchKey) const;
 
@@ -41,11 +43,15 @@ private:
 
 // Server root and account, known before the main window loads. Stored in
 // account.ini, section "account", keys "base", "id", "folder"; the command line
-// options --base, --account and --folder override it.
+// options --base, --account and --folder override it. Keys "user" and "password"
+// hold the credentials for a data server that asks for them; the password is kept
+// sealed (a plain one written by hand is sealed on the next load).
 struct AccountConfig {
     QString base;   // ends in "/"
     QString id;     // AccountId
     QString folder; // AccountFolder
+    QString user = {};
+    QString password = {}; // plain in memory only
 
     bool isComplete() const { return !base.isEmpty() && !id.isEmpty() && !folder.isEmpty(); }
 

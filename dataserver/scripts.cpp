@@ -2,21 +2,21 @@
 
 #include "dataserver/file_ops.h"
 #include "dataserver/query.h"
+#include "dataserver/unique_fd.h"
 #include "dataserver/validation.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace korvalo::dataserver {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::string_view kCrLf = "\r\n";
 // Enough for any number of messages of the same minute with the same name.
-constexpr int kMaxNameSuffix = 10000;
+constexpr int kMaxNameSuffix = 1000;
+// main.ini and the branch settings hold coded passwords.
+constexpr mode_t kPrivateMode = 0600;
 
 ScriptReply ok(std::string body = "OK") {
     return ScriptReply{200, std::move(body)};
@@ -27,24 +27,48 @@ ScriptReply refused(std::string_view why) {
 ScriptReply storageFailed() {
     return ScriptReply{500, "ERROR storage failure"};
 }
+ScriptReply linkRefused() {
+    return ScriptReply{403, "ERROR no regular file or folder of the tree"};
+}
+
+// The reply for a failed storage step.
+ScriptReply failure(FsStatus status) {
+    return status == FsStatus::NotAllowed ? linkRefused() : storageFailed();
+}
 
 std::string branchFileName(std::string_view key) {
     return std::string(key) + ".ini";
 }
 
-// The content of a file, or the empty text when it does not exist.
-std::string contentOrEmpty(const fs::path& file) {
-    return readRegularFile(file).value_or(std::string());
+// The key of a file of an account for the lock table: its path in the served tree.
+std::string fileKey(const std::string& folder, std::string_view sub, const std::string& name) {
+    return "DATA/" + folder + "/" + (sub.empty() ? std::string() : std::string(sub) + "/") + name;
 }
 
-bool replaceFile(const fs::path& file, std::string_view bytes) {
-    return makeDirectories(file.parent_path()) && writeFileAtomically(file, bytes);
+// The content of a file of an account, or the empty text when it (or its folder)
+// does not exist; nothing when it is a link or cannot be read.
+std::optional<std::string> contentOrEmpty(const Storage& storage, const std::string& folder,
+                                          const std::vector<std::string>& sub, const std::string& name) {
+    FsStatus status;
+    const UniqueFd dir = storage.accountFolder(folder, sub, false, status);
+    if (!dir.valid())
+        return status == FsStatus::Missing ? std::optional<std::string>(std::string()) : std::nullopt;
+    std::optional<std::string> content = readFileAt(dir.get(), name, status);
+    if (!content && status == FsStatus::Missing)
+        return std::string();
+    return content;
 }
 
-// Replaces the file under its lock: OK, or the storage failure.
-ScriptReply replaceLocked(Storage& storage, const fs::path& file, std::string_view bytes) {
-    const std::lock_guard<std::mutex> lock(storage.lockFor(file));
-    return replaceFile(file, bytes) ? ok() : storageFailed();
+// Replaces a file of an account under its lock: OK, or the failure.
+ScriptReply replaceLocked(Storage& storage, const std::string& folder, const std::vector<std::string>& sub,
+                          const std::string& name, std::string_view bytes, mode_t mode) {
+    FsStatus status;
+    const UniqueFd dir = storage.accountFolder(folder, sub, true, status);
+    if (!dir.valid())
+        return failure(status);
+    const LockTable::Guard lock = storage.lockFile(fileKey(folder, sub.empty() ? "" : sub.front(), name));
+    status = replaceFileAt(dir.get(), name, bytes, mode);
+    return status == FsStatus::Ok ? ok() : failure(status);
 }
 
 // A folder named in a query: one path segment, and an account's folder.
@@ -84,21 +108,26 @@ ScriptReply branchList(Storage& storage, std::string_view accountId, const char*
     const std::optional<std::string> folder = storage.folderOfAccount(accountId);
     if (!folder)
         return ok(std::string());
-    return ok(contentOrEmpty(storage.accountDir(*folder) / fileName));
+    // A list that is a link (or unreadable) counts as missing.
+    return ok(contentOrEmpty(storage, *folder, {}, fileName).value_or(std::string()));
 }
 
 ScriptReply readMessages(Storage& storage, std::string_view accountId) {
     const std::optional<std::string> folder = storage.folderOfAccount(accountId);
     if (!folder)
         return refused("unknown account");
+    FsStatus status;
+    const UniqueFd dir = storage.accountFolder(*folder, {"mess"}, false, status);
+    if (!dir.valid())
+        return status == FsStatus::Missing ? ok(std::string()) : failure(status);
+    std::optional<std::vector<std::string>> entries = listFolder(dir.get());
+    if (!entries)
+        return storageFailed();
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(storage.accountDir(*folder) / "mess", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.') || !name.ends_with(".ini") || !isRegularFile(it->path()))
+    for (std::string& name : *entries) {
+        if (name.starts_with('.') || !name.ends_with(".ini") || !isRegularFileAt(dir.get(), name))
             continue;
-        names.push_back(name);
+        names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     // The console cuts the last 4 characters (".ini") off every entry.
@@ -117,19 +146,13 @@ ScriptReply addRecord(Storage& storage, std::string_view query) {
     if (!isRecordLine(q.rest))
         return refused("invalid record line");
 
-    const fs::path file = storage.accountDir(q.folder) / "data" / branchFileName(q.branchKey);
-    const bool stored =
-        storage.appendBatched(file, q.rest, [&file](const std::vector<std::string_view>& lines) {
-            std::string content = contentOrEmpty(file);
-            if (!content.empty() && content.back() != '\n')
-                content += kCrLf; // a hand-made file without a final line end keeps its last line whole
-            for (std::string_view line : lines) {
-                content += line;
-                content += kCrLf;
-            }
-            return replaceFile(file, content);
-        });
-    return stored ? ok() : storageFailed();
+    FsStatus status;
+    const UniqueFd dir = storage.accountFolder(q.folder, {"data"}, true, status);
+    if (!dir.valid())
+        return failure(status);
+    const std::string name = branchFileName(q.branchKey);
+    status = storage.appendLine(dir.get(), name, fileKey(q.folder, "data", name), q.rest);
+    return status == FsStatus::Ok ? ok() : failure(status);
 }
 
 ScriptReply deleteRecord(Storage& storage, std::string_view query) {
@@ -139,11 +162,15 @@ ScriptReply deleteRecord(Storage& storage, std::string_view query) {
     if (!isIndexCode(q.rest))
         return refused("invalid index code");
 
-    const fs::path file = storage.accountDir(q.folder) / "data" / branchFileName(q.branchKey);
-    const std::lock_guard<std::mutex> lock(storage.lockFor(file));
-    const std::optional<std::string> content = readRegularFile(file);
+    FsStatus status;
+    const UniqueFd dir = storage.accountFolder(q.folder, {"data"}, false, status);
+    if (!dir.valid())
+        return status == FsStatus::Missing ? ok("ok") : failure(status);
+    const std::string name = branchFileName(q.branchKey);
+    const LockTable::Guard lock = storage.lockFile(fileKey(q.folder, "data", name));
+    const std::optional<std::string> content = readFileAt(dir.get(), name, status);
     if (!content)
-        return ok("ok");
+        return status == FsStatus::Missing ? ok("ok") : failure(status);
     std::string kept;
     kept.reserve(content->size());
     bool removed = false;
@@ -163,9 +190,10 @@ ScriptReply deleteRecord(Storage& storage, std::string_view query) {
         }
         kept += chunk;
     }
-    if (removed && !replaceFile(file, kept))
-        return storageFailed();
-    return ok("ok");
+    if (!removed)
+        return ok("ok");
+    status = replaceFileAt(dir.get(), name, kept, defaultFileMode());
+    return status == FsStatus::Ok ? ok("ok") : failure(status);
 }
 
 ScriptReply setTimestamp(Storage& storage, std::string_view query) {
@@ -174,9 +202,8 @@ ScriptReply setTimestamp(Storage& storage, std::string_view query) {
         return *refusal;
     if (q.rest.empty() || !isSingleLine(q.rest))
         return refused("invalid time stamp");
-
-    const fs::path file = storage.accountDir(q.folder) / "timestamp" / branchFileName(q.branchKey);
-    return replaceLocked(storage, file, q.rest);
+    return replaceLocked(storage, q.folder, {"timestamp"}, branchFileName(q.branchKey), q.rest,
+                         defaultFileMode());
 }
 
 // ---- settings -------------------------------------------------------------------
@@ -189,9 +216,7 @@ ScriptReply setMainSettings(Storage& storage, std::string_view query) {
         return refused("unknown folder");
     if (!isSingleLine(parts->rest))
         return refused("line break in settings");
-
-    const fs::path file = storage.accountDir(parts->first) / "main.ini";
-    return replaceLocked(storage, file, parts->rest);
+    return replaceLocked(storage, std::string(parts->first), {}, "main.ini", parts->rest, kPrivateMode);
 }
 
 ScriptReply setBranchSettings(Storage& storage, std::string_view query) {
@@ -204,9 +229,8 @@ ScriptReply setBranchSettings(Storage& storage, std::string_view query) {
         return refused("invalid branch key");
     if (!isSingleLine(parts->rest))
         return refused("line break in settings");
-
-    const fs::path file = storage.accountDir(parts->first) / ("x" + branchFileName(parts->second));
-    return replaceLocked(storage, file, parts->rest);
+    return replaceLocked(storage, std::string(parts->first), {}, "x" + branchFileName(parts->second),
+                         parts->rest, kPrivateMode);
 }
 
 // ---- messages -------------------------------------------------------------------
@@ -221,24 +245,22 @@ ScriptReply addMessage(Storage& storage, std::string_view query) {
     if (!isMessageName(parts->second))
         return refused("invalid message name");
 
-    const fs::path dir = storage.accountDir(*folder) / "mess";
-    if (!makeDirectories(dir))
-        return storageFailed();
+    FsStatus status;
+    const UniqueFd dir = storage.accountFolder(*folder, {"mess"}, true, status);
+    if (!dir.valid())
+        return failure(status);
     // Two messages of the same minute to the same recipient share a name; the later
     // one gets "_2", "_3", ... instead of replacing the earlier one.
     const std::string name(parts->second);
-    for (int n = 1; n <= kMaxNameSuffix; ++n) {
-        const std::string candidate = n == 1 ? name : name + "_" + std::to_string(n);
-        switch (publishNewFile(dir / (candidate + ".ini"), parts->rest)) {
-        case PublishResult::Created:
-            return ok();
-        case PublishResult::Exists:
-            continue;
-        case PublishResult::Failed:
-            return storageFailed();
-        }
-    }
-    return refused("too many messages of that name");
+    std::vector<std::string> names;
+    names.reserve(kMaxNameSuffix);
+    for (int n = 1; n <= kMaxNameSuffix; ++n)
+        names.push_back((n == 1 ? name : name + "_" + std::to_string(n)) + ".ini");
+    std::string used;
+    status = publishNewFileAt(dir.get(), names, parts->rest, defaultFileMode(), used);
+    if (status == FsStatus::Missing)
+        return refused("too many messages of that name");
+    return status == FsStatus::Ok ? ok() : failure(status);
 }
 
 ScriptReply deleteMessage(Storage& storage, std::string_view query) {
@@ -250,8 +272,12 @@ ScriptReply deleteMessage(Storage& storage, std::string_view query) {
     if (!isMessageName(parts->rest))
         return refused("invalid message name");
 
-    const fs::path file = storage.accountDir(parts->first) / "mess" / (std::string(parts->rest) + ".ini");
-    return removeFile(file) ? ok() : storageFailed();
+    FsStatus status;
+    const UniqueFd dir = storage.accountFolder(std::string(parts->first), {"mess"}, false, status);
+    if (!dir.valid())
+        return status == FsStatus::Missing ? ok() : failure(status);
+    status = removeFileAt(dir.get(), std::string(parts->rest) + ".ini");
+    return status == FsStatus::Ok ? ok() : failure(status);
 }
 
 } // namespace

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "dataserver/http_server.h"
 #include "dataserver/storage.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-
-namespace httplib {
-class Server;
-}
+#include <thread>
 
 namespace korvalo::dataserver {
+
+class UserTable;
 
 struct HttpReply {
     int status = 200;
@@ -22,15 +26,56 @@ struct HttpReply {
 // which is how the console recognises an error page.
 std::string errorPage(int status);
 
-// Answers a GET of the raw request target (path and query as sent): a script under
-// /korvalo/DATA/, a file of the served tree, or the 404 page.
-HttpReply handleGet(Storage& storage, std::string_view target);
+// Answers a GET of the raw request target (path and query as sent) with a script
+// under /korvalo/DATA/, or nothing when it names no script.
+std::optional<HttpReply> runScriptTarget(Storage& storage, std::string_view target);
 
 // One access log line: method, path, status and body size. The query is never
 // written (it carries passwords); bytes outside printable ASCII are escaped.
 std::string accessLogLine(std::string_view method, std::string_view target, int status, std::size_t size);
 
-// Routes every request of server to handleGet and writes the access log to log.
-void installService(httplib::Server& server, Storage& storage, std::FILE* log);
+// The byte range a Range header asks of a file of size bytes. Only one range of
+// the "bytes" unit is served; several ranges, an If-Range or a header that cannot
+// be read mean the whole file.
+struct ByteRange {
+    enum class Kind { Whole, Part, Unsatisfiable };
+    Kind kind = Kind::Whole;
+    std::uint64_t first = 0;
+    std::uint64_t last = 0; // inclusive
+};
+ByteRange parseRange(std::string_view header, std::uint64_t size);
+
+// The data server's answers to HTTP requests: files of the served tree (streamed,
+// one byte range at most), the scripts, the access log and, with a user table,
+// HTTP Basic authentication of every request.
+class DataService final : public RequestHandler {
+public:
+    DataService(Storage& storage, std::FILE* log, const UserTable* users = nullptr);
+    ~DataService() override;
+    DataService(const DataService&) = delete;
+    DataService& operator=(const DataService&) = delete;
+
+    std::optional<HttpResponse> quick(const HttpRequest& request) override;
+    HttpResponse handle(const HttpRequest& request) override;
+    HttpResponse refusal(int status) override;
+    void logged(const std::string& method, const std::string& target, int status,
+                std::uint64_t size) override;
+
+private:
+    HttpResponse answer(const HttpRequest& request);
+    HttpResponse serveFile(const HttpRequest& request, std::string_view rawPath);
+
+    Storage& m_storage;
+    std::FILE* m_log;
+    const UserTable* m_users;
+    void flushLoop();
+
+    // Log lines are collected and written at least every 100 ms, not one write each.
+    std::mutex m_logMutex;
+    std::condition_variable m_logWake;
+    std::string m_logBuffer;
+    bool m_stopping = false;
+    std::thread m_flusher;
+};
 
 } // namespace korvalo::dataserver

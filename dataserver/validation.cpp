@@ -69,7 +69,9 @@ bool isIndexCode(std::string_view text) {
 }
 
 bool isMessageName(std::string_view text) {
-    return isSafeSegment(text) && text.find("..") == std::string_view::npos;
+    // "<" and ">" would split the "<br>" listing of the messages.
+    return isSafeSegment(text) && text.find("..") == std::string_view::npos &&
+           text.find_first_of("<>") == std::string_view::npos;
 }
 
 bool isSingleLine(std::string_view text) {

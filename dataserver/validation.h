@@ -18,7 +18,7 @@ bool isRecordLine(std::string_view text);
 bool isIndexCode(std::string_view text);
 
 // A message name: 1 to 200 bytes, printable (no control byte, no NUL), without "/",
-// "\", ".." and not starting with "." (such a file would stay hidden).
+// "\", "..", "<" and ">" and not starting with "." (such a file would stay hidden).
 bool isMessageName(std::string_view text);
 
 // A value stored as one line: no CR, no LF, no NUL.

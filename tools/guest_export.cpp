@@ -1,12 +1,24 @@
 #include "tools/guest_export.h"
 
+#include "core/address.h"
 #include "core/cp1252.h"
+#include "core/server_limits.h"
 #include "records/codec.h"
 #include "records/index_number.h"
 #include "records/token_table.h"
 #include "tools/csv.h"
 
 namespace korvalo::tool {
+
+qsizetype uploadTargetBytes(QStringView accountId, QStringView branchKey, QStringView recordLine) {
+    // The address the console sends to store the record, without scheme and host.
+    constexpr QStringView origin = u"http://host";
+    const QByteArray address =
+        ServerAddress(origin.toString() + u'/')
+            .script(u"addclientF.cgi",
+                    accountId.toString() + u';' + branchKey.toString() + u';' + recordLine.toString());
+    return address.size() - origin.size();
+}
 
 const QStringList& guestFieldCaptions() {
     static const QStringList captions = {
@@ -127,6 +139,14 @@ EncodeResult encodeGuestCsv(QStringView csvText, QStringView accountId, QStringV
                     .arg(record[FieldIndex]));
         }
         const EncodedRecord encoded = Encode_Record(record, accountId, branchKey, today, keys);
+        const qsizetype target = uploadTargetBytes(accountId, branchKey, encoded.recordLine);
+        if (target > qsizetype(kMaxRequestTargetBytes))
+            result.warnings.append(QStringLiteral("Zeile %1: der Datensatz ist zu lang für den Datenserver "
+                                                  "(Adresse %2 Bytes, höchstens %3); die Konsole kann ihn "
+                                                  "nicht speichern.")
+                                       .arg(line)
+                                       .arg(target)
+                                       .arg(kMaxRequestTargetBytes));
         lines += encoded.recordLine;
         lines += QStringLiteral("\r\n");
         ++result.rows;

@@ -40,6 +40,10 @@ struct EncodeResult {
 EncodeResult encodeGuestCsv(QStringView csvText, QStringView accountId, QStringView branchKey,
                             const QDate& today, KeyDigitSource& keys);
 
+// The length of the request target (path and query) with which the console stores
+// recordLine; beyond kMaxRequestTargetBytes the data server refuses it.
+qsizetype uploadTargetBytes(QStringView accountId, QStringView branchKey, QStringView recordLine);
+
 // Error text, or empty when the value can be used.
 QString checkBranchKey(QStringView key);
 QString checkAccountId(QStringView accountId);

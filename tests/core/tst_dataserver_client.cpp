@@ -1,11 +1,16 @@
 #include "core/address.h"
 #include "core/dataserver.h"
+#include "core/localfolders.h"
+#include "core/profilestore.h"
 #include "core/reply_rules.h"
+#include "platform/secret_seal.h"
 #include "tests/support/raw_peer.h"
 #include "tests/support/server_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +27,78 @@ class TestDataServerClient : public QObject {
     }
 
 private Q_SLOTS:
+    void basicAuthentication() {
+        // The hash of the users file comes from the server program itself.
+        QProcess hasher;
+        hasher.start(QString::fromLocal8Bit(qgetenv("KORVALO_BIN_DIR")) +
+                         QStringLiteral("/korvalo_dataserver"),
+                     {QStringLiteral("--hash-password")});
+        QVERIFY(hasher.waitForStarted());
+        hasher.write("Kenn wort:1\n");
+        hasher.closeWriteChannel();
+        QVERIFY(hasher.waitForFinished(30000));
+        const QByteArray hash = hasher.readAllStandardOutput().trimmed();
+        QVERIFY2(hash.startsWith("$argon2id$"), hash.constData());
+
+        ServerFixture server(ServerFixture::StartMode::DontStart);
+        QVERIFY(server.writeFile(QStringLiteral("users"), "# Zentrale\nzentrale:" + hash + "\n"));
+        server.setExtraArguments({QStringLiteral("--users"), server.path(QStringLiteral("users"))});
+        QVERIFY(server.addAccount(QStringLiteral("K4711"), QStringLiteral("demo")));
+        QVERIFY(server.writeFile(QStringLiteral("korvalo/DATA/demo/flics.ini"),
+                                 "12345---Halle---AB12C---01.02.2020"));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const ServerAddress address(server.base());
+        const QByteArray list = address.script(u"showflics.cgi", u"K4711");
+
+        // Without or with wrong credentials: the error page, nothing of the data.
+        HttpDataServer anonymous;
+        QVERIFY(reply::isErrorPage(anonymous.Get_Text(list).text));
+        HttpSettings wrong;
+        wrong.user = QStringLiteral("zentrale");
+        wrong.password = QStringLiteral("Kenn wort:2");
+        HttpDataServer guessing(wrong);
+        QVERIFY(reply::isErrorPage(guessing.Get_Text(list).text));
+        QVERIFY(reply::isErrorPage(guessing.Get_Text(address.accountFile(u"demo", u"flics.ini")).text));
+
+        HttpSettings right = wrong;
+        right.password = QStringLiteral("Kenn wort:1");
+        HttpDataServer client(right);
+        QCOMPARE(client.Get_Text(list).text, QStringLiteral("12345---Halle---AB12C---01.02.2020"));
+        QCOMPARE(client.Get_Text(list).text,
+                 QStringLiteral("12345---Halle---AB12C---01.02.2020")); // remembered
+        QCOMPARE(client.Get_Text(address.script(u"mainini.cgi", u"demo;1,,,,,,")).text, QStringLiteral("OK"));
+
+        // Credentials in the base address work the same way.
+        QString base = server.base();
+        base.replace(QStringLiteral("http://"), QStringLiteral("http://zentrale:Kenn%20wort%3A1@"));
+        HttpDataServer fromAddress;
+        QCOMPARE(fromAddress.Get_Text(ServerAddress(base).script(u"showflics.cgi", u"K4711")).text,
+                 QStringLiteral("12345---Halle---AB12C---01.02.2020"));
+    }
+
+    void accountPasswordIsSealed() {
+        QTemporaryDir dir;
+        const LocalFolders folders(dir.path());
+        // A password written by hand is read and sealed in place.
+        QDir().mkpath(folders.root());
+        ProfileStore::Write_Profile(folders.accountIni(), QStringLiteral("account"), QStringLiteral("user"),
+                                    QStringLiteral("zentrale"));
+        ProfileStore::Write_Profile(folders.accountIni(), QStringLiteral("account"),
+                                    QStringLiteral("password"), QStringLiteral("Kennwort1"));
+        AccountConfig c = AccountConfig::load(folders);
+        QCOMPARE(c.user, QStringLiteral("zentrale"));
+        QCOMPARE(c.password, QStringLiteral("Kennwort1"));
+        QVERIFY(!bytesOf(folders.accountIni()).contains("Kennwort1"));
+        QVERIFY(SecretSeal::isSealed(ProfileStore::Read_Profile(
+            folders.accountIni(), QStringLiteral("account"), QStringLiteral("password"), {})));
+        QCOMPARE(AccountConfig::load(folders).password, QStringLiteral("Kennwort1"));
+
+        c.password = QStringLiteral("Neu");
+        c.save(folders);
+        QVERIFY(!bytesOf(folders.accountIni()).contains("Neu"));
+        QCOMPARE(AccountConfig::load(folders).password, QStringLiteral("Neu"));
+    }
+
     void getTextReadsWindows1252AndErrorPages() {
         ServerFixture server;
         QVERIFY2(server.isRunning(), qPrintable(server.errorString()));

@@ -466,6 +466,9 @@ void TestDataServer::rejectedInput_data() {
     QTest::newRow("message: line break") << QByteArray("addmess.cgi?K4711;a%0Ab;x");
     QTest::newRow("message: dot file") << QByteArray("addmess.cgi?K4711;.hidden;x");
     QTest::newRow("message: empty name") << QByteArray("addmess.cgi?K4711;;x");
+    QTest::newRow("message: markup") << QByteArray("addmess.cgi?K4711;a%3Cbr%3Eb;x");
+    QTest::newRow("message: >") << QByteArray("addmess.cgi?K4711;a>b;x");
+    QTest::newRow("remove: markup") << QByteArray("delmess.cgi?acc;a%3Cbr%3E");
     QTest::newRow("message: 201 bytes") << "addmess.cgi?K4711;" + QByteArray(201, 'n') + ";x";
 
     QTest::newRow("remove: unknown folder") << QByteArray("delmess.cgi?nofolder;2024_8_5_9:7_MAIN_0_");

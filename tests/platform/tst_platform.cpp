@@ -1,5 +1,6 @@
 // Single instance detection and the clean-up of the virtual store.
 
+#include "platform/secret_seal.h"
 #include "platform/single_instance.h"
 #include "platform/virtual_store.h"
 
@@ -10,6 +11,8 @@
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace korvalo;
 using namespace Qt::StringLiterals;
@@ -34,6 +37,33 @@ class TestPlatform : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void sealedSecrets() {
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(u"local/seal.key"_s);
+        const SecretSeal seal(keyFile);
+        QVERIFY(!seal.unseal(u"sealed:AAAA"_s)); // no key yet: nothing, and no key is made
+        QVERIFY(!QFile::exists(keyFile));
+
+        const QString sealed = seal.seal(u"Geheimnis ÄÖÜ:;,"_s);
+        QVERIFY(SecretSeal::isSealed(sealed));
+        QVERIFY(!sealed.contains(u"Geheimnis"_s));
+        QCOMPARE(seal.unseal(sealed), std::optional<QString>(u"Geheimnis ÄÖÜ:;,"_s));
+        QVERIFY(seal.seal(u"x"_s) != seal.seal(u"x"_s)); // a fresh nonce each time
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(keyFile).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+
+        // Another key, a changed text or a plain text does not unseal.
+        QVERIFY(!SecretSeal(dir.filePath(u"other.key"_s)).unseal(sealed));
+        QString changed = sealed;
+        changed[changed.size() - 3] = changed[changed.size() - 3] == u'A' ? u'B' : u'A';
+        QVERIFY(!seal.unseal(changed));
+        QVERIFY(!seal.unseal(u"Geheimnis"_s));
+        // A key that others may read is no key.
+        QVERIFY(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        QVERIFY(!seal.unseal(sealed));
+    }
+
     void singleInstance() {
         const QString name = uniqueName();
         QVERIFY(!platform::isConsoleRunning(name));

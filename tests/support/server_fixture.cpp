@@ -103,8 +103,9 @@ bool ServerFixture::startOnPort(quint16 port) {
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardOutputFile(m_logFile);
     m_process->setStandardInputFile(QProcess::nullDevice());
-    m_process->start(serverProgram(),
-                     {QStringLiteral("--root"), root(), QStringLiteral("--port"), QString::number(port)});
+    m_process->start(serverProgram(), QStringList{QStringLiteral("--root"), root(), QStringLiteral("--port"),
+                                                  QString::number(port)} +
+                                          m_extraArguments);
     if (!m_process->waitForStarted(kStartTimeoutMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(serverProgram(), m_process->errorString());
         m_process.reset();

@@ -52,6 +52,10 @@ public:
     // or -1 when the server was not running, crashed or had to be killed.
     int stop(int signal = SIGTERM);
     bool isRunning() const;
+    // Further command-line arguments for the next start() (such as "--users FILE").
+    void setExtraArguments(const QStringList& arguments) { m_extraArguments = arguments; }
+    // The process id of the running server, 0 when there is none.
+    qint64 processId() const { return isRunning() ? m_process->processId() : 0; }
     // Why start() failed.
     QString errorString() const { return m_error; }
 
@@ -75,6 +79,7 @@ private:
     quint16 m_port = 0;
     int m_starts = 0;
     QString m_error;
+    QStringList m_extraArguments;
 };
 
 } // namespace korvalo::test

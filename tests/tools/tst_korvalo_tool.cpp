@@ -2,6 +2,7 @@
 // refusal of bad input.
 
 #include "core/cp1252.h"
+#include "core/server_limits.h"
 #include "records/codec.h"
 #include "records/index_number.h"
 #include "tests/tools/program_runner.h"
@@ -53,6 +54,7 @@ class TstKorvaloTool : public QObject {
 private Q_SLOTS:
     void encodeThenDecodeGivesTheFields();
     void decodeCountsUnreadableLines();
+    void encodeWarnsAboutRecordsTooLongForTheServer();
     void settingsRoundTrip();
     void badInput_data();
     void badInput();
@@ -122,6 +124,23 @@ void TstKorvaloTool::decodeCountsUnreadableLines() {
     QCOMPARE(table.rows.size(), 3);
     QCOMPARE(table.rows.at(1).at(0), u"A1"_qs);
     QCOMPARE(table.rows.at(2).at(0), u"A2"_qs);
+}
+
+void TstKorvaloTool::encodeWarnsAboutRecordsTooLongForTheServer() {
+    QStringList fits = guest(u"A1"_qs, u"01.02.2020;AB12C;0"_qs);
+    QStringList tooLong = guest(u"A2"_qs, u"01.02.2020;AB12C;0"_qs);
+    tooLong[FieldPhone] = QString(2500, u'x');
+    const test::ProgramResult encoded =
+        runProgram(kTool, {u"encode"_qs, u"--account"_qs, u"K4711"_qs, u"--key"_qs, u"AB12C"_qs},
+                   csvOf({fits, tooLong}));
+    QCOMPARE(encoded.exitCode, 0);
+    QCOMPARE(encoded.out.count('\n'), 2); // both lines are written; the long one is named
+    QCOMPARE(encoded.err.count("der Datensatz ist zu lang"), 1);
+    const QList<QByteArray> lines = encoded.out.split('\n');
+    QVERIFY(tool::uploadTargetBytes(u"K4711", u"AB12C", QString::fromLatin1(lines.at(0).trimmed())) <=
+            qsizetype(kMaxRequestTargetBytes));
+    QVERIFY(tool::uploadTargetBytes(u"K4711", u"AB12C", QString::fromLatin1(lines.at(1).trimmed())) >
+            qsizetype(kMaxRequestTargetBytes));
 }
 
 void TstKorvaloTool::settingsRoundTrip() {

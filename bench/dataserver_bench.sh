@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Load and timing figures of korvalo_dataserver, all on loopback:
+#   - 16 parallel GETs of a 65 MB guest file: the server's peak memory
+#   - 200 slow-header connections while 100 normal GETs run: their latency
+#   - 1,000 simultaneous connects: how many are served, how fast
+#   - 8 writers x 500 lines appended to a 65 MB guest file: lines per second
+#
+# usage: bench/dataserver_bench.sh [path/to/korvalo_dataserver]   (default build/bin/)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+server="${1:-$here/../build/bin/korvalo_dataserver}"
+command -v python3 >/dev/null || { echo "python3 is needed for the load client"; exit 0; }
+[ -x "$server" ] || { echo "no server program at $server (build korvalo_dataserver first)"; exit 1; }
+
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A root with one account, a 2 KB file and a 65 MB guest file of record lines.
+make_root() {
+  rm -rf "$work/root"
+  mkdir -p "$work/root/korvalo/DATA/acc/data"
+  echo "K4711---acc" > "$work/root/accounts.ini"
+  head -c 2048 /dev/urandom | base64 -w 0 | head -c 2048 > "$work/root/korvalo/bench2k.ini"
+  python3 - "$work/root/korvalo/DATA/acc/data" <<'EOF'
+import sys
+line = ("1-2-3" + "---70-65-66-67-68-69-70-71" * 15 + "\r\n").encode()
+block = line * 1000
+with open(sys.argv[1] + "/BIG01.ini", "wb") as f:
+    while f.tell() < 65 * 1000 * 1000:
+        f.write(block)
+with open(sys.argv[1] + "/AB12C.ini", "wb") as f:
+    while f.tell() < 65 * 1000 * 1000:
+        f.write(block)
+EOF
+}
+
+start_server() {
+  "$server" --root "$work/root" --port 0 > "$work/log" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -q "listening on" "$work/log" 2>/dev/null && break
+    sleep 0.05
+  done
+  port="$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\)\/.*/\1/p' "$work/log" | head -1)"
+  [ -n "$port" ] || { echo "the server did not start"; cat "$work/log"; exit 1; }
+}
+
+stop_server() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+echo "server: $server"
+make_root
+start_server
+python3 "$here/dataserver_load.py" "$port" big "$pid"
+python3 "$here/dataserver_load.py" "$port" slow
+stop_server
+start_server
+python3 "$here/dataserver_load.py" "$port" connects
+python3 "$here/dataserver_load.py" "$port" appends
+stop_server
+lines="$(wc -l < "$work/root/korvalo/DATA/acc/data/AB12C.ini")"
+echo "guest file after the appends: $lines lines"
