@@ -52,6 +52,16 @@ private:
 } // namespace
 
 // Runs one GET into the given sink; the HTTP status, or 0 when it did not complete.
+namespace {
+
+bool isScriptAddress(const QByteArray& address) {
+    const qsizetype query = address.indexOf('?');
+    const QByteArrayView path = query < 0 ? QByteArrayView(address) : QByteArrayView(address).first(query);
+    return path.endsWith(".cgi");
+}
+
+} // namespace
+
 long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*),
                              void* target) {
     auto* curl = static_cast<CURL*>(m_curl);
@@ -66,6 +76,14 @@ long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, si
     // Less than one byte per second for idleSeconds: the server has stopped answering.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(settings.idleSeconds));
+    // A script may change data. libcurl sends a request once more by itself when a
+    // reused connection turns out closed before any reply came, which would store a
+    // record twice if the server had already acted: scripts get a connection of
+    // their own, never reused.
+    if (isScriptAddress(address)) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -84,7 +84,7 @@ std::optional<std::uint64_t> number(std::string_view s) {
 
 std::string errorPage(int status) {
     const std::string title = std::to_string(status) + " " + reasonOf(status);
-    return "<HTML><HEAD><TITLE>" + title + "</TITLE></HEAD><BODY><H1>" + title + "</H1></BODY></HTML>\n";
+    return "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n";
 }
 
 std::optional<HttpReply> runScriptTarget(Storage& storage, std::string_view target) {

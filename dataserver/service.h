@@ -22,8 +22,8 @@ struct HttpReply {
     std::string body;
 };
 
-// The small HTML page of every failed file request; it holds "<HTML>" in capitals,
-// which is how the console recognises an error page.
+// The small HTML page of every failed request, in small letters as common web servers
+// write it; the console knows it by its status (400 or above).
 std::string errorPage(int status);
 
 // Answers a GET of the raw request target (path and query as sent) with a script

@@ -52,13 +52,13 @@ private Q_SLOTS:
 
         // Without or with wrong credentials: the error page, nothing of the data.
         HttpDataServer anonymous;
-        QVERIFY(reply::isErrorPage(anonymous.Get_Text(list).text));
+        QVERIFY(reply::isErrorPage(anonymous.Get_Text(list)));
         HttpSettings wrong;
         wrong.user = QStringLiteral("zentrale");
         wrong.password = QStringLiteral("Kenn wort:2");
         HttpDataServer guessing(wrong);
-        QVERIFY(reply::isErrorPage(guessing.Get_Text(list).text));
-        QVERIFY(reply::isErrorPage(guessing.Get_Text(address.accountFile(u"demo", u"flics.ini")).text));
+        QVERIFY(reply::isErrorPage(guessing.Get_Text(list)));
+        QVERIFY(reply::isErrorPage(guessing.Get_Text(address.accountFile(u"demo", u"flics.ini"))));
 
         HttpSettings right = wrong;
         right.password = QStringLiteral("Kenn wort:1");

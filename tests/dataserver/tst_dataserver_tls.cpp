@@ -163,8 +163,8 @@ void TestDataServerTls::contractOverHttps() {
     HttpDataServer anonymous(anonymousSettings);
     const Reply refused = anonymous.Get_Text(address.rootFile(u"oasis2.ini"));
     QVERIFY(refused.completed);
-    QVERIFY2(reply::isErrorPage(refused.text), qPrintable(refused.text));
-    QVERIFY(reply::isErrorPage(anonymous.Get_Text(address.script(u"showflics.cgi", u"K4711")).text));
+    QVERIFY2(reply::isErrorPage(refused), qPrintable(refused.text));
+    QVERIFY(reply::isErrorPage(anonymous.Get_Text(address.script(u"showflics.cgi", u"K4711"))));
 
     HttpSettings settings = anonymousSettings;
     settings.user = QStringLiteral("zentrale");
@@ -205,13 +205,13 @@ void TestDataServerTls::contractOverHttps() {
              QStringLiteral("Bitte%20melden"));
 
     // Missing, hidden and climbing names: the data server's error page.
-    QVERIFY(reply::isErrorPage(client.Get_Text(address.accountFile(u"acc", u"x99999.ini")).text));
+    QVERIFY(reply::isErrorPage(client.Get_Text(address.accountFile(u"acc", u"x99999.ini"))));
     const Reply hidden = client.Get_Text(address.accountFile(u"acc", u".secret.ini"));
-    QVERIFY(reply::isErrorPage(hidden.text));
+    QVERIFY(reply::isErrorPage(hidden));
     QVERIFY(!hidden.text.contains(QStringLiteral("SECRET")));
-    QVERIFY(reply::isErrorPage(client.Get_Text(m_base.toLatin1() + "accounts.ini").text));
-    QVERIFY(reply::isErrorPage(client.Get_Text(m_base.toLatin1() + "korvalo/DATA/../../users").text));
-    QVERIFY(reply::isErrorPage(client.Get_Text(m_base.toLatin1() + "korvalo//DATA/acc/flics.ini").text));
+    QVERIFY(reply::isErrorPage(client.Get_Text(m_base.toLatin1() + "accounts.ini")));
+    QVERIFY(reply::isErrorPage(client.Get_Text(m_base.toLatin1() + "korvalo/DATA/../../users")));
+    QVERIFY(reply::isErrorPage(client.Get_Text(m_base.toLatin1() + "korvalo//DATA/acc/flics.ini")));
 
     // The access log of nginx holds no query (queries carry passwords).
     QTest::qWait(200);
