@@ -90,16 +90,6 @@ QStringList searchWords(QStringView text) {
 
 namespace {
 
-// A token is small letters followed by a digit 1 to 9.
-bool mayHoldToken(QStringView text) {
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'1' && c <= u'9' && text[i - 1].unicode() >= u'a' && text[i - 1].unicode() <= u'z')
-            return true;
-    }
-    return false;
-}
-
 struct SearchFoldTable {
     std::array<std::array<char16_t, 2>, 0x10000> units{};
     SearchFoldTable() {

@@ -1,5 +1,7 @@
 #include "dataserver/http_server.h"
 
+#include "dataserver/service.h"
+
 // Boost's headers warn in sanitizer builds (a false "maybe uninitialized" inside
 // Beast's parser, a fence TSan cannot see); the warnings are theirs, not ours.
 #pragma GCC diagnostic push
@@ -43,37 +45,6 @@ namespace {
 
 // Largest piece handed to one sendfile call; the deadline restarts after each.
 constexpr std::size_t kSendfileChunk = 1 << 20;
-
-const char* reasonPhrase(int status) {
-    switch (status) {
-    case 200:
-        return "OK";
-    case 206:
-        return "Partial Content";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 414:
-        return "URI Too Long";
-    case 416:
-        return "Range Not Satisfiable";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 500:
-        return "Internal Server Error";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return status >= 500 ? "Server Error" : "Error";
-    }
-}
 
 // Runs blocking tasks (scripts) on a fixed set of threads.
 class WorkerPool {

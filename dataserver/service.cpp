@@ -19,31 +19,6 @@ constexpr std::string_view kAuthCheckPath = "/auth";
 // streamed with sendfile.
 constexpr std::uint64_t kInlineFileBytes = 16 * 1024;
 
-const char* reasonOf(int status) {
-    switch (status) {
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 414:
-        return "URI Too Long";
-    case 416:
-        return "Range Not Satisfiable";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return status >= 500 ? "Server Error" : "Error";
-    }
-}
-
 HttpResponse pageResponse(int status) {
     HttpResponse r;
     r.status = status;
@@ -82,8 +57,39 @@ std::optional<std::uint64_t> number(std::string_view s) {
 
 } // namespace
 
+const char* reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 414:
+        return "URI Too Long";
+    case 416:
+        return "Range Not Satisfiable";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return status >= 500 ? "Server Error" : "Error";
+    }
+}
+
 std::string errorPage(int status) {
-    const std::string title = std::to_string(status) + " " + reasonOf(status);
+    const std::string title = std::to_string(status) + " " + reasonPhrase(status);
     return "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n";
 }
 

@@ -25,6 +25,8 @@ struct HttpReply {
 // The small HTML page of every failed request, in small letters as common web servers
 // write it; the console knows it by its status (400 or above).
 std::string errorPage(int status);
+// The reason phrase of an HTTP status ("Not Found").
+const char* reasonPhrase(int status);
 
 // Answers a GET of the raw request target (path and query as sent) with a script
 // under /korvalo/DATA/, or nothing when it names no script.

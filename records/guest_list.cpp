@@ -179,16 +179,6 @@ QStringView withoutXy(QStringView field) {
     return field == QLatin1StringView("xy") ? QStringView() : field;
 }
 
-// A token is small letters followed by a digit 1 to 9.
-bool mayHoldToken(QStringView text) {
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'1' && c <= u'9' && text[i - 1].unicode() >= u'a' && text[i - 1].unicode() <= u'z')
-            return true;
-    }
-    return false;
-}
-
 QString makeDisplayText(QStringView family, QStringView first, QStringView birth, QStringView town) {
     QString text;
     // Room for the result entry the display text usually becomes.

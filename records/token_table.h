@@ -30,6 +30,17 @@ QString escapeTokens(QStringView text);
 enum class TokenRows { All, NonGerman };
 QString decodeTokens(QStringView text, TokenRows rows);
 
+// Whether a text may hold a token at all: a small letter followed by a digit 1 to 9
+// (a quick test before decoding).
+inline bool mayHoldToken(QStringView text) {
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'1' && c <= u'9' && text[i - 1].unicode() >= u'a' && text[i - 1].unicode() <= u'z')
+            return true;
+    }
+    return false;
+}
+
 // Display texts: every token but the four German ones turned into its letter.
 inline QString Decode_Tokens(QStringView text) {
     return decodeTokens(text, TokenRows::NonGerman);
