@@ -109,7 +109,10 @@ public:
 
     // "f0---f1---...---f15---"; empty for a default-constructed guest.
     const QString& line() const { return m_line; }
+    // Empty for a default-constructed guest.
     QStringView field(int index) const {
+        if (m_line.isEmpty())
+            return {};
         const qsizetype from = m_start[size_t(index)];
         return QStringView(m_line).sliced(from, m_start[size_t(index) + 1] - 3 - from);
     }

@@ -396,7 +396,7 @@ bool RecordStore::keepInOutbox(const Entry& entry) {
         // A change of a guest whose earlier change still waits was made from that
         // waiting version; the version on the server is the one the first change
         // was made from.
-        if (e.branchKey == entry.branchKey && e.encodedIndex() == index && kept.previousLine.isEmpty())
+        if (e.branchKey == entry.branchKey && e.encodedIndex() == index && !e.previousLine.isEmpty())
             kept.previousLine = e.previousLine;
     }
     outbox.entries.removeIf(

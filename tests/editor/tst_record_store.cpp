@@ -471,6 +471,28 @@ private Q_SLOTS:
         QCOMPARE(m_store->pendingCount(), 0);
     }
 
+    // A second change while the first still waits, the server down: both were made
+    // from the version the server still holds, so the second completes the change.
+    void secondChangeWhileDown() {
+        Loaded g = createAndLoad();
+        g.fields[FieldPhone] = QStringLiteral("Tee");
+        m_hooked->neverArrives = "delclientF.cgi";
+        QCOMPARE(change(g).result, Result::KeptInOutbox);
+
+        m_server->stop();
+        g.guest = g.guests.value(0); // the form shows the waiting version
+        g.fields[FieldPhone] = QStringLiteral("Wasser");
+        QCOMPARE(change(g).result, Result::KeptInOutbox);
+        QCOMPARE(m_store->pendingCount(), 1);
+
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        const RecordStore::FlushResult sent = m_store->flushOutbox(kBranch);
+        QCOMPARE(sent.sent, 1);
+        QVERIFY(sent.problems.isEmpty());
+        QCOMPARE(serverLines().size(), 1);
+        QCOMPARE(decoded(serverLines().value(0))[FieldPhone], QStringLiteral("Wasser"));
+    }
+
     // Another console changed the guest while this change waited: nothing is
     // overwritten, the operator is told, and the entry is not sent again.
     void changedElsewhereMeanwhile() {
