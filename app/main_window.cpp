@@ -480,7 +480,7 @@ void MainWindow::showServerState(const QString& branchKey, bool failed) {
                                    ? QStringLiteral("Server nicht erreichbar – keine Daten geladen")
                                    : QStringLiteral("Server nicht erreichbar – Daten vom %1").arg(at));
     m_ui.serverStatus->show();
-    if (m_searchingAllBranches && !m_unrefreshed.contains(m_ui.Licname->text()))
+    if ((m_searchingAllBranches || m_overAllBranches) && !m_unrefreshed.contains(m_ui.Licname->text()))
         m_unrefreshed << m_ui.Licname->text();
 }
 
@@ -863,15 +863,14 @@ void MainWindow::Command13_Click() {
     m_unrefreshed.clear();
     QList<QStringList> branchLists;
     const int count = int(m_ui.licsModel->rowCount());
-    // The branches are chosen as in the search over all branches (no question each).
-    setSearchingAllBranches(true);
+    m_overAllBranches = true;
     for (int p = 0; p < count; ++p) {
         showBranchProgress(p + 1, count);
         chooseBranch(p);
         Sperrliste_Click();
         branchLists.append(m_ui.sperrlistModel->stringList());
     }
-    setSearchingAllBranches(false);
+    m_overAllBranches = false;
     hideBranchProgress();
     m_sperrlistall = mergeBlockLists(branchLists);
     m_ui.sperrlistdruck->setText(QStringLiteral("1"));

@@ -197,10 +197,11 @@ private:
     bool m_selectingInCode = false;
     int m_rowSelectedBeforePress = -1;
     QList<QPointer<QObject>> m_attachedParts;
-    GuestRecord m_formBaseline; // the form as last loaded or stored
-    bool m_dataStale = false;   // the last refresh did not reach the server
-    QStringList m_unrefreshed;  // branches a loop over all branches could not refresh
-    int m_branchRow = -1;       // the row of lics whose guests are loaded
+    GuestRecord m_formBaseline;     // the form as last loaded or stored
+    bool m_dataStale = false;       // the last refresh did not reach the server
+    QStringList m_unrefreshed;      // branches a loop over all branches could not refresh
+    bool m_overAllBranches = false; // the all-branch printout is collecting
+    int m_branchRow = -1;           // the row of lics whose guests are loaded
 };
 
 } // namespace korvalo

@@ -551,6 +551,14 @@ private Q_SLOTS:
         QVERIFY(c.shown(c.ui().TextNO));
         QVERIFY(c.shown(c.ui().datenStand));
         QVERIFY(c.ui().datenStand->text().startsWith(u"(Stand: 10.06.2026"_s));
+        // The search over all branches names the branches it could not refresh.
+        c.answerQuestions(true);
+        c.ui().suchfeld->setText(u"Müller"_s);
+        c.main->nextsearch_Click();
+        QCOMPARE(c.boxes.size(), 1);
+        QVERIFY2(c.boxes[0].startsWith(u"Hinweis: Diese Filialen konnten nicht aktualisiert werden"_s) &&
+                     c.boxes[0].endsWith(c.ui().Licname->text()),
+                 qPrintable(c.boxes[0]));
 
         // Back again: the indicator goes with the next request that completes.
         QVERIFY2(c.h.server.start(), qPrintable(c.h.server.errorString()));
