@@ -118,14 +118,16 @@ QString searchFold(QStringView text) {
         text = decoded;
     }
     const auto& units = searchFoldTable().units;
-    QString out;
-    out.reserve(text.size() + 8);
+    QString out(text.size() * 2, Qt::Uninitialized); // every character gives two at most
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = begin;
     for (const QChar c : text) {
         const std::array<char16_t, 2>& mapped = units[c.unicode()];
-        out += QChar(mapped[0]);
+        *d++ = mapped[0];
         if (mapped[1])
-            out += QChar(mapped[1]);
+            *d++ = mapped[1];
     }
+    out.truncate(d - begin);
     return out;
 }
 

@@ -87,6 +87,8 @@ public:
             return unit;
         }
         const char16_t u = *m_p++;
+        if (u < 0x80)
+            return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
         if (QChar::isHighSurrogate(u) && m_p != m_end && QChar::isLowSurrogate(*m_p)) {
             const char16_t low = *m_p++;
             char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, low));
@@ -286,14 +288,16 @@ bool isAsciiBytes(QByteArrayView text) {
 } // namespace
 
 bool listBytesLess(QByteArrayView a, QByteArrayView b) {
-    if (!isAsciiBytes(a) || !isAsciiBytes(b))
-        return listTextLess(fromCp1252(a), fromCp1252(b));
     const ByteUnits& u = byteUnits();
     const auto* x = reinterpret_cast<const unsigned char*>(a.data());
     const auto* y = reinterpret_cast<const unsigned char*>(b.data());
     const qsizetype n = std::min(a.size(), b.size());
+    // A shared beginning orders nothing. A letter beyond ASCII where the lines part may
+    // stand for two (ß as ss): then the texts are compared.
     const qsizetype common = commonPrefixLength(x, y, n);
     for (qsizetype i = common; i < n; ++i) {
+        if ((x[i] | y[i]) >= 0x80)
+            return listTextLess(fromCp1252(a), fromCp1252(b));
         if (u.folded[x[i]] != u.folded[y[i]])
             return u.folded[x[i]] < u.folded[y[i]];
     }

@@ -181,7 +181,7 @@ std::optional<DecodedGuest> decodeRecordLine(const Ch* s, qsizetype n, int accou
     auto& starts = DecodedGuestBuilder::starts(guest);
     // Every plain character costs at least two characters of code text ("d-"), so
     // half the line plus the separators bounds the list line.
-    out.resize(n / 2 + 4 * kGuestFieldCount);
+    out = QString(n / 2 + 4 * kGuestFieldCount, Qt::Uninitialized);
     char16_t* const outStart = reinterpret_cast<char16_t*>(out.data());
     char16_t* dst = outStart;
     QVarLengthArray<unsigned char, 1024> scrambled;
@@ -199,66 +199,57 @@ std::optional<DecodedGuest> decodeRecordLine(const Ch* s, qsizetype n, int accou
         // Codes joined by single "-"; the field ends at "---" or at the end of the
         // line. A code is the number at its start: blanks before it and anything after
         // its digits (a stray blank, a decimal part, which rounds) do not count.
-        bool codeOpen = false; // a code has started since the last "-"
-        bool codeEnded = false;
-        unsigned value = 0;
-        int digits = 0;
-        int roundUp = -1; // first digit after a "." of the code; -1 before one
-        const auto closeCode = [&]() -> bool {
-            if (!codeOpen)
-                return true;
-            if (roundUp >= 5)
-                ++value;
-            if (value > 255)
-                return false;
-            scrambled.push_back(static_cast<unsigned char>(value));
-            codeOpen = codeEnded = false;
-            value = 0;
-            digits = 0;
-            roundUp = -1;
-            return true;
-        };
-        bool afterDash = false;
+        bool expectCode = true; // at the field's start or right after a "-"
+        bool sawDash = false;
         while (pos < n) {
             const unsigned c = s[pos];
-            if (c == '-') {
+            if (isDigit(c)) {
+                unsigned v = 0;
+                while (pos < n && isDigit(s[pos])) {
+                    if (v < 1000)
+                        v = v * 10 + (unsigned(s[pos]) - '0');
+                    ++pos;
+                }
+                if (pos < n && s[pos] != '-') {
+                    // The rest of the code: a decimal part rounds, anything else is ignored.
+                    if (s[pos] == '.' && pos + 1 < n && unsigned(s[pos + 1]) >= '5' &&
+                        unsigned(s[pos + 1]) <= '9')
+                        ++v;
+                    while (pos < n && s[pos] != '-') {
+                        if (s[pos] == '<')
+                            return std::nullopt; // part of an error page
+                        ++pos;
+                    }
+                }
+                if (v > 255)
+                    return std::nullopt;
+                scrambled.push_back(static_cast<unsigned char>(v));
+                expectCode = false;
+            } else if (c == '-') {
                 if (pos + 2 < n && s[pos + 1] == '-' && s[pos + 2] == '-')
                     break; // "---" ends the field
-                if (!codeOpen)
+                if (expectCode)
                     return std::nullopt; // an empty code
-                if (!closeCode())
-                    return std::nullopt;
-                afterDash = true;
+                expectCode = true;
+                sawDash = true;
                 ++pos;
-                continue;
-            }
-            if (c == '<')
+            } else if (c == ' ' || c == '\t') {
+                ++pos; // blanks before a code
+            } else if (c == '<') {
                 return std::nullopt; // part of an error page
-            if (!codeOpen) {
-                if (c == ' ' || c == '\t') {
-                    ++pos; // blanks before a code
-                    continue;
-                }
-                codeOpen = true;
-            }
-            if (!codeEnded && isDigit(c) && roundUp < 0) {
-                if (++digits > 3 && value > 0)
-                    return std::nullopt; // far above 255
-                value = value * 10 + (c - '0');
-            } else if (!codeEnded && c == '.' && digits > 0 && roundUp < 0) {
-                roundUp = 10; // the next character decides
-            } else if (roundUp == 10) {
-                roundUp = isDigit(c) ? int(c - '0') : 0;
-                codeEnded = true;
             } else {
-                codeEnded = true; // anything else ends the number
+                // A code that does not start with a number counts as 0.
+                while (pos < n && s[pos] != '-') {
+                    if (s[pos] == '<')
+                        return std::nullopt;
+                    ++pos;
+                }
+                scrambled.push_back(0);
+                expectCode = false;
             }
-            ++pos;
         }
-        if (afterDash && !codeOpen)
+        if (expectCode && sawDash)
             return std::nullopt; // a "-" at the end of the field
-        if (!closeCode())
-            return std::nullopt;
         if (!unscrambleInto(scrambled.constData(), scrambled.size(), plain))
             return std::nullopt;
         starts[size_t(field)] = qint32(dst - outStart);
