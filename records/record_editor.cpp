@@ -62,11 +62,8 @@ RecordEditor::RecordEditor(MainWindow& main)
 
     // The outbox: what waits for a branch goes out before the branch is asked for,
     // and stays visible in its guest list until the server took it.
-    connect(&m_main, &MainWindow::aboutToRequestBranch, this, [this](const QString& key) {
-        const RecordStore::FlushResult flushed = m_store.flushOutbox(key);
-        if (!flushed.problems.isEmpty())
-            Dialogs::information(&m_main, ed::kOutboxTitle, flushed.problems.join(u"\n\n"_s));
-    });
+    connect(&m_main, &MainWindow::aboutToRequestBranch, this,
+            [this](const QString& key) { tellOutboxProblems(m_store.flushOutbox(key)); });
     connect(&m_main, &MainWindow::guestListLoaded, this, [this](const QString& key) {
         m_store.mergePending(m_main.spielerdataRef(), key);
         tellWhenChangesWait(key);
@@ -322,12 +319,16 @@ void RecordEditor::guestListChanged() {
 
 void RecordEditor::flushOutboxAtStart() {
     const RecordStore::FlushResult result = m_store.flushOutbox();
-    if (!result.problems.isEmpty())
-        Dialogs::information(&m_main, ed::kOutboxTitle, result.problems.join(u"\n\n"_s));
+    tellOutboxProblems(result);
     if (!result.written)
         m_main.setMeldung(ed::kOutboxNotWritten);
     else if (result.waiting > 0)
         m_main.setMeldung(ed::kKeptInOutbox);
+}
+
+void RecordEditor::tellOutboxProblems(const RecordStore::FlushResult& flushed) {
+    if (!flushed.problems.isEmpty())
+        Dialogs::information(&m_main, ed::kOutboxTitle, flushed.problems.join(u"\n\n"_s));
 }
 
 void RecordEditor::tellWhenChangesWait(const QString& branchKey) {

@@ -71,6 +71,8 @@ private:
     void showOutcome(const RecordStore::Outcome& outcome);
     void guestListChanged();
     void tellWhenChangesWait(const QString& branchKey);
+    // What the outbox could not send (refusals, changes made elsewhere), in one box.
+    void tellOutboxProblems(const RecordStore::FlushResult& flushed);
 
     MainWindow& m_main;
     RecordStore m_store;

@@ -70,27 +70,17 @@ public:
     }
     // Everything that arrives until the server closes or timeoutMs pass.
     QByteArray readUntilClosed(int timeoutMs) {
-        QByteArray all;
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime()))) <= 0)
-                break;
-            char buffer[65536];
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                m_closed = true;
-                break;
-            }
-            all.append(buffer, n);
-        }
-        return all;
+        return readWhile(timeoutMs, [](const QByteArray&) { return true; });
     }
     // Reads until the bytes hold count replies (header and body) or timeoutMs pass.
     QByteArray readReplies(int count, int timeoutMs) {
+        return readWhile(timeoutMs, [this, count](const QByteArray& all) { return complete(all) < count; });
+    }
+    // Reads while more is wanted, the server sends and timeoutMs have not passed.
+    template <typename More> QByteArray readWhile(int timeoutMs, const More& more) {
         QByteArray all;
         const QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && complete(all) < count) {
+        while (!deadline.hasExpired() && more(all)) {
             pollfd p{m_fd, POLLIN, 0};
             if (::poll(&p, 1, int(std::max<qint64>(1, deadline.remainingTime()))) <= 0)
                 break;

@@ -89,15 +89,26 @@ inline void activateForClick(QWindow* window) {
     (void)QTest::qWaitForWindowActive(window, 1000);
 }
 
+namespace detail {
+// The active window under point of target, when target is reachable there; inWindow
+// gets the point in that window.
+inline QWindow* clickWindow(QWidget* target, QPoint point, QPoint& inWindow, std::source_location at) {
+    if (!reachable(target, point, at))
+        return nullptr;
+    QWindow* window = windowOf(target, point, inWindow);
+    activateForClick(window);
+    return window;
+}
+} // namespace detail
+
 // Press and release of the button at point of target, through the window.
 inline bool userClickAt(QWidget* target, QPoint point, Qt::MouseButton button = Qt::LeftButton,
                         Qt::KeyboardModifiers modifiers = {},
                         std::source_location at = std::source_location::current()) {
-    if (!reachable(target, point, at))
-        return false;
     QPoint inWindow;
-    QWindow* window = detail::windowOf(target, point, inWindow);
-    activateForClick(window);
+    QWindow* window = detail::clickWindow(target, point, inWindow, at);
+    if (!window)
+        return false;
     QTest::mousePress(window, button, modifiers, inWindow);
     QTest::mouseRelease(window, button, modifiers, inWindow);
     return true;
@@ -110,11 +121,10 @@ inline bool userClick(QWidget* target, std::source_location at = std::source_loc
 // A double click at point of target, through the window.
 inline bool userDoubleClickAt(QWidget* target, QPoint point,
                               std::source_location at = std::source_location::current()) {
-    if (!reachable(target, point, at))
-        return false;
     QPoint inWindow;
-    QWindow* window = detail::windowOf(target, point, inWindow);
-    activateForClick(window);
+    QWindow* window = detail::clickWindow(target, point, inWindow, at);
+    if (!window)
+        return false;
     QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
     return true;
 }
