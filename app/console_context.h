@@ -27,7 +27,8 @@ struct ConsoleContext {
     // Users root of the virtual store clean-up; empty: the system's own.
     QString usersRoot;
     // Pause after emptying the temp folder, in milliseconds.
-    int tempSettleMs = 1000;
+    static constexpr int kTempSettleMs = 1000;
+    int tempSettleMs = kTempSettleMs;
 };
 
 } // namespace korvalo

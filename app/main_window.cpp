@@ -550,16 +550,17 @@ void MainWindow::suchfeld_Enter() {
 
 void MainWindow::refreshBeforeSearch() {
     const QString key = currentBranchKey();
-    if (!isBranchKey(key))
+    // The search in all branches has just chosen this branch, which asked the server.
+    if (!isBranchKey(key) || m_searchingAllBranches)
         return;
     Q_EMIT aboutToRequestBranch(key);
     const int failuresBefore = m_watch.failures();
-    const bool newer = m_guestData.Refresh_GuestData(key);
+    const bool newer = m_guestData.refreshCache(key);
     showServerState(key, m_watch.failures() > failuresBefore);
     if (!newer)
         return;
     // Newer data on the server: the guest list and what is built from it anew.
-    GuestDataService::Loaded loaded = m_guestData.readWorkingCopy();
+    GuestDataService::Loaded loaded = m_guestData.loadCache(key);
     m_list1Count = loaded.rawLineCount;
     m_spielerdata = std::move(loaded.guests);
     Q_EMIT guestListLoaded(key);
@@ -570,12 +571,12 @@ void MainWindow::refreshBeforeSearch() {
 }
 
 void MainWindow::guestListChanged() {
-    m_searchIndex = GuestSearchIndex(m_spielerdata);
+    m_searchIndex.update(m_spielerdata);
 }
 
 const GuestSearchIndex& MainWindow::searchIndex() {
     // The index shares the guest list it was built from; any change of the list
-    // (also through spielerdataRef()) separates the two, and the index is built anew.
+    // (also through spielerdataRef()) separates the two, and the index follows it.
     if (!m_searchIndex.guests().isSharedWith(m_spielerdata) || m_searchIndex.size() != m_spielerdata.size())
         guestListChanged();
     return m_searchIndex;

@@ -122,8 +122,11 @@ bool StartWindow::Form_Load() {
     m_instance.setRaiseHandler([this] { bringToFront(); });
 
     const QString temp = m_context.folders.tempFolder();
+    const bool deleting = !platform::filesIn(temp).isEmpty();
     m_file1 = platform::removeFilesIn(temp);
-    if (m_context.tempSettleMs > 0)
+    // The pause gives the system time to let go of what was deleted; with nothing
+    // deleted there is nothing to wait for.
+    if (deleting && m_context.tempSettleMs > 0)
         QThread::msleep(static_cast<unsigned long>(m_context.tempSettleMs));
     m_file1 = platform::filesIn(temp);
 

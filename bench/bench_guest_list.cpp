@@ -27,34 +27,6 @@ constexpr int kGuests = 100000;
 const QString kAccount = QStringLiteral("K4711");
 const QDate kToday(2026, 6, 10);
 
-// A branch file as the server keeps it: record lines with CR LF, a few lines twice.
-QByteArray makeBranchFile() {
-    const std::array documents = {u8("Personalausweis"), u8("Reisepass"), u8("Führerschein"), QString()};
-
-    RandomKeyDigits keys;
-    QByteArray file;
-    file.reserve(qsizetype(kGuests) * 700);
-    for (int i = 0; i < kGuests; ++i) {
-        GuestRecord r = bench::syntheticGuest(i);
-        r[FieldDocument] = documents[size_t(i) % documents.size()];
-        if (i % 33 == 0) {
-            r[FieldBlockReason] = u8("Randale123im123Spielraum");
-            r[FieldStatus] = u8("01.02.2020;AB12C;") + QString::number(1 + i % 5) + u8(";") +
-                             ((i % 2) ? u8("-") : formatDate(kToday.addDays(i % 400 - 200)));
-        } else {
-            r[FieldStatus] = u8("01.02.2020;AB12C;0");
-        }
-        Escape_Fields(r);
-        r[FieldIndex] = Make_IndexNumber(r) + QString::number(i % 10); // as the editor makes it
-        const QByteArray line =
-            Encode_Record(r, kAccount, u"AB12C", kToday, keys).recordLine.toLatin1() + "\r\n";
-        file += line;
-        if (i % 100 == 0)
-            file += line; // the same line twice
-    }
-    return file;
-}
-
 // Generated once per run into a temporary folder, then read back like the cache file.
 struct BranchCache {
     QTemporaryDir dir;
@@ -62,7 +34,8 @@ struct BranchCache {
     BranchCache() : path(dir.filePath(QStringLiteral("data/AB12C.ini"))) {
         QDir().mkpath(dir.filePath(QStringLiteral("data")));
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(makeBranchFile()) < 0)
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(bench::syntheticBranchFile(kGuests, kAccount, QStringLiteral("AB12C"), kToday)) < 0)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     }
     QByteArray read() const {

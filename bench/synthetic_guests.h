@@ -6,6 +6,9 @@
 
 #include "core/clock.h"
 #include "records/codec.h"
+#include "records/index_number.h"
+
+#include <QByteArray>
 
 #include <array>
 
@@ -42,6 +45,37 @@ inline GuestRecord syntheticGuest(int i) {
     r[FieldHouseNumber] = QString::number(1 + i % 120);
     r[FieldChipCard] = (i % 4 == 0) ? QString::number(7000000 + i) : QString();
     return r;
+}
+
+// A branch file as the server keeps it: record lines with CR LF, every hundredth line
+// twice, every 33rd guest blocked in one of the ways a branch blocks.
+inline QByteArray syntheticBranchFile(int guests, const QString& account, const QString& branchKey,
+                                      const QDate& today) {
+    const std::array documents = {u8("Personalausweis"), u8("Reisepass"), u8("Führerschein"), QString()};
+
+    RandomKeyDigits keys;
+    QByteArray file;
+    file.reserve(qsizetype(guests) * 700);
+    for (int i = 0; i < guests; ++i) {
+        GuestRecord r = syntheticGuest(i);
+        r[FieldDocument] = documents[size_t(i) % documents.size()];
+        const QString since = u8("01.02.2020;") + branchKey + u8(";");
+        if (i % 33 == 0) {
+            r[FieldBlockReason] = u8("Randale123im123Spielraum");
+            r[FieldStatus] = since + QString::number(1 + i % 5) + u8(";") +
+                             ((i % 2) ? u8("-") : formatDate(today.addDays(i % 400 - 200)));
+        } else {
+            r[FieldStatus] = since + u8("0");
+        }
+        Escape_Fields(r);
+        r[FieldIndex] = Make_IndexNumber(r) + QString::number(i % 10); // as the editor makes it
+        const QByteArray line =
+            Encode_Record(r, account, branchKey, today, keys).recordLine.toLatin1() + "\r\n";
+        file += line;
+        if (i % 100 == 0)
+            file += line; // the same line twice
+    }
+    return file;
 }
 
 } // namespace korvalo::bench

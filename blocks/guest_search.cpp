@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace korvalo {
 
@@ -133,13 +134,86 @@ QString searchFold(QStringView text) {
 
 // ---- GuestSearchIndex --------------------------------------------------------------
 
-void GuestSearchIndex::Bytes::add(qsizetype line, QStringView compared) {
-    starts.append(text.size());
-    if (!foldInto(compared, text)) {
-        others.append(line); // searched as text, and empty here
-        otherTexts.append(compared.toString());
+namespace {
+
+// searchFold and the case fold in one step: the one or two bytes a character becomes
+// in the folded view; {0, 0} when one of them has no byte (the line is then compared
+// as text).
+struct FoldedBytesTable {
+    std::array<std::array<unsigned char, 2>, 0x10000> bytes{};
+    FoldedBytesTable() {
+        const auto& units = searchFoldTable().units;
+        const auto& fold = foldTable().bytes;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const std::array<char16_t, 2>& u = units[c];
+            const unsigned char first = fold[u[0]];
+            const unsigned char second = u[1] ? fold[u[1]] : 0;
+            if (first != 0 && (u[1] == 0 || second != 0))
+                bytes[c] = {first, second};
+        }
     }
-    text.append('\0');
+};
+
+const FoldedBytesTable& foldedBytesTable() {
+    static const FoldedBytesTable table;
+    return table;
+}
+
+// The folded bytes of a line (tokens decoded first); false when a character has none.
+bool searchFoldInto(QStringView line, QByteArray& out) {
+    QString decoded;
+    if (mayHoldToken(line)) {
+        decoded = Decode_Tokens(line);
+        line = decoded;
+    }
+    const auto& bytes = foldedBytesTable().bytes;
+    const qsizetype start = out.size();
+    out.resize(start + 2 * line.size()); // two bytes a character at most
+    char* const begin = out.data() + start;
+    char* p = begin;
+    for (const QChar c : line) {
+        const std::array<unsigned char, 2>& b = bytes[c.unicode()];
+        if (b[0] == 0) {
+            out.resize(start);
+            return false;
+        }
+        *p++ = static_cast<char>(b[0]);
+        if (b[1])
+            *p++ = static_cast<char>(b[1]);
+    }
+    out.resize(start + (p - begin));
+    return true;
+}
+
+// Lines the same in two lists: the very same text (shared) or an equal one.
+bool sameLine(const DecodedGuest& a, const DecodedGuest& b) {
+    return a.line().constData() == b.line().constData() || a.line() == b.line();
+}
+
+// More changed lines than this are indexed anew rather than spliced in.
+constexpr qsizetype kMaxSplicedLines = 1000;
+// Below this many lines the index is built on the calling thread alone.
+constexpr qsizetype kMinLinesForTwoThreads = 20000;
+
+} // namespace
+
+void GuestSearchIndex::Bytes::addLine(qsizetype line, QStringView text, bool folded) {
+    starts.append(this->text.size());
+    if (!(folded ? searchFoldInto(text, this->text) : foldInto(text, this->text))) {
+        others.append(line); // searched as text, and empty here
+        otherTexts.append(folded ? searchFold(text) : text.toString());
+    }
+    this->text.append('\0');
+}
+
+void GuestSearchIndex::Bytes::append(const Bytes& part) {
+    const qsizetype shift = text.size();
+    text.append(part.text);
+    starts.reserve(starts.size() + part.starts.size());
+    for (const qsizetype start : part.starts)
+        starts.append(start + shift);
+    others.append(part.others);
+    otherTexts.append(part.otherTexts);
 }
 
 QList<qsizetype> GuestSearchIndex::Bytes::linesWith(const QByteArray& word, bool wordFits,
@@ -182,21 +256,106 @@ bool GuestSearchIndex::Bytes::lineHas(qsizetype line, const QByteArray& word, bo
     return findIn(base + starts.at(line), base + starts.at(line + 1) - 1, word) != nullptr;
 }
 
-GuestSearchIndex::GuestSearchIndex(const GuestList& guests) : m_guests(guests) {
+GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qsizetype from, qsizetype to) {
+    Lines lines;
     qsizetype total = 0;
-    for (const DecodedGuest& guest : guests)
-        total += guest.line().size() + 1;
-    m_typed.text.reserve(total);
-    m_typed.starts.reserve(guests.size() + 1);
-    m_folded.text.reserve(total + total / 16);
-    m_folded.starts.reserve(guests.size() + 1);
-    for (qsizetype i = 0; i < guests.size(); ++i) {
+    for (qsizetype i = from; i < to; ++i)
+        total += guests.at(i).line().size() + 1;
+    lines.typed.text.reserve(total);
+    lines.typed.starts.reserve(to - from + 1);
+    lines.folded.text.reserve(total + total / 16);
+    lines.folded.starts.reserve(to - from + 1);
+    for (qsizetype i = from; i < to; ++i) {
         const QString& line = guests.at(i).line();
-        m_typed.add(i, line);
-        m_folded.add(i, searchFold(line));
+        lines.typed.addLine(i, line, false);
+        lines.folded.addLine(i, line, true);
+    }
+    return lines;
+}
+
+GuestSearchIndex::GuestSearchIndex(const GuestList& guests) : m_guests(guests) {
+    const qsizetype n = guests.size();
+    if (n < kMinLinesForTwoThreads) {
+        Lines all = indexLines(guests, 0, n);
+        m_typed = std::move(all.typed);
+        m_folded = std::move(all.folded);
+    } else {
+        // Two halves side by side, joined in order.
+        const qsizetype half = n / 2;
+        Lines second;
+        std::thread worker([&] { second = indexLines(guests, half, n); });
+        Lines first = indexLines(guests, 0, half);
+        worker.join();
+        m_typed = std::move(first.typed);
+        m_folded = std::move(first.folded);
+        m_typed.append(second.typed);
+        m_folded.append(second.folded);
     }
     m_typed.starts.append(m_typed.text.size());
     m_folded.starts.append(m_folded.text.size());
+}
+
+void GuestSearchIndex::Bytes::splice(qsizetype from, qsizetype oldTo, const Bytes& middle,
+                                     qsizetype lineShift) {
+    const qsizetype cutFrom = starts.at(from);
+    const qsizetype cutTo = starts.at(oldTo);
+    const qsizetype byteShift = middle.text.size() - (cutTo - cutFrom);
+
+    QByteArray joined;
+    joined.reserve(text.size() + byteShift);
+    joined.append(QByteArrayView(text).first(cutFrom));
+    joined.append(middle.text);
+    joined.append(QByteArrayView(text).sliced(cutTo));
+    text = std::move(joined);
+
+    QList<qsizetype> newStarts;
+    newStarts.reserve(starts.size() + lineShift);
+    newStarts.append(starts.first(from));
+    for (const qsizetype start : middle.starts)
+        newStarts.append(start + cutFrom);
+    for (qsizetype i = oldTo; i < starts.size(); ++i)
+        newStarts.append(starts.at(i) + byteShift);
+    starts = std::move(newStarts);
+
+    QList<qsizetype> newOthers;
+    QList<QString> newTexts;
+    for (qsizetype i = 0; i < others.size() && others.at(i) < from; ++i) {
+        newOthers.append(others.at(i));
+        newTexts.append(otherTexts.at(i));
+    }
+    newOthers.append(middle.others);
+    newTexts.append(middle.otherTexts);
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        if (others.at(i) >= oldTo) {
+            newOthers.append(others.at(i) + lineShift);
+            newTexts.append(otherTexts.at(i));
+        }
+    }
+    others = std::move(newOthers);
+    otherTexts = std::move(newTexts);
+}
+
+void GuestSearchIndex::update(const GuestList& guests) {
+    if (guests.isSharedWith(m_guests) && guests.size() == m_guests.size())
+        return;
+    const qsizetype oldCount = m_guests.size();
+    const qsizetype newCount = guests.size();
+    // The lines before and after the change are still indexed right.
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && sameLine(m_guests.at(head), guests.at(head)))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           sameLine(m_guests.at(oldCount - 1 - tail), guests.at(newCount - 1 - tail)))
+        ++tail;
+    if (m_typed.starts.size() != oldCount + 1 || newCount - head - tail > kMaxSplicedLines) {
+        *this = GuestSearchIndex(guests);
+        return;
+    }
+    const Lines middle = indexLines(guests, head, newCount - tail);
+    m_typed.splice(head, oldCount - tail, middle.typed, newCount - oldCount);
+    m_folded.splice(head, oldCount - tail, middle.folded, newCount - oldCount);
+    m_guests = guests;
 }
 
 QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatchOnly) const {

@@ -53,6 +53,11 @@ public:
     GuestSearchIndex() = default;
     explicit GuestSearchIndex(const GuestList& guests);
 
+    // The index of a changed guest list, from this one: the lines that changed (an
+    // added, removed or replaced guest) are indexed and spliced in, the others kept.
+    // Many changes, or an index of other lines, are indexed anew.
+    void update(const GuestList& guests);
+
     const GuestList& guests() const { return m_guests; }
     qsizetype size() const { return m_guests.size(); }
 
@@ -69,11 +74,25 @@ private:
         QList<qsizetype> starts;   // start of line i in text; one more entry: the end
         QList<qsizetype> others;   // lines with a character outside that code page
         QList<QString> otherTexts; // those lines as compared
-        void add(qsizetype line, QStringView compared);
+        // Adds line number line, its text case-folded or searchFold-ed.
+        void addLine(qsizetype line, QStringView text, bool folded);
+        // The lines of a part that follows these (line numbers already counted on).
+        void append(const Bytes& part);
+        // Lines from to oldTo (excluded) replaced by those of middle, whose line numbers
+        // count from from on; lineShift: lines added by it (negative: removed).
+        void splice(qsizetype from, qsizetype oldTo, const Bytes& middle, qsizetype lineShift);
         // The lines holding word (as this view compares it), in line order.
         QList<qsizetype> linesWith(const QByteArray& word, bool wordFits, const QString& wordText) const;
         bool lineHas(qsizetype line, const QByteArray& word, bool wordFits, const QString& wordText) const;
     };
+
+    // Lines from to to (excluded) of guests, with their line numbers, without the
+    // closing end entry of starts.
+    struct Lines {
+        Bytes typed;
+        Bytes folded;
+    };
+    static Lines indexLines(const GuestList& guests, qsizetype from, qsizetype to);
 
     GuestList m_guests;
     Bytes m_typed;  // case-folded

@@ -31,6 +31,33 @@ size_t appendToFile(char* data, size_t size, size_t count, void* target) {
     return file->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
 }
 
+// A reply stored while it arrives: the bytes go to the file, the first of them are
+// kept for a reply that turns out to be no data, and the error-page marker is looked
+// for also where it spans two pieces.
+struct DataSink {
+    static constexpr qsizetype kHeadBytes = 64 * 1024;
+    QSaveFile* file = nullptr;
+    QByteArray head;
+    QByteArray tail;
+    bool errorPage = false;
+};
+
+size_t saveData(char* data, size_t size, size_t count, void* target) {
+    auto* sink = static_cast<DataSink*>(target);
+    const QByteArrayView piece(data, qsizetype(size * count));
+    if (sink->head.size() < DataSink::kHeadBytes)
+        sink->head.append(piece.first(qMin(piece.size(), DataSink::kHeadBytes - sink->head.size())));
+    const QByteArrayView marker = reply::kErrorPageMarker;
+    // The bytes that may complete a marker begun at the end of the last piece.
+    QByteArray seam = sink->tail;
+    seam.append(piece.first(qMin(piece.size(), marker.size() - 1)));
+    if (!sink->errorPage)
+        sink->errorPage = piece.contains(marker) || seam.contains(marker);
+    sink->tail.append(piece.last(qMin(piece.size(), marker.size() - 1)));
+    sink->tail = sink->tail.right(marker.size() - 1);
+    return sink->file->write(piece.data(), piece.size()) == piece.size() ? piece.size() : 0;
+}
+
 // Tells the busy hook about one request, also when it fails.
 class BusyScope {
 public:
@@ -138,6 +165,30 @@ bool HttpDataServer::Download_File(const QByteArray& address, const QString& fil
         return false;
     }
     return out.commit();
+}
+
+bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, Reply& reply) {
+    reply = {};
+    if (!m_curl)
+        return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    DataSink sink;
+    sink.file = &out;
+    const long status = perform(address, saveData, &sink);
+    if (status == 0) {
+        out.cancelWriting();
+        return false;
+    }
+    reply = {QString(), true, int(status)};
+    if (sink.errorPage || reply::hasErrorStatus(reply)) {
+        out.cancelWriting();
+        reply.text = fromCp1252(sink.head);
+        return false;
+    }
+    // As Save_Reply stores a reply: the bytes followed by CR LF.
+    return out.write("\r\n", 2) == 2 && out.commit();
 }
 
 bool Save_Reply(const QString& reply, const QString& file) {

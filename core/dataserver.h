@@ -17,6 +17,12 @@ public:
     // Fetches address byte for byte into file (replaced only when the download
     // completed with status 200); reports success.
     virtual bool Download_File(const QByteArray& address, const QString& file) = 0;
+    // Fetches address into file as Save_Reply stores a reply (the bytes followed by
+    // CR LF), without turning a large reply into text. The file is replaced only when
+    // the reply is data (by the rules of reply::isData over the whole reply); true
+    // then. reply tells how the request ended; its text is empty for stored data, else
+    // the start of what came (at most 64 KB of an error page).
+    virtual bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) = 0;
 };
 
 // Time limits of one request. A request is given up when the connection is not
@@ -36,6 +42,12 @@ public:
     }
     bool Download_File(const QByteArray& address, const QString& file) override {
         return m_inner.Download_File(address, file);
+    }
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
+        const bool stored = m_inner.Save_Data(address, file, reply);
+        if (!reply.completed)
+            ++m_failures;
+        return stored;
     }
     int failures() const { return m_failures; }
 
@@ -66,6 +78,7 @@ public:
 
     Reply Get_Text(const QByteArray& address) override;
     bool Download_File(const QByteArray& address, const QString& file) override;
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override;
 
     // Called with true before every request and with false when it has ended, also
     // when it failed (the window layer shows the wait cursor meanwhile).

@@ -5,6 +5,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace korvalo {
 
@@ -31,6 +35,20 @@ bool writeFileAtomically(const QString& file, const QByteArray& bytes) {
         return false;
     }
     return out.commit();
+}
+
+bool writeWorkingCopy(const QString& file, QByteArrayView bytes) {
+    QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
+    if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size())
+        return false;
+    out.close();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(out.fileName().toStdU16String()),
+                            std::filesystem::path(file.toStdU16String()), error);
+    if (error)
+        return false;
+    out.setAutoRemove(false); // it has become the file
+    return true;
 }
 
 QString ProfileStore::Read_Profile(const QString& file, const QString& section, const QString& key,

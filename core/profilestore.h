@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace korvalo {
@@ -23,5 +24,10 @@ void Write_Profile(const QString& file, const QString& section, const QString& k
 
 // Writes bytes as the whole content of file through a temporary file and a rename.
 bool writeFileAtomically(const QString& file, const QByteArray& bytes);
+
+// The same without waiting for the disk: for a working copy that is written anew from
+// a durable file at every use, where a crash may cost the copy but never leaves half
+// of it.
+bool writeWorkingCopy(const QString& file, QByteArrayView bytes);
 
 } // namespace korvalo

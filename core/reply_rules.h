@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -27,8 +28,9 @@ inline bool hasErrorStatus(const Reply& reply) {
     return reply.completed && reply.status >= 400;
 }
 // The reply is a server error page: it contains "<HTML>".
+inline constexpr QByteArrayView kErrorPageMarker = "<HTML>";
 inline bool isErrorPage(QStringView reply) {
-    return reply.contains(QLatin1StringView("<HTML>"));
+    return reply.contains(QLatin1StringView(kErrorPageMarker.data(), kErrorPageMarker.size()));
 }
 inline bool isErrorPage(const Reply& reply) {
     return hasErrorStatus(reply) || isErrorPage(reply.text);

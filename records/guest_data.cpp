@@ -78,24 +78,24 @@ QString GuestDataService::downloadTime(const QString& branchKey) const {
 bool GuestDataService::Download_GuestData(const QString& branchKey) {
     if (!isSingleSegment(branchKey))
         return false;
-    const Reply reply = m_server.Get_Text(m_address.accountFile(
-        m_account.folder, QStringLiteral("data/") + branchKey + QStringLiteral(".ini")));
-    // An error status (no such file, a failing server) is no guest data either.
-    if (!reply::isData(reply))
-        return false; // cache, working copy and download time stay as they were
-
-    QFile::remove(m_folders.clientdataIni());
     QDir().mkpath(m_folders.dataFolder());
+    // Straight into the cache file: a large branch never becomes text here, and a
+    // reply that is no data (an error status, an error page, a broken connection)
+    // leaves cache, working copy and download time as they were.
+    Reply reply;
+    if (!m_server.Save_Data(m_address.accountFile(m_account.folder, QStringLiteral("data/") + branchKey +
+                                                                        QStringLiteral(".ini")),
+                            m_folders.branchCache(branchKey), reply))
+        return false;
+    QFile::remove(m_folders.clientdataIni());
     // The download time only moves on when the new data is stored: otherwise a
     // later refresh would take the old copy for current.
-    if (!Save_Reply(reply.text, m_folders.branchCache(branchKey)))
-        return false;
     ProfileStore::Write_Profile(m_folders.svrIni(), kTempSection, downloadTimeKey(branchKey),
                                 formatDateTime(m_clock.now()));
     return true;
 }
 
-bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
+bool GuestDataService::refreshCache(const QString& branchKey) {
     status(QStringLiteral("Moment bitte..."));
     if (!isSingleSegment(branchKey))
         return false;
@@ -115,14 +115,18 @@ bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
         return false;
 
     status(QStringLiteral("Moment bitte. Neueste Daten werden geladen."));
-    if (!Download_GuestData(branchKey))
+    return Download_GuestData(branchKey);
+}
+
+bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
+    if (!refreshCache(branchKey))
         return false;
     copyToWorkingCopy(branchKey);
     return true;
 }
 
 void GuestDataService::copyToWorkingCopy(const QString& branchKey) {
-    writeFileAtomically(m_folders.clientdataIni(), readBytes(m_folders.branchCache(branchKey)));
+    writeWorkingCopy(m_folders.clientdataIni(), readBytes(m_folders.branchCache(branchKey)));
 }
 
 void GuestDataService::removeWorkingFiles() {
@@ -153,13 +157,17 @@ GuestDataService::Loaded GuestDataService::decodeGuestFile(const QByteArray& byt
 
 GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey) {
     if (hasCache(branchKey))
-        Refresh_GuestData(branchKey);
+        refreshCache(branchKey);
     else
         Download_GuestData(branchKey);
+    return loadCache(branchKey);
+}
+
+GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     // The working copy is written from the same bytes that are decoded: a large
     // branch file is read once.
     const QByteArray bytes = readBytes(m_folders.branchCache(branchKey));
-    writeFileAtomically(m_folders.clientdataIni(), bytes);
+    writeWorkingCopy(m_folders.clientdataIni(), bytes);
     return decodeGuestFile(bytes);
 }
 

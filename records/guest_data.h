@@ -42,6 +42,8 @@ public:
     // download time (to the second). True when it downloaded new data (the working
     // copy then holds it as well).
     bool Refresh_GuestData(const QString& branchKey);
+    // The same without the working copy, for a caller that goes on with loadCache.
+    bool refreshCache(const QString& branchKey);
     // Copies data\<key>.ini over clientdata.ini (an absent cache gives an empty copy).
     void copyToWorkingCopy(const QString& branchKey);
     // Removes clientdata.ini (and filial.ini) as the branch registry load does.
@@ -65,6 +67,9 @@ public:
     // cache file, Download_GuestData otherwise; then the cache over the working copy
     // and Read_Files and Decode_GuestList on it.
     Loaded loadBranch(const QString& branchKey);
+    // The cache over the working copy, and Read_Files and Decode_GuestList on it: the
+    // file is read once.
+    Loaded loadCache(const QString& branchKey);
 
     const LocalFolders& folders() const { return m_folders; }
     const AccountConfig& account() const { return m_account; }

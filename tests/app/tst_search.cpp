@@ -508,8 +508,15 @@ private Q_SLOTS:
         userClick(ui().suchfeld);
         typeKeys(ui().suchfeld, u"niemand"_s);
         progress.clear();
+        const qsizetype logBefore = h->server.settledLog().size();
         userClick(ui().nextsearch);
         QCOMPARE(progress, QStringList({u"Filiale 1 von 3"_s, u"Filiale 2 von 3"_s, u"Filiale 3 von 3"_s}));
+        // Each branch's time stamp is asked for once: choosing it checks it, its search
+        // right after does not ask again.
+        const QByteArray asked = h->server.settledLog().mid(logBefore);
+        for (const QString& key : {kBranchA, kBranchB, kBranchC})
+            QTRY_COMPARE(
+                h->server.log().mid(logBefore).count((u"/timestamp/"_s + key + u".ini"_s).toLatin1()), 1);
         QCOMPARE(main->currentBranchKey(), kBranchC);
         QCOMPARE(meldung(), u"Kein Datensatz gefunden !"_s);
         QVERIFY(!shownIn(main.get(), ui().weitersuchen));

@@ -11,6 +11,7 @@
 #include "tests/support/user_input.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,18 @@ private Q_SLOTS:
         QVERIFY(button(&start, "Command1")->isVisible());
         QVERIFY(!button(&start, "Command2")->isVisible());
         QVERIFY(!start.findChild<QLabel*>(QStringLiteral("lookup"))->isVisible());
+    }
+
+    // The pause after emptying temp is only taken when something was deleted: with an
+    // empty folder a pause of a minute would show as a start that takes that long.
+    void noPauseWithEmptyTemp() {
+        ConsoleHarness h;
+        h.context->tempSettleMs = 60 * 1000;
+        QElapsedTimer started;
+        started.start();
+        StartWindow start(*h.context);
+        QVERIFY(start.Form_Load());
+        QVERIFY2(started.elapsed() < 10 * 1000, qPrintable(QString::number(started.elapsed())));
     }
 
     // A failed request or an error page keeps the last field map.

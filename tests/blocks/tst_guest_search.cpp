@@ -246,6 +246,72 @@ private Q_SLOTS:
         }
     }
 
+    // An index that follows a changing guest list (guests added, removed, replaced,
+    // as the editor changes the loaded branch) finds what a fresh index finds; also a
+    // list large enough to be indexed in two halves.
+    void updatedIndexAgreesWithPlainMatching_data() {
+        QTest::addColumn<int>("guests");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<int>("queries"); // after each change
+        QTest::newRow("small list") << 40 << 30 << 12;
+        QTest::newRow("indexed in two halves") << 30000 << 6 << 3;
+    }
+    void updatedIndexAgreesWithPlainMatching() {
+        QFETCH(int, guests);
+        QFETCH(int, changes);
+        QFETCH(int, queries);
+        const QString alphabet = s("abcABC-;. 12üÜßµšŠşŞ");
+        QRandomGenerator random(20261216);
+        const auto randomText = [&](int maxLength) {
+            QString t;
+            const int n = int(random.bounded(maxLength + 1));
+            for (int i = 0; i < n; ++i)
+                t += alphabet.at(random.bounded(alphabet.size()));
+            return t;
+        };
+        const auto randomGuest = [&] {
+            GuestRecord r;
+            r[FieldFamilyName] = randomText(12);
+            r[FieldTown] = randomText(6);
+            r[FieldBlockReason] = random.bounded(4) == 0 ? u"Randale123im"_s : QString();
+            return DecodedGuest(r);
+        };
+        GuestList list;
+        for (int i = 0; i < guests; ++i)
+            list << randomGuest();
+        GuestSearchIndex index(list);
+        const auto agrees = [&] {
+            for (int q = 0; q < queries; ++q) {
+                const QStringList words = searchWords(randomText(3));
+                QCOMPARE(index.find(words, false), naiveFind(list, words, false));
+            }
+        };
+        agrees();
+        for (int change = 0; change < changes; ++change) {
+            const qsizetype at = random.bounded(int(list.size()) + 1);
+            switch (change % 3) {
+            case 0:
+                list.insert(at, randomGuest());
+                break;
+            case 1:
+                list.removeAt(qMin(at, list.size() - 1));
+                break;
+            default:
+                list[qMin(at, list.size() - 1)] = randomGuest();
+            }
+            index.update(list);
+            QCOMPARE(index.size(), list.size());
+            agrees();
+        }
+        // A list of other guests altogether is indexed anew.
+        GuestList other;
+        for (int i = 0; i < 1500; ++i)
+            other << randomGuest();
+        index.update(other);
+        list = other;
+        agrees();
+    }
+
     // Words typed without accents find the guests whose names carry them; what was
     // found before is found still.
     void foldedSearch_data() {

@@ -1,4 +1,5 @@
 #include "core/address.h"
+#include "core/cp1252.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
 #include "core/profilestore.h"
@@ -144,6 +145,59 @@ private Q_SLOTS:
         const QString target = dir.filePath(QStringLiteral("keep.exe"));
         QVERIFY(Save_Reply(QStringLiteral("old"), target));
         QVERIFY(!client.Download_File(address.updateFile(u"4.2.2.exe"), target));
+        QCOMPARE(bytesOf(target), QByteArray("old\r\n"));
+    }
+
+    // A large reply goes straight into its file, stored as a text reply would be; a
+    // reply that is no data leaves the file as it was, also when the error-page
+    // marker arrives split over two pieces.
+    void saveData_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("trickleMs"); // 0: all at once
+        QTest::addColumn<bool>("stored");
+        const QByteArray big = QByteArray(300 * 1024, 'a');
+        QTest::newRow("data") << 200 << QByteArray("line1\r\nline2 \xe4\x81") << 0 << true;
+        QTest::newRow("large data") << 200 << big << 0 << true;
+        QTest::newRow("empty data") << 200 << QByteArray() << 0 << true;
+        QTest::newRow("error page deep inside") << 200 << big + "<HTML>" + big << 0 << false;
+        QTest::newRow("error page over two pieces") << 200 << QByteArray("ab<HTML>cd") << 5 << false;
+        QTest::newRow("error status") << 404 << QByteArray("<html>not found") << 0 << false;
+        QTest::newRow("server error") << 500 << QByteArray("kaputt") << 0 << false;
+    }
+    void saveData() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, trickleMs);
+        QFETCH(bool, stored);
+        RawPeer peer(trickleMs ? RawPeer::Mode::Trickle : RawPeer::Mode::Answer,
+                     RawPeer::httpReply(status, body), trickleMs);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("data.ini"));
+        QVERIFY(Save_Reply(QStringLiteral("old"), target));
+
+        HttpDataServer client;
+        Reply reply;
+        QCOMPARE(client.Save_Data(peer.base() + "data.ini", target, reply), stored);
+        QVERIFY(reply.completed);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(bytesOf(target), stored ? body + "\r\n" : QByteArray("old\r\n"));
+        if (!stored)
+            QCOMPARE(reply.text, fromCp1252(body.left(64 * 1024)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.ini")});
+    }
+
+    void saveDataUnreachable() {
+        ServerFixture server;
+        const QByteArray address = server.url("korvalo/DATA/demo/data/AB12C.ini");
+        server.stop();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("data.ini"));
+        QVERIFY(Save_Reply(QStringLiteral("old"), target));
+        HttpDataServer client;
+        Reply reply;
+        QVERIFY(!client.Save_Data(address, target, reply));
+        QVERIFY(!reply.completed);
         QCOMPARE(bytesOf(target), QByteArray("old\r\n"));
     }
 

@@ -83,13 +83,8 @@ class TestGuestData : public QObject {
     }
     // The log is written after each reply: a marker request makes sure that every
     // earlier request has reached it.
-    void settleLog() {
-        const QByteArray marker = "korvalo/settled" + QByteArray::number(++m_markers);
-        m_http->Get_Text(m_server->url(marker));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->log().contains(marker), 5000);
-    }
+    void settleLog() { m_server->settledLog(); }
     int requestsFor(const char* part) const { return int(m_server->log().count(part)); }
-    int m_markers = 0;
 
 private Q_SLOTS:
     void init() {

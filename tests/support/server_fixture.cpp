@@ -1,11 +1,14 @@
 #include "tests/support/server_fixture.h"
 
+#include "tests/support/http_get.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QTest>
 
 #include <signal.h>
 
@@ -160,6 +163,15 @@ QString ServerFixture::base() const {
 
 QByteArray ServerFixture::url(const QByteArray& relative) const {
     return base().toLatin1() + relative;
+}
+
+QByteArray ServerFixture::settledLog() {
+    const QByteArray marker = "korvalo/settled" + QByteArray::number(++m_markers);
+    httpGet(url(marker));
+    QByteArray current;
+    for (int wait = 0; wait < 500 && !(current = log()).contains(marker); ++wait)
+        QTest::qWait(10);
+    return current;
 }
 
 QByteArray ServerFixture::log() const {

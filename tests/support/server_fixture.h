@@ -68,6 +68,9 @@ public:
     // Everything the server has printed since its last start (the first line is the
     // "listening" line, then one access log line per request).
     QByteArray log() const;
+    // The access log once every request answered before this call is in it (the
+    // server writes its log lines after answering).
+    QByteArray settledLog();
 
 private:
     bool startOnPort(quint16 port);
@@ -79,6 +82,7 @@ private:
     quint16 m_port = 0;
     int m_starts = 0;
     QString m_error;
+    int m_markers = 0;
     QStringList m_extraArguments;
 };
 

@@ -5,6 +5,7 @@
 #include "core/dataserver.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -39,6 +40,22 @@ public:
     bool Download_File(const QByteArray& address, const QString& file) override {
         requests << address;
         return m_inner.Download_File(address, file);
+    }
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
+        requests << address;
+        if (takeOnce(neverArrives, address)) {
+            reply = {};
+            return false;
+        }
+        if (takeOnce(replyLost, address)) {
+            // The server sent it, the connection broke before the end: nothing stored.
+            const QString scratch = file + QStringLiteral(".lost");
+            m_inner.Save_Data(address, scratch, reply);
+            QFile::remove(scratch);
+            reply = {};
+            return false;
+        }
+        return m_inner.Save_Data(address, file, reply);
     }
     int count(const char* script) const {
         int n = 0;

@@ -1,0 +1,486 @@
+// What the operator waits for, end to end through the window: a console with its
+// editing attached, shown on the offscreen screen and talking to a reference data
+// server on loopback, driven by clicks and keys as in the GUI tests. Beside each
+// figure the benchmark measures its floor in the same run (reading the file, the bare
+// HTTP transfer, grep over an export, an append with fsync, a bare window), so a
+// regression shows as a change of the ratio and not only of the milliseconds.
+//
+// Run from build/bin (the server program is found beside it):
+//   QT_QPA_PLATFORM=offscreen ./korvalo_bench_window
+
+#include "app/main_window.h"
+#include "app/main_window_ui.h"
+#include "app/start_window.h"
+#include "records/editor_rules.h"
+#include "records/record_editor.h"
+#include "synthetic_guests.h"
+#include "tests/app/console_harness.h"
+#include "tests/support/http_get.h"
+#include "tests/support/user_input.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringListModel>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace korvalo;
+using namespace korvalo::test;
+using korvalo::bench::u8;
+
+namespace {
+
+constexpr int kBigGuests = 100000;
+const QString kBig = QStringLiteral("AB12C");
+const QString kSmall = QStringLiteral("ZW22B");
+const QString kBigEntry = QStringLiteral("12345---Grossfiliale---AB12C---01.02.2020");
+const QString kSmallEntry = QStringLiteral("22222---Kleinfiliale---ZW22B---01.01.2021");
+
+// A guest that exists once, so that searching for it loads it.
+GuestRecord uniqueGuest(const QString& branchKey) {
+    return guest(u"ZANDQUEN02031981"_s, u"Zander"_s, u"Quentin"_s, u"02.03.1981"_s, u"Gera"_s,
+                 u"01.02.2020;"_s + branchKey + u";0"_s);
+}
+
+double msOf(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+QByteArray readAll(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The floor of a load: the file read and its lines found.
+qsizetype readAndScanLines(const QString& file) {
+    const QByteArray bytes = readAll(file);
+    qsizetype lines = 0;
+    for (const char *p = bytes.constData(), *end = p + bytes.size();
+         (p = static_cast<const char*>(memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++lines;
+    return lines;
+}
+
+// Google Benchmark's manual time, with the floor of every iteration summed beside it.
+class Figures {
+public:
+    explicit Figures(benchmark::State& state) : m_state(state) {}
+    void window(double ms) {
+        m_state.SetIterationTime(ms / 1000.0);
+        m_window += ms;
+        ++m_count;
+    }
+    void floor(double ms) { m_floor += ms; }
+    ~Figures() {
+        if (m_count == 0)
+            return;
+        m_state.counters["floor_ms"] = m_floor / m_count;
+        m_state.counters["x_floor"] = m_floor > 0 ? m_window / m_floor : 0.0;
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_window = 0;
+    double m_floor = 0;
+    int m_count = 0;
+};
+
+// A console as the operator has it: the main window with its editing, shown and
+// active, over the account's branches on a reference server.
+struct Console {
+    ConsoleHarness h;
+    std::unique_ptr<MainWindow> main;
+    QString error;
+
+    bool open(const QStringList& branchEntries) {
+        h.setBranchList(branchEntries);
+        main = std::make_unique<MainWindow>(*h.context);
+        if (!main->Form_Load(StartWindow::versionLine()))
+            return fail(u"the main window did not load"_s);
+        attachEditing(*main);
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get()))
+            return fail(u"the main window did not become active"_s);
+        return true;
+    }
+    bool fail(const QString& why) {
+        error = why;
+        return false;
+    }
+    const MainWindowUi& ui() const { return main->ui(); }
+
+    int rowOf(const QString& branchKey) const {
+        const QStringList rows = ui().licsModel->stringList();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].contains(u"---"_s + branchKey + u"---"_s))
+                return i;
+        }
+        return -1;
+    }
+    void choose(const QString& branchKey) {
+        QListView* lics = ui().lics;
+        const int row = rowOf(branchKey);
+        lics->scrollTo(ui().licsModel->index(row));
+        userClickRow(lics, row);
+    }
+    // Clicks into the search field and types the text; Enter is left to the caller.
+    void typeSearch(const QString& text) {
+        userClick(ui().suchfeld);
+        ui().suchfeld->selectAll();
+        QTest::keyClicks(ui().suchfeld, text);
+    }
+    void pressEnterInSearch() { QTest::keyClick(ui().suchfeld, Qt::Key_Return); }
+};
+
+// ---- One branch of 100,000 guests ------------------------------------------------------
+
+struct BigBranch {
+    Console console;
+    QByteArray file;
+    QString exportFile;
+
+    BigBranch() {
+        file = bench::syntheticBranchFile(kBigGuests, kAccountId, kBig, kNow.date());
+        file += branchFileLine(uniqueGuest(kBig), kAccountId, kBig, kNow.date(), console.h.keys);
+        console.h.setGuestFile(kBig, file);
+        console.h.setGuests(kSmall, {uniqueGuest(kSmall)});
+        markCurrent();
+        if (!console.open({kBigEntry, kSmallEntry}))
+            return;
+        // The first choice downloads; later ones find the cache current.
+        console.choose(kBig);
+        if (console.main->spielerdata().size() != kBigGuests + 1) {
+            console.fail(u"the big branch loaded %1 guests"_s.arg(console.main->spielerdata().size()));
+            return;
+        }
+        // The floor of the search: the guests' lines as an export file for grep.
+        exportFile = console.h.home.filePath(u"export.txt"_s);
+        QFile out(exportFile);
+        if (out.open(QIODevice::WriteOnly)) {
+            for (const DecodedGuest& g : console.main->spielerdata())
+                out.write(g.line().toUtf8() + '\n');
+        }
+    }
+    // The server's data older than the console's download: choosing reads the cache.
+    void markCurrent() {
+        console.h.setServerStamp(kBig, kNow.addDays(-1));
+        console.h.setServerStamp(kSmall, kNow.addDays(-1));
+    }
+    // The server's data newer: choosing downloads it again.
+    void markNewer() { console.h.setServerStamp(kBig, kNow.addDays(1)); }
+    bool ok(benchmark::State& state) {
+        if (console.error.isEmpty())
+            return true;
+        state.SkipWithError(qPrintable(console.error));
+        return false;
+    }
+};
+
+BigBranch& bigBranch() {
+    static const auto instance = std::make_unique<BigBranch>();
+    return *instance;
+}
+
+void BM_ChooseBranch_CacheCurrent(benchmark::State& state) {
+    BigBranch& b = bigBranch();
+    if (!b.ok(state))
+        return;
+    b.markCurrent();
+    Figures figures(state);
+    const QString cache = b.console.h.folders().branchCache(kBig);
+    for (auto _ : state) {
+        b.console.choose(kSmall);
+        QElapsedTimer timer;
+        timer.start();
+        b.console.choose(kBig);
+        figures.window(msOf(timer));
+
+        timer.start();
+        benchmark::DoNotOptimize(readAndScanLines(cache));
+        figures.floor(msOf(timer));
+    }
+    state.counters["guests"] = double(b.console.main->spielerdata().size());
+}
+BENCHMARK(BM_ChooseBranch_CacheCurrent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+void BM_ChooseBranch_Download(benchmark::State& state) {
+    BigBranch& b = bigBranch();
+    if (!b.ok(state))
+        return;
+    Figures figures(state);
+    const QByteArray address =
+        (b.console.h.server.base() + u"korvalo/DATA/"_s + kFolder + u"/data/"_s + kBig + u".ini"_s).toUtf8();
+    for (auto _ : state) {
+        b.console.choose(kSmall);
+        b.markNewer();
+        QElapsedTimer timer;
+        timer.start();
+        b.console.choose(kBig);
+        figures.window(msOf(timer));
+
+        timer.start();
+        benchmark::DoNotOptimize(httpGet(address).body.size());
+        figures.floor(msOf(timer));
+    }
+    b.markCurrent();
+    state.counters["MB"] = double(b.file.size()) / 1e6;
+}
+BENCHMARK(BM_ChooseBranch_Download)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Two words, each of them with grep over the export: the floor of a search.
+double grepTwoWords(const QString& exportFile, const QStringList& words) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& word : words) {
+        QProcess grep;
+        grep.setStandardOutputFile(QProcess::nullDevice());
+        grep.start(u"grep"_s, {u"-ciF"_s, word, exportFile});
+        grep.waitForFinished(-1);
+    }
+    return msOf(timer);
+}
+
+void BM_FirstSearchAfterLoad(benchmark::State& state) {
+    BigBranch& b = bigBranch();
+    if (!b.ok(state))
+        return;
+    b.markCurrent();
+    Figures figures(state);
+    for (auto _ : state) {
+        b.console.choose(kSmall);
+        b.console.choose(kBig);
+        b.console.typeSearch(u"schmidt 17.01.1940"_s);
+        QElapsedTimer timer;
+        timer.start();
+        b.console.pressEnterInSearch();
+        figures.window(msOf(timer));
+        figures.floor(grepTwoWords(b.exportFile, {u"schmidt"_s, u"17.01.1940"_s}));
+    }
+    state.counters["results"] = double(b.console.ui().ergebnisseModel->rowCount());
+}
+BENCHMARK(BM_FirstSearchAfterLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+// The floor of a save: one line appended to a file and synced.
+double appendAndSync(const QString& file, const QByteArray& line) {
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    if (fd >= 0) {
+        benchmark::DoNotOptimize(::write(fd, line.constData(), size_t(line.size())));
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return msOf(timer);
+}
+
+// Each iteration blocks the guest or lifts the block again: always a real change,
+// saved on the server (a delete and an add) and in the console's lists.
+void BM_SaveBlockEntry(benchmark::State& state) {
+    BigBranch& b = bigBranch();
+    if (!b.ok(state))
+        return;
+    b.markCurrent();
+    Console& c = b.console;
+    c.choose(kBig);
+    Figures figures(state);
+    const QString appendFile = c.h.home.filePath(u"append.ini"_s);
+    bool block = true;
+    for (auto _ : state) {
+        c.typeSearch(u"Zander Quentin"_s);
+        c.pressEnterInSearch();
+        userClick(c.ui().sperr_butt);
+        userClick(c.main->findChild<QRadioButton*>(block ? u"Option3"_s : u"Option5"_s));
+        QElapsedTimer timer;
+        timer.start();
+        userClick(c.ui().blockCommand2);
+        figures.window(msOf(timer));
+        if (c.ui().meldung->text() != editor::kChanged) {
+            state.SkipWithError(qPrintable(u"not saved: "_s + c.ui().meldung->text()));
+            break;
+        }
+        block = !block;
+        figures.floor(appendAndSync(appendFile, b.file.left(b.file.indexOf('\n') + 1)));
+    }
+}
+BENCHMARK(BM_SaveBlockEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+
+// The peak memory of the process while a download of the big branch is chosen: the
+// high-water mark is reset first, so the figure is what this one action takes.
+qint64 statusKb(const char* field) {
+    const QByteArray status = readAll(u"/proc/self/status"_s);
+    const qsizetype at = status.indexOf(field);
+    if (at < 0)
+        return -1;
+    const qsizetype end = status.indexOf('\n', at);
+    return status.mid(at + qsizetype(strlen(field)), end - at - qsizetype(strlen(field)))
+        .trimmed()
+        .split(' ')
+        .value(0)
+        .toLongLong();
+}
+
+void BM_DownloadPeakMemory(benchmark::State& state) {
+    BigBranch& b = bigBranch();
+    if (!b.ok(state))
+        return;
+    qint64 before = 0;
+    qint64 peak = 0;
+    for (auto _ : state) {
+        b.console.choose(kSmall);
+        b.markNewer();
+        QFile clear(u"/proc/self/clear_refs"_s);
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+            state.SkipWithError("the peak memory cannot be reset here");
+            return;
+        }
+        clear.close();
+        before = statusKb("VmRSS:");
+        b.console.choose(kBig);
+        peak = statusKb("VmHWM:");
+    }
+    b.markCurrent();
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+    state.counters["rise_MB"] = double(peak - before) / 1024.0;
+    state.counters["file_MB"] = double(b.file.size()) / 1e6;
+}
+BENCHMARK(BM_DownloadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- The search in all branches ---------------------------------------------------------
+
+constexpr int kBranches = 50;
+constexpr int kGuestsPerBranch = 2000;
+
+QString branchKey(int b) {
+    return u"B%1"_s.arg(b, 4, 10, QChar(u'0'));
+}
+
+// 50 branches of 2,000 guests; the guest searched for is in the last one.
+struct AllBranches {
+    Console console;
+    QStringList keys;
+
+    AllBranches() {
+        QStringList entries;
+        for (int b = 0; b < kBranches; ++b) {
+            const QString key = branchKey(b);
+            keys << key;
+            entries << u"%1---Filiale %2---%3---01.02.2020"_s.arg(10000 + b).arg(b).arg(key);
+            QByteArray file = bench::syntheticBranchFile(kGuestsPerBranch, kAccountId, key, kNow.date());
+            if (b == kBranches - 1)
+                file += branchFileLine(uniqueGuest(key), kAccountId, key, kNow.date(), console.h.keys);
+            console.h.setGuestFile(key, file);
+            console.h.setServerStamp(key, kNow.addDays(-1));
+        }
+        if (!console.open(entries))
+            return;
+        // Every branch downloaded once: the search then finds every cache current.
+        search();
+    }
+    void search() {
+        console.typeSearch(u"Zander Quentin"_s);
+        userClick(console.ui().nextsearch);
+    }
+};
+
+AllBranches& allBranches() {
+    static const auto instance = std::make_unique<AllBranches>();
+    return *instance;
+}
+
+void BM_SearchAllBranches_HitInLast(benchmark::State& state) {
+    AllBranches& a = allBranches();
+    if (!a.console.error.isEmpty()) {
+        state.SkipWithError(qPrintable(a.console.error));
+        return;
+    }
+    Console& c = a.console;
+    Figures figures(state);
+    const QString base = c.h.server.base() + u"korvalo/DATA/"_s + kFolder + u"/timestamp/"_s;
+    for (auto _ : state) {
+        c.typeSearch(u"Zander Quentin"_s);
+        QElapsedTimer timer;
+        timer.start();
+        userClick(c.ui().nextsearch);
+        figures.window(msOf(timer));
+        if (c.main->currentBranchKey() != a.keys.last()) {
+            state.SkipWithError(
+                qPrintable(u"the hit is not in the last branch: "_s + c.main->currentBranchKey()));
+            break;
+        }
+
+        // Floor: each branch's time stamp asked once, each cache read.
+        timer.start();
+        HttpClient client;
+        for (const QString& key : std::as_const(a.keys)) {
+            benchmark::DoNotOptimize(client.get((base + key + u".ini"_s).toUtf8()).body.size());
+            benchmark::DoNotOptimize(readAll(c.h.folders().branchCache(key)).size());
+        }
+        figures.floor(msOf(timer));
+    }
+    state.counters["branches"] = kBranches;
+}
+BENCHMARK(BM_SearchAllBranches_HitInLast)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ---- Start ---------------------------------------------------------------------------
+
+// From the start of the console's first window to it being on screen, with an empty
+// temp folder; the floor is a bare window shown the same way.
+void BM_StartToStartWindow(benchmark::State& state) {
+    Figures figures(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto h = std::make_unique<ConsoleHarness>();
+        h->context->tempSettleMs = ConsoleContext::kTempSettleMs; // as the program has it
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        {
+            StartWindow start(*h->context);
+            if (start.Form_Load()) {
+                start.show();
+                (void)QTest::qWaitForWindowExposed(&start);
+            }
+        }
+        figures.window(msOf(timer));
+
+        timer.start();
+        {
+            QWidget bare;
+            bare.resize(800, 600);
+            bare.show();
+            (void)QTest::qWaitForWindowExposed(&bare);
+        }
+        figures.floor(msOf(timer));
+    }
+}
+BENCHMARK(BM_StartToStartWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
