@@ -5,8 +5,7 @@
 // HTTP transfer, grep over an export, an append with fsync, a bare window), so a
 // regression shows as a change of the ratio and not only of the milliseconds.
 //
-// Run from build/bin (the server program is found beside it):
-//   QT_QPA_PLATFORM=offscreen ./korvalo_bench_window
+// Run from build/bin (the server program is found beside it): ./korvalo_bench_window
 
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
@@ -310,7 +309,8 @@ void BM_SaveBlockEntry(benchmark::State& state) {
         userClick(c.ui().blockCommand2);
         figures.window(msOf(timer));
         if (c.ui().meldung->text() != editor::kChanged) {
-            state.SkipWithError(qPrintable(u"not saved: "_s + c.ui().meldung->text()));
+            state.SkipWithError(qPrintable(u"not saved: "_s + c.ui().meldung->text() + u" / "_s +
+                                           c.h.messages.join(u" / "_s)));
             break;
         }
         block = !block;
@@ -474,8 +474,9 @@ BENCHMARK(BM_StartToStartWindow)->Unit(benchmark::kMillisecond)->UseManualTime()
 } // namespace
 
 int main(int argc, char** argv) {
+    // The desk the GUI tests have: one screen of 1920x1080.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KORVALO_TEST_SCREEN);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
