@@ -6,6 +6,7 @@
 #include "tools/demo_data.h"
 #include "tools/demo_pictures.h"
 #include "tools/tool_io.h"
+#include "updater/version_tag.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,7 @@ Datenservers. Gleicher Seed und gleiches Datum ergeben byteweise gleiche Dateien
                   Demokonto wird dabei ersetzt, andere Konten bleiben erhalten.)";
 
 // The build tag the console carries; the manifest names it, so the demo console is current.
-const QString kVersionTag = QStringLiteral(KORVALO_VERSION_TAG);
+const QString kVersionTag = QString::fromUtf16(kBuildVersionTag);
 const QString kDefaultOasisAddress = QStringLiteral("https://oasis.example/oasisweb/index.xhtml");
 
 int usageError(const QString& message) {
