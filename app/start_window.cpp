@@ -90,16 +90,19 @@ StartWindow::StartWindow(const ConsoleContext& context, QWidget* parent)
     m_command1->setDefault(true);
     connect(m_command1, &QPushButton::clicked, this, &StartWindow::Command1_Click);
     panel->addWidget(m_command1);
-    m_command2 = new QPushButton(QStringLiteral(" Login ohne Download"), m_picture1);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    m_command2->hide();
-    connect(m_command2, &QPushButton::clicked, this, &StartWindow::Command2_Click);
-    panel->addWidget(m_command2);
     m_updown = new QPushButton(QStringLiteral("Download"), m_picture1);
     m_updown->setObjectName(QStringLiteral("updown"));
+    // The offered update is the first choice, as large as the login button.
+    m_updown->setMinimumHeight(36);
     m_updown->hide();
     connect(m_updown, &QPushButton::clicked, this, &StartWindow::updown_Click);
     panel->addWidget(m_updown);
+    m_command2 = new QPushButton(QStringLiteral(" Login ohne Download"), m_picture1);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command2->setMinimumHeight(30);
+    m_command2->hide();
+    connect(m_command2, &QPushButton::clicked, this, &StartWindow::Command2_Click);
+    panel->addWidget(m_command2);
 
     m_bvers = new QLabel(QString::fromUtf16(kVersionTag), m_picture1);
     m_bvers->setObjectName(QStringLiteral("Bvers"));
