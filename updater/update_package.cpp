@@ -264,7 +264,7 @@ std::optional<QByteArray> signArchive(const QString& tag, const QByteArray& arch
                          reinterpret_cast<const unsigned char*>(message.constData()),
                          static_cast<unsigned long long>(message.size()),
                          reinterpret_cast<const unsigned char*>(secretKey.constData()));
-    return head + signature + archive;
+    return head + archive + signature;
 }
 
 std::optional<QByteArray> packUpdate(const QString& tag, const QList<StagedFile>& files,
@@ -292,11 +292,11 @@ PackageContent readUpdatePackage(const QByteArray& package, const QByteArray& pu
     if (archiveBytes != quint64(package.size() - headerBytes - kSignatureBytes))
         return refused(QStringLiteral("Das Paket ist unvollständig oder verlängert."));
 
-    QByteArray message = package.first(headerBytes);
-    message.append(package.constData() + headerBytes + kSignatureBytes, qsizetype(archiveBytes));
-    const auto* signature = reinterpret_cast<const unsigned char*>(package.constData() + headerBytes);
-    if (crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(message.constData()),
-                                    static_cast<unsigned long long>(message.size()),
+    // The signed message is everything before the signature.
+    const qsizetype messageBytes = package.size() - kSignatureBytes;
+    const auto* signature = reinterpret_cast<const unsigned char*>(package.constData() + messageBytes);
+    if (crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(package.constData()),
+                                    static_cast<unsigned long long>(messageBytes),
                                     reinterpret_cast<const unsigned char*>(publicKey.constData())) != 0)
         return refused(QStringLiteral("Die Signatur des Pakets ist ungültig (verändert oder mit einem "
                                       "anderen Schlüssel signiert)."));
@@ -308,7 +308,8 @@ PackageContent readUpdatePackage(const QByteArray& package, const QByteArray& pu
     if (!expectedTag.isEmpty() && tag != expectedTag)
         return refused(
             QStringLiteral("Das Paket ist für %1, nicht für %2.").arg(tag, expectedTag.toString()));
-    PackageContent content = readArchive(message.sliced(headerBytes));
+    PackageContent content =
+        readArchive(QByteArray::fromRawData(package.constData() + headerBytes, qsizetype(archiveBytes)));
     content.tag = tag;
     return content;
 }

@@ -14,8 +14,8 @@ namespace korvalo::update {
 //   header     "KVUPDATE", format version (2 bytes, little endian), tag length
 //              (1 byte), tag (printable ASCII), length of the archive (8 bytes,
 //              little endian)
-//   signature  Ed25519, 64 bytes, over the header followed by the archive
 //   archive    a tar archive of the files to stage, plain file names only
+//   signature  Ed25519, 64 bytes, over the header and the archive
 //
 // A package is used only when its signature checks out against the account's
 // public update key and it names the tag it was fetched for.

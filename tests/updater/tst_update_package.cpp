@@ -74,7 +74,7 @@ private Q_SLOTS:
         };
         QTest::newRow("tag in the header altered") << flipped(11) << pub << QString() << u"Signatur"_s;
         QTest::newRow("archive altered") << flipped(good.size() - 600) << pub << QString() << u"Signatur"_s;
-        QTest::newRow("signature altered") << flipped(headerBytes + 5) << pub << QString() << u"Signatur"_s;
+        QTest::newRow("signature altered") << flipped(good.size() - 5) << pub << QString() << u"Signatur"_s;
         QTest::newRow("truncated") << good.first(good.size() - 512) << pub << QString() << u"unvollständig"_s;
         QTest::newRow("header only") << good.first(headerBytes) << pub << QString() << u"kein signiertes"_s;
         QTest::newRow("bytes appended") << good + "x" << pub << QString() << u"verlängert"_s;
