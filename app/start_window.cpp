@@ -5,16 +5,21 @@
 #include "app/startup_steps.h"
 #include "core/profilestore.h"
 #include "idconsole/id_console.h"
+#include "platform/programs.h"
 #include "platform/user_name.h"
 #include "platform/virtual_store.h"
 #include "records/record_editor.h"
+#include "updater/install.h"
 #include "widgets/dialogs.h"
 #include "widgets/title_strip.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -85,15 +90,19 @@ StartWindow::StartWindow(const ConsoleContext& context, QWidget* parent)
     m_command1->setDefault(true);
     connect(m_command1, &QPushButton::clicked, this, &StartWindow::Command1_Click);
     panel->addWidget(m_command1);
+    m_updown = new QPushButton(QStringLiteral("Download"), m_picture1);
+    m_updown->setObjectName(QStringLiteral("updown"));
+    // The offered update is the first choice, as large as the login button.
+    m_updown->setMinimumHeight(36);
+    m_updown->hide();
+    connect(m_updown, &QPushButton::clicked, this, &StartWindow::updown_Click);
+    panel->addWidget(m_updown);
     m_command2 = new QPushButton(QStringLiteral(" Login ohne Download"), m_picture1);
     m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command2->setMinimumHeight(30);
     m_command2->hide();
     connect(m_command2, &QPushButton::clicked, this, &StartWindow::Command2_Click);
     panel->addWidget(m_command2);
-    m_updown = new QPushButton(QStringLiteral("Download"), m_picture1);
-    m_updown->setObjectName(QStringLiteral("updown"));
-    m_updown->hide();
-    panel->addWidget(m_updown);
 
     m_bvers = new QLabel(QString::fromUtf16(kVersionTag), m_picture1);
     m_bvers->setObjectName(QStringLiteral("Bvers"));
@@ -143,7 +152,7 @@ bool StartWindow::Form_Load() {
     if (!ensureAccount())
         return false;
 
-    m_update = Run_UpdateCheck(m_context.server, m_context.account, m_bvers->text());
+    m_update = Check_update(m_context.server, m_context.account, m_bvers->text());
     showUpdateState();
     if (m_update.state == UpdateCheckResult::State::Current)
         Load_OasisMap(m_context.server, m_context.account, m_context.folders);
@@ -187,6 +196,53 @@ void StartWindow::showUpdateState() {
     }
     m_lookup->show();
     m_picture1->show();
+}
+
+void StartWindow::Clear_temp() {
+    for (const QString& file : std::as_const(m_file1))
+        QFile::remove(file);
+    if (m_updateOptions.clearTempWaitMs > 0)
+        QThread::msleep(static_cast<unsigned long>(m_updateOptions.clearTempWaitMs));
+}
+
+void StartWindow::updown_Click() {
+    m_lookup->setText(QStringLiteral("Download läuft.."));
+    m_updown->hide();
+    repaint();
+    if (!m_file1.isEmpty())
+        Clear_temp();
+
+    const LocalFolders& folders = m_context.folders;
+    const DownloadResult download = Download_Update(m_context.server, m_context.account, m_update.vers,
+                                                    folders.tempFolder(), update::accountUpdateKey(folders));
+    if (!download.ok) {
+        m_lookup->setText(QStringLiteral("Download ERROR"));
+        if (!download.reason.isEmpty())
+            Dialogs::error(this, QStringLiteral("Fehler"), download.reason);
+        return;
+    }
+    if (m_updateOptions.downloadSettleMs > 0)
+        QThread::msleep(static_cast<unsigned long>(m_updateOptions.downloadSettleMs));
+    m_lookup->setText(QStringLiteral("Download OK"));
+    repaint();
+
+    // The runner finds the same data folder, awaits the end of this console and
+    // installs into the folder it runs from.
+    const QString programs = m_updateOptions.programFolder.isEmpty()
+                                 ? update::programFolder(folders, QCoreApplication::applicationDirPath())
+                                 : m_updateOptions.programFolder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KORVALO_HOME"), QDir::toNativeSeparators(folders.root()));
+    environment.insert(QStringLiteral("KORVALO_INSTANCE"), m_context.instanceName);
+    environment.insert(QStringLiteral("KORVALO_PROGRAMS"), QDir::toNativeSeparators(programs));
+    if (!platform::startProgram(download.runner, platform::ShowWindow::Normal, environment)) {
+        m_lookup->setText(QStringLiteral("Download ERROR"));
+        Dialogs::error(this, QStringLiteral("Fehler"),
+                       QStringLiteral("Das Update-Programm %1 konnte nicht gestartet werden.")
+                           .arg(QDir::toNativeSeparators(download.runner)));
+        return;
+    }
+    Dialogs::endProgram(kExitForUpdate);
 }
 
 void StartWindow::Command2_Click() {

@@ -34,6 +34,12 @@ public:
     // "Login" and " Login ohne Download".
     void Command1_Click();
     void Command2_Click();
+    // "Download": fetches, checks and stages the offered update, starts the update
+    // runner and ends the console.
+    void updown_Click();
+    // Deletes again the files File1 listed after the start-up clean-up.
+    void Clear_temp();
+    void setUpdateOptions(UpdateOptions options) { m_updateOptions = std::move(options); }
 
     // Version line handed to the main window.
     static QString versionLine();
@@ -59,6 +65,7 @@ private:
     ConsoleContext m_context;
     platform::SingleInstance m_instance;
     UpdateCheckResult m_update;
+    UpdateOptions m_updateOptions;
     QStringList m_file1;
     bool m_foundRunning = false;
 

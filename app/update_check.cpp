@@ -1,11 +1,62 @@
 #include "app/update_check.h"
 
+#include "core/address.h"
+#include "core/reply_rules.h"
+#include "updater/update_package.h"
+
+#include <QDir>
+#include <QFile>
+
 namespace korvalo {
 
-UpdateCheckResult Run_UpdateCheck(DataServer& server, const AccountConfig& account, QStringView versionTag) {
-    Q_UNUSED(server);
-    Q_UNUSED(account);
-    return {UpdateCheckResult::State::Current, versionTag.toString()};
+UpdateCheckResult Check_update(DataServer& server, const AccountConfig& account, QStringView versionTag) {
+    const Reply reply = server.Get_Text(ServerAddress(account.base).updateFile(u"main_n.ini"));
+    const QString body = reply::isData(reply) ? reply.text : QString();
+    if (reply::isBadManifest(body))
+        return {UpdateCheckResult::State::Failed, QString()};
+    if (body == versionTag)
+        return {UpdateCheckResult::State::Current, body};
+    return {UpdateCheckResult::State::Offered, body};
+}
+
+DownloadResult Download_Update(DataServer& server, const AccountConfig& account, const QString& vers,
+                               const QString& tempFolder, const QByteArray& publicKey) {
+    DownloadResult result;
+    if (!update::isSafeTag(vers)) {
+        result.reason =
+            QStringLiteral("Das angebotene Update \"%1\" hat kein zulässiges Kennzeichen; es wird "
+                           "nicht geladen.")
+                .arg(QString(vers)
+                         .replace(u'\n', QStringLiteral("\\n"))
+                         .replace(u'\r', QStringLiteral("\\r")));
+        return result;
+    }
+    if (publicKey.isEmpty()) {
+        result.reason = QStringLiteral("Für Updates ist kein Schlüssel eingerichtet (account.ini, Abschnitt "
+                                       "[update], Wert key). Ohne ihn wird kein Update ausgeführt.");
+        return result;
+    }
+    QDir().mkpath(tempFolder);
+    const QString file = QDir(tempFolder).filePath(vers + QStringLiteral(".exe"));
+    if (!server.Download_File(ServerAddress(account.base).updateFile(vers + QStringLiteral(".exe")), file)) {
+        QFile::remove(file);
+        return result;
+    }
+    const update::PackageContent content = update::readUpdatePackageFile(file, publicKey, vers);
+    // The package itself is never run nor installed.
+    QFile::remove(file);
+    if (!content.ok) {
+        result.reason = QStringLiteral("Das geladene Update wurde verworfen: %1").arg(content.error);
+        return result;
+    }
+    QString error;
+    if (!update::stageFiles(content.files, tempFolder, &error)) {
+        result.reason = error;
+        return result;
+    }
+    result.ok = true;
+    result.runner = QDir(tempFolder).filePath(update::runnerFileName());
+    return result;
 }
 
 } // namespace korvalo

@@ -1,11 +1,17 @@
 // korvalo_demo: writes a complete demo account into a storage root of the reference
 // data server, reproducibly from a seed.
 
+#include "core/address.h"
 #include "core/cp1252.h"
+#include "core/localfolders.h"
+#include "core/profilestore.h"
 #include "tools/cli_args.h"
 #include "tools/demo_data.h"
 #include "tools/demo_pictures.h"
 #include "tools/tool_io.h"
+#include "tools/update_keys.h"
+#include "updater/update_package.h"
+#include "updater/version_tag.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +33,8 @@ enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 const char kUsage[] = R"(Aufruf:
   korvalo_demo --root VERZEICHNIS [--seed N] [--branches N] [--guests N]
                [--today TT.MM.JJJJ] [--pictures VERZEICHNIS2] [--oasis-url ADRESSE] [--force]
+               [--keys VERZEICHNIS3 [--home VERZEICHNIS4 [--base ADRESSE]]]
+  korvalo_demo --keys VERZEICHNIS3 --home VERZEICHNIS4 [--base ADRESSE]
 
 Schreibt das Demokonto K4711 (Ordner demo) in den Datenbestand VERZEICHNIS des
 Datenservers. Gleicher Seed und gleiches Datum ergeben byteweise gleiche Dateien.
@@ -37,10 +45,15 @@ Datenservers. Gleicher Seed und gleiches Datum ergeben byteweise gleiche Dateien
   --pictures DIR  schreibt Gastbilder (Indexnummer.jpg, teils IndexnummerVIZ.jpg)
   --oasis-url URL Adresse des OASIS-Portals in main.ini und den Filialeinstellungen
   --force         schreibt auch in ein nicht leeres Verzeichnis; ein vorhandenes
-                  Demokonto wird dabei ersetzt, andere Konten bleiben erhalten.)";
+                  Demokonto wird dabei ersetzt, andere Konten bleiben erhalten.
+  --keys DIR      das Schlüsselpaar der Demo-Updates (update.pub, update.key); ein
+                  vorhandenes bleibt. Es liegt außerhalb des Datenbestands.
+  --home DIR      Datenordner der Konsole: account.ini erhält das Demokonto und den
+                  öffentlichen Update-Schlüssel aus --keys; andere Werte bleiben.
+  --base URL      Adresse des Datenservers in account.ini (Vorgabe http://127.0.0.1:8470/))";
 
 // The build tag the console carries; the manifest names it, so the demo console is current.
-const QString kVersionTag = QStringLiteral(KORVALO_VERSION_TAG);
+const QString kVersionTag = QString::fromUtf16(kBuildVersionTag);
 const QString kDefaultOasisAddress = QStringLiteral("https://oasis.example/oasisweb/index.xhtml");
 
 int usageError(const QString& message) {
@@ -106,6 +119,45 @@ QByteArray mergedAccounts(const QString& file, const QByteArray& ours, const QSt
     return out + ours;
 }
 
+bool isInside(const QString& path, const QString& folder) {
+    const QString a = QDir::cleanPath(path) + u'/';
+    const QString b = QDir::cleanPath(folder) + u'/';
+    return a.startsWith(b);
+}
+
+// The console's side of the demo: the key pair of demo updates (made once) and
+// account.ini with the demo account and the public key.
+int writeConsoleSide(const QString& keys, const QString& home, const QString& base) {
+    if (!QFileInfo::exists(tool::publicKeyFile(keys))) {
+        if (const QString error = tool::writeKeyPair(keys); !error.isEmpty())
+            return failure(error);
+    }
+    QString error;
+    const auto publicKey = tool::readKeyFile(tool::publicKeyFile(keys), update::kPublicKeyBytes, &error);
+    if (!publicKey)
+        return failure(error);
+    if (home.isEmpty())
+        return ExitOk;
+    const LocalFolders folders(home);
+    if (!QDir().mkpath(folders.root()))
+        return failure(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden.").arg(home));
+    AccountConfig account = AccountConfig::load(folders);
+    account.base = base;
+    account.id = QStringLiteral("K4711");
+    account.folder = QStringLiteral("demo");
+    account.save(folders);
+    ProfileStore::Write_Profile(folders.accountIni(), QStringLiteral("update"), QStringLiteral("key"),
+                                update::keyText(*publicKey));
+    const QString written =
+        ProfileStore::Read_Profile(folders.accountIni(), QStringLiteral("update"), QStringLiteral("key"), {});
+    if (written != update::keyText(*publicKey))
+        return failure(QStringLiteral("%1 kann nicht geschrieben werden.").arg(folders.accountIni()));
+    tool::writeStandardOutput(QStringLiteral("Konsole: %1 (Update-Schlüssel aus %2)\n")
+                                  .arg(folders.accountIni(), tool::publicKeyFile(keys))
+                                  .toUtf8());
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +167,8 @@ int main(int argc, char** argv) {
     const cli::Arguments args = cli::parse(
         raw,
         {QStringLiteral("root"), QStringLiteral("seed"), QStringLiteral("branches"), QStringLiteral("guests"),
-         QStringLiteral("pictures"), QStringLiteral("today"), QStringLiteral("oasis-url")},
+         QStringLiteral("pictures"), QStringLiteral("today"), QStringLiteral("oasis-url"),
+         QStringLiteral("keys"), QStringLiteral("home"), QStringLiteral("base")},
         {QStringLiteral("force"), QStringLiteral("help")});
     if (args.flags.contains(QStringLiteral("help"))) {
         tool::writeStandardOutput(QByteArray(kUsage) + '\n');
@@ -125,8 +178,27 @@ int main(int argc, char** argv) {
         return usageError(args.error);
     if (!args.positional.isEmpty())
         return usageError(QStringLiteral("Unerwartete Angabe \"%1\".").arg(args.positional.first()));
-    if (!args.values.contains(QStringLiteral("root")) || args.value(QStringLiteral("root")).isEmpty())
+    const auto absolute = [&](const QString& option) {
+        const QString value = args.value(option);
+        return value.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(value));
+    };
+    const QString keysDir = absolute(QStringLiteral("keys"));
+    const QString homeDir = absolute(QStringLiteral("home"));
+    const QString base =
+        normalisedBase(args.value(QStringLiteral("base"), QStringLiteral("http://127.0.0.1:8470/")));
+    if (!homeDir.isEmpty() && keysDir.isEmpty())
+        return usageError(
+            QStringLiteral("--home braucht --keys (der öffentliche Schlüssel kommt von dort)."));
+    const bool rootGiven = !args.value(QStringLiteral("root")).isEmpty();
+    if (!rootGiven && homeDir.isEmpty())
         return usageError(QStringLiteral("Die Option --root fehlt (Verzeichnis des Datenbestands)."));
+    if (rootGiven && !keysDir.isEmpty() && isInside(keysDir, absolute(QStringLiteral("root"))))
+        return usageError(QStringLiteral("--keys muss außerhalb des Datenbestands liegen: der Server liefert "
+                                         "aus, was darin liegt."));
+    if (!rootGiven) {
+        QCoreApplication app(argc, argv);
+        return writeConsoleSide(keysDir, homeDir, base);
+    }
 
     demo::DemoOptions options;
     options.versionTag = kVersionTag;
@@ -271,5 +343,7 @@ int main(int argc, char** argv) {
     if (!picturesDir.isEmpty())
         text += QStringLiteral("  Bilder:     %1 in %2\n").arg(pictures).arg(picturesDir);
     tool::writeStandardOutput(text.toUtf8());
+    if (!keysDir.isEmpty())
+        return writeConsoleSide(keysDir, homeDir, base);
     return ExitOk;
 }

@@ -3,12 +3,20 @@
 
 #include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/profilestore.h"
 #include "records/codec.h"
 #include "tools/cli_args.h"
 #include "tools/guest_export.h"
 #include "tools/tool_io.h"
+#include "tools/update_keys.h"
+#include "updater/update_package.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 using namespace korvalo;
 
@@ -25,6 +33,15 @@ const char kUsage[] = R"(Aufruf:
   korvalo_tool encode-setting CODE [WERT]
       Einstellungswerte (CODE 92 bis 99). Ohne WERT oder mit "-" wird der Wert als
       eine Zeile von der Standardeingabe gelesen (Passwörter nicht in die Befehlszeile).
+
+  korvalo_tool keygen --out VERZEICHNIS
+      Neues Schlüsselpaar für Update-Pakete: update.pub (öffentlich, gehört in
+      account.ini [update] key) und update.key (geheim, nur für den Besitzer lesbar).
+  korvalo_tool pack-update --tag KENNZEICHEN --secret-key update.key [--out DATEI] DATEI...
+      Signiertes Update-Paket KENNZEICHEN.exe (oder DATEI) aus den Programmdateien;
+      korvalo_update muss dabei sein.
+  korvalo_tool verify-update --public-key update.pub [--tag KENNZEICHEN] PAKET
+      Prüft ein Paket wie die Konsole: Rückgabe 0, wenn es gültig ist.
 
 Rückgabewerte: 0 erledigt, 1 fehlerhafte Eingabe, 2 falscher Aufruf,
                3 (decode) einzelne Zeilen waren keine lesbaren Datensätze.)";
@@ -162,15 +179,103 @@ int runEncodeSetting(const cli::Arguments& args) {
     return ExitOk;
 }
 
+int runKeygen(const cli::Arguments& args) {
+    if (args.positional.size() > 1)
+        return usageError(QStringLiteral("keygen erwartet keine weiteren Angaben."));
+    const QString out = args.value(QStringLiteral("out"));
+    if (out.isEmpty())
+        return usageError(QStringLiteral("Die Option --out fehlt (Verzeichnis der Schlüssel)."));
+    if (const QString error = tool::writeKeyPair(out); !error.isEmpty())
+        return inputError(error);
+    tool::writeStandardOutput(QStringLiteral("Schlüsselpaar geschrieben: %1, %2\n")
+                                  .arg(tool::publicKeyFile(out), tool::secretKeyFile(out))
+                                  .toUtf8());
+    return ExitOk;
+}
+
+int runPackUpdate(const cli::Arguments& args) {
+    const QString tag = args.value(QStringLiteral("tag"));
+    if (tag.isEmpty())
+        return usageError(QStringLiteral("Die Option --tag fehlt."));
+    if (!update::isSafeTag(tag))
+        return usageError(QStringLiteral("\"%1\" ist kein zulässiges Kennzeichen (1 bis 15 druckbare "
+                                         "ASCII-Zeichen ohne / \\ .. < > : \" | ? *).")
+                              .arg(tag));
+    if (args.value(QStringLiteral("secret-key")).isEmpty())
+        return usageError(QStringLiteral("Die Option --secret-key fehlt."));
+    if (args.positional.size() < 2)
+        return usageError(QStringLiteral("Es fehlen die Dateien des Pakets."));
+    QString error;
+    const auto secret =
+        tool::readKeyFile(args.value(QStringLiteral("secret-key")), update::kSecretKeyBytes, &error);
+    if (!secret)
+        return inputError(error);
+
+    QList<update::StagedFile> files;
+    for (const QString& path : args.positional.mid(1)) {
+        QFile in(path);
+        if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
+            return inputError(QStringLiteral("%1 kann nicht gelesen werden.").arg(path));
+        update::StagedFile file;
+        file.name = QFileInfo(path).fileName();
+        file.content = in.readAll();
+        file.executable = QFileInfo(path).isExecutable();
+        files.append(std::move(file));
+    }
+    const QString runner = update::runnerFileName();
+    if (std::none_of(files.cbegin(), files.cend(),
+                     [&](const update::StagedFile& f) { return f.name == runner; }))
+        return inputError(QStringLiteral("Das Paket braucht das Update-Programm %1.").arg(runner));
+    const std::optional<QByteArray> package = update::packUpdate(tag, files, *secret, &error);
+    if (!package)
+        return inputError(error);
+    if (package->size() > update::kMaxPackageBytes)
+        return inputError(
+            QStringLiteral("Das Paket wäre größer als %1 MiB.").arg(update::kMaxPackageBytes >> 20));
+    const QString out = args.value(QStringLiteral("out"), tag + QStringLiteral(".exe"));
+    if (!writeFileAtomically(out, *package))
+        return inputError(QStringLiteral("%1 kann nicht geschrieben werden.").arg(out));
+    tool::writeStandardOutput(
+        QStringLiteral("%1: Update %2 mit %3 Dateien\n").arg(out, tag).arg(files.size()).toUtf8());
+    return ExitOk;
+}
+
+int runVerifyUpdate(const cli::Arguments& args) {
+    if (args.value(QStringLiteral("public-key")).isEmpty())
+        return usageError(QStringLiteral("Die Option --public-key fehlt."));
+    if (args.positional.size() != 2)
+        return usageError(QStringLiteral("verify-update erwartet genau ein PAKET."));
+    QString error;
+    const auto key =
+        tool::readKeyFile(args.value(QStringLiteral("public-key")), update::kPublicKeyBytes, &error);
+    if (!key)
+        return inputError(error);
+    const update::PackageContent content =
+        update::readUpdatePackageFile(args.positional.at(1), *key, args.value(QStringLiteral("tag")));
+    if (!content.ok)
+        return inputError(QStringLiteral("ungültig: ") + content.error);
+    QString text =
+        QStringLiteral("gültig: Update %1 mit %2 Dateien\n").arg(content.tag).arg(content.files.size());
+    for (const update::StagedFile& f : content.files)
+        text += QStringLiteral("  %1 (%2 Bytes%3)\n")
+                    .arg(f.name)
+                    .arg(f.content.size())
+                    .arg(f.executable ? QStringLiteral(", ausführbar") : QString());
+    tool::writeStandardOutput(text.toUtf8());
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList all = QCoreApplication::arguments().mid(1);
 
-    const cli::Arguments args =
-        cli::parse(all, {QStringLiteral("account"), QStringLiteral("key"), QStringLiteral("today")},
-                   {QStringLiteral("help")});
+    const cli::Arguments args = cli::parse(
+        all,
+        {QStringLiteral("account"), QStringLiteral("key"), QStringLiteral("today"), QStringLiteral("out"),
+         QStringLiteral("tag"), QStringLiteral("secret-key"), QStringLiteral("public-key")},
+        {QStringLiteral("help")});
     if (args.flags.contains(QStringLiteral("help")) ||
         (all.size() == 1 && all.first() == QLatin1StringView("-h"))) {
         tool::writeStandardOutput(QByteArray(kUsage) + '\n');
@@ -180,11 +285,14 @@ int main(int argc, char** argv) {
         return usageError(args.error);
     if (args.positional.isEmpty())
         return usageError(
-            QStringLiteral("Es fehlt der Befehl (decode, encode, decode-setting, encode-setting)."));
+            QStringLiteral("Es fehlt der Befehl (decode, encode, decode-setting, encode-setting, keygen, "
+                           "pack-update, verify-update)."));
 
     const QString command = args.positional.first();
-    const QStringList commands = {QStringLiteral("decode"), QStringLiteral("encode"),
-                                  QStringLiteral("decode-setting"), QStringLiteral("encode-setting")};
+    const QStringList commands = {QStringLiteral("decode"),         QStringLiteral("encode"),
+                                  QStringLiteral("decode-setting"), QStringLiteral("encode-setting"),
+                                  QStringLiteral("keygen"),         QStringLiteral("pack-update"),
+                                  QStringLiteral("verify-update")};
     if (!commands.contains(command))
         return usageError(QStringLiteral("Unbekannter Befehl \"%1\".").arg(command));
     // Options that the command does not take are refused rather than ignored.
@@ -192,6 +300,11 @@ int main(int argc, char** argv) {
         command == QLatin1StringView("decode") ? QStringList{QStringLiteral("account")}
         : command == QLatin1StringView("encode")
             ? QStringList{QStringLiteral("account"), QStringLiteral("key"), QStringLiteral("today")}
+        : command == QLatin1StringView("keygen") ? QStringList{QStringLiteral("out")}
+        : command == QLatin1StringView("pack-update")
+            ? QStringList{QStringLiteral("tag"), QStringLiteral("secret-key"), QStringLiteral("out")}
+        : command == QLatin1StringView("verify-update")
+            ? QStringList{QStringLiteral("public-key"), QStringLiteral("tag")}
             : QStringList{};
     for (auto it = args.values.cbegin(); it != args.values.cend(); ++it) {
         if (!allowed.contains(it.key()))
@@ -205,5 +318,11 @@ int main(int argc, char** argv) {
         return runDecodeSetting(args);
     if (command == QLatin1StringView("encode-setting"))
         return runEncodeSetting(args);
+    if (command == QLatin1StringView("keygen"))
+        return runKeygen(args);
+    if (command == QLatin1StringView("pack-update"))
+        return runPackUpdate(args);
+    if (command == QLatin1StringView("verify-update"))
+        return runVerifyUpdate(args);
     return ExitUsage;
 }

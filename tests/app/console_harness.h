@@ -5,6 +5,7 @@
 // into. Dialog and exit seam answers are recorded.
 
 #include "app/console_context.h"
+#include "app/update_check.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/profilestore.h"
@@ -53,6 +54,8 @@ class ConsoleHarness {
 public:
     ConsoleHarness() {
         server.addAccount(kAccountId, kFolder);
+        // The manifest names this build: no update is offered.
+        server.writeFile(QStringLiteral("korvalo/update/main_n.ini"), QByteArray(kBuildVersionTagAscii));
         static int serial = 0;
         context =
             std::make_unique<ConsoleContext>(clock, keys, http, LocalFolders(home.path() + u"/korvalo"_s),

@@ -4,6 +4,8 @@
 
 #include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/localfolders.h"
+#include "core/profilestore.h"
 #include "records/codec.h"
 #include "tests/support/http_get.h"
 #include "tests/support/server_fixture.h"
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void refusesToOverwrite();
     void pictures();
     void servedByTheDataServer();
+    void updateKeysAndAccount();
 
 private:
     QTemporaryDir m_dir;
@@ -402,6 +405,44 @@ void TstKorvaloDemo::servedByTheDataServer() {
     for (auto it = m_tree.cbegin(); it != m_tree.cend(); ++it)
         messages += it.key().startsWith(kData + u"mess/"_qs) ? 1 : 0;
     QCOMPARE(int(listing.body.count("<br>")), messages);
+}
+
+// The demo's update key pair lies outside the served tree; account.ini of the
+// console gets the demo account and the public key; a second run keeps the pair.
+void TstKorvaloDemo::updateKeysAndAccount() {
+    const QString root = m_dir.filePath(u"k/root"_qs);
+    const QString keys = m_dir.filePath(u"k/keys"_qs);
+    const QString home = m_dir.filePath(u"k/home"_qs);
+    test::ProgramResult run = runProgram(kDemo, {u"--root"_qs, root, u"--guests"_qs, u"10"_qs,
+                                                 u"--branches"_qs, u"1"_qs, u"--keys"_qs, keys, u"--home"_qs,
+                                                 home, u"--base"_qs, u"http://127.0.0.1:9999"_qs});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray publicKey = read(keys + u"/update.pub"_qs).trimmed();
+    QCOMPARE(publicKey.size(), 64);
+    QVERIFY(QFileInfo::exists(keys + u"/update.key"_qs));
+    const LocalFolders folders(home);
+    QCOMPARE(ProfileStore::Read_Profile(folders.accountIni(), u"update"_qs, u"key"_qs, {}).toLatin1(),
+             publicKey);
+    const AccountConfig account = AccountConfig::load(folders);
+    QCOMPARE(account.base, u"http://127.0.0.1:9999/"_qs);
+    QCOMPARE(account.id, u"K4711"_qs);
+    QCOMPARE(account.folder, u"demo"_qs);
+
+    // Only the console's side, again: the pair stays.
+    run = runProgram(kDemo, {u"--keys"_qs, keys, u"--home"_qs, home});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(read(keys + u"/update.pub"_qs).trimmed(), publicKey);
+    QCOMPARE(AccountConfig::load(folders).base, u"http://127.0.0.1:8470/"_qs);
+
+    // Keys inside the served tree are refused.
+    run = runProgram(kDemo,
+                     {u"--root"_qs, m_dir.filePath(u"k2"_qs), u"--keys"_qs, m_dir.filePath(u"k2/keys"_qs)});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(u"k2"_qs)));
 }
 
 QTEST_GUILESS_MAIN(TstKorvaloDemo)

@@ -9,6 +9,10 @@
 #include "tools/csv.h"
 #include "tools/guest_export.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace korvalo;
@@ -58,6 +62,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void badInput_data();
     void badInput();
+    void updateKeysAndPackages();
 };
 
 void TstKorvaloTool::encodeThenDecodeGivesTheFields() {
@@ -221,9 +226,93 @@ void TstKorvaloTool::badInput_data() {
                                           << QByteArray() << 1 << u"kein Einstellungscode"_qs;
     QTest::newRow("empty value") << QStringList{u"encode-setting"_qs, u"96"_qs} << QByteArray("\r\n") << 1
                                  << u"Der Wert ist leer"_qs;
+    QTest::newRow("keygen without folder")
+        << QStringList{u"keygen"_qs} << QByteArray() << 2 << u"--out fehlt"_qs;
+    QTest::newRow("pack without tag") << QStringList{u"pack-update"_qs, u"--secret-key"_qs, u"k"_qs, u"a"_qs}
+                                      << QByteArray() << 2 << u"--tag fehlt"_qs;
+    QTest::newRow("pack with a tag that is a path")
+        << QStringList{u"pack-update"_qs, u"--tag"_qs, u"../x"_qs, u"--secret-key"_qs, u"k"_qs, u"a"_qs}
+        << QByteArray() << 2 << u"kein zulässiges Kennzeichen"_qs;
+    QTest::newRow("pack without files")
+        << QStringList{u"pack-update"_qs, u"--tag"_qs, u"M422UP"_qs, u"--secret-key"_qs, u"k"_qs}
+        << QByteArray() << 2 << u"Es fehlen die Dateien"_qs;
+    QTest::newRow("verify without key")
+        << QStringList{u"verify-update"_qs, u"p.exe"_qs} << QByteArray() << 2 << u"--public-key fehlt"_qs;
+    QTest::newRow("verify with a missing key file")
+        << QStringList{u"verify-update"_qs, u"--public-key"_qs, u"/nonexistent/update.pub"_qs, u"p.exe"_qs}
+        << QByteArray() << 1 << u"kann nicht gelesen werden"_qs;
     QTest::newRow("value Windows-1252 cannot hold")
         << QStringList{u"encode-setting"_qs, u"99"_qs, QStringLiteral("漢字")} << QByteArray() << 1
         << u"nicht gespeichert werden"_qs;
+}
+
+// keygen, pack-update and verify-update together: a package verifies with its own
+// key only; keys are never overwritten; the secret key is the owner's alone.
+void TstKorvaloTool::updateKeysAndPackages() {
+    QTemporaryDir dir;
+    const QString keys = dir.filePath(u"keys"_qs);
+    test::ProgramResult r = runProgram(kTool, {u"keygen"_qs, u"--out"_qs, keys});
+    QCOMPARE(r.exitCode, 0);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(keys + u"/update.key"_qs).permissions() & others, QFileDevice::Permissions());
+    QVERIFY(QFileInfo(keys + u"/update.pub"_qs).permissions() & QFileDevice::ReadOther);
+    const QByteArray publicKey = [&] {
+        QFile f(keys + u"/update.pub"_qs);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QCOMPARE(publicKey.size(), 65);
+    r = runProgram(kTool, {u"keygen"_qs, u"--out"_qs, keys});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains("nie überschrieben"));
+    QFile f(keys + u"/update.pub"_qs);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), publicKey);
+
+    const QString runner = dir.filePath(u"korvalo_update"_qs);
+    const QString readme = dir.filePath(u"Liesmich.txt"_qs);
+    for (const QString& file : {runner, readme}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("inhalt");
+    }
+    QVERIFY(QFile::setPermissions(runner, QFile::permissions(runner) | QFileDevice::ExeOwner));
+    const QString secret = keys + u"/update.key"_qs;
+    // Without --out the package is TAG.exe in the current folder.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    r = runProgram(
+        kTool, {u"pack-update"_qs, u"--tag"_qs, u"M422UP"_qs, u"--secret-key"_qs, secret, runner, readme});
+    QDir::setCurrent(before);
+    QCOMPARE(r.exitCode, 0);
+    const QString package = dir.filePath(u"M422UP.exe"_qs);
+    QVERIFY(QFileInfo::exists(package));
+
+    r = runProgram(kTool, {u"verify-update"_qs, u"--public-key"_qs, keys + u"/update.pub"_qs, package});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains("korvalo_update (6 Bytes, ausführbar)"), r.out.constData());
+    QVERIFY(r.out.contains("Liesmich.txt (6 Bytes)"));
+    r = runProgram(kTool, {u"verify-update"_qs, u"--public-key"_qs, keys + u"/update.pub"_qs, u"--tag"_qs,
+                           u"M423UP"_qs, package});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains("nicht für M423UP"));
+
+    const QString otherKeys = dir.filePath(u"other"_qs);
+    QCOMPARE(runProgram(kTool, {u"keygen"_qs, u"--out"_qs, otherKeys}).exitCode, 0);
+    r = runProgram(kTool, {u"verify-update"_qs, u"--public-key"_qs, otherKeys + u"/update.pub"_qs, package});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("Signatur"), r.err.constData());
+    // The public key is no secret key.
+    r = runProgram(kTool, {u"pack-update"_qs, u"--tag"_qs, u"M422UP"_qs, u"--secret-key"_qs,
+                           keys + u"/update.pub"_qs, u"--out"_qs, dir.filePath(u"x.exe"_qs), runner});
+    QCOMPARE(r.exitCode, 1);
+    // Without the runner a package could never install itself.
+    r = runProgram(kTool, {u"pack-update"_qs, u"--tag"_qs, u"M422UP"_qs, u"--secret-key"_qs, secret,
+                           u"--out"_qs, dir.filePath(u"x.exe"_qs), readme});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains("korvalo_update"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"x.exe"_qs)));
 }
 
 void TstKorvaloTool::badInput() {

@@ -1,0 +1,72 @@
+// Draws the start window offering an update and the update runner's window into PNG
+// files for the docs:
+//   korvalo_grab_update --out DIR
+// start_update.png and svr_up.png at 1366x768, start_update_1920.png and
+// svr_up_1920.png at 1920x1080.
+
+#include "app/console_context.h"
+#include "app/start_window.h"
+#include "core/clock.h"
+#include "tests/support/server_fixture.h"
+#include "updater/runner_window.h"
+#include "widgets/dialogs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTest>
+
+using namespace korvalo;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("output folder"),
+                                 QStringLiteral("DIR"));
+    parser.addOption(out);
+    parser.process(app);
+    const QDir target(parser.value(out));
+
+    test::ServerFixture server;
+    if (!server.isRunning())
+        return 1;
+    server.addAccount(QStringLiteral("K4711"), QStringLiteral("demo"));
+    server.writeFile(QStringLiteral("korvalo/update/main_n.ini"), "M422UP");
+
+    QTemporaryDir home;
+    SystemClock clock;
+    RandomKeyDigits keys;
+    HttpDataServer http;
+    ConsoleContext context(clock, keys, http, LocalFolders(home.path()),
+                           AccountConfig{server.base(), QStringLiteral("K4711"), QStringLiteral("demo")});
+    context.instanceName = QStringLiteral("korvalo-grab-%1").arg(QCoreApplication::applicationPid());
+    context.tempSettleMs = 0;
+    Dialogs::setExitHandler([](int) {});
+
+    StartWindow start(context);
+    if (!start.Form_Load())
+        return 2;
+
+    update::RunnerSettings settings;
+    settings.staging = home.path() + QStringLiteral("/temp/");
+    settings.programs = home.path() + QStringLiteral("/programs/");
+    update::RunnerWindow runner(settings);
+    // After three of the six ticks.
+    for (int i = 0; i < 3; ++i)
+        runner.Timer1_Timer();
+
+    const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), QString()},
+                                                 {QSize(1920, 1080), QStringLiteral("_1920")}};
+    for (const auto& [size, suffix] : sizes) {
+        for (QWidget* window : {static_cast<QWidget*>(&start), static_cast<QWidget*>(&runner)}) {
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(size);
+            window->show();
+            QTest::qWait(100);
+            const QString name = window == &start ? QStringLiteral("start_update") : QStringLiteral("svr_up");
+            if (!window->grab().save(target.filePath(name + suffix + QStringLiteral(".png"))))
+                return 3;
+        }
+    }
+    return 0;
+}
