@@ -380,6 +380,7 @@ void MainWindow::Select_Branch(int row) {
         m_list1Count = 0;
         m_spielerdata.clear();
     }
+    m_branchHasResults = false;
     setMeldung(status::guestsInDatabase(m_spielerdata.size()));
 
     if (m_spielerdata.isEmpty())
@@ -388,7 +389,16 @@ void MainWindow::Select_Branch(int row) {
     if (m_spielerdata.isEmpty())
         return;
 
-    GuestViewLists lists = buildGuestViewLists(m_spielerdata, m_context.clock.today());
+    GuestViewLists lists;
+    if (m_searchingAllBranches) {
+        // The search replaces the list before anything shows it: only whether the
+        // branch has entries at all is needed, and the block list.
+        m_branchHasResults = hasResultEntries(m_spielerdata);
+        lists.blocked = blockedDisplayTexts(m_spielerdata, m_context.clock.today());
+    } else {
+        lists = buildGuestViewLists(m_spielerdata, m_context.clock.today());
+        m_branchHasResults = !lists.results.isEmpty();
+    }
     const qsizetype blocked = lists.blocked.size();
     m_ui.ergebnisseModel->setStringList(std::move(lists.results));
     m_ui.sperrlistModel->setStringList(std::move(lists.blocked));
@@ -566,7 +576,7 @@ void MainWindow::refreshBeforeSearch() {
     Q_EMIT guestListLoaded(key);
     guestListChanged();
     // The block list is printed and shown from here; it must not miss a new block.
-    m_ui.sperrlistModel->setStringList(buildGuestViewLists(m_spielerdata, m_context.clock.today()).blocked);
+    m_ui.sperrlistModel->setStringList(blockedDisplayTexts(m_spielerdata, m_context.clock.today()));
     setMeldung(status::guestsInDatabase(m_spielerdata.size()));
 }
 
@@ -734,7 +744,7 @@ void MainWindow::nextsearch_Click() {
     for (int p = m_ui.nsuchen->text().toInt(); p <= last; ++p) {
         showBranchProgress(p + 1, last + 1);
         chooseBranch(p);
-        if (m_ui.ergebnisseModel->rowCount() == 0)
+        if (!m_branchHasResults)
             continue; // no guests
         m_ui.suchfeld->setText(saved);
         suchen_Click();

@@ -190,6 +190,9 @@ private:
     QStringList m_printtext;    // printtext: lines of the last printout
     GuestSearchIndex m_searchIndex;
     SearchOutcome m_lastSearch = SearchOutcome::NotRun;
+    // The loaded branch has entries for Ergebnisse (kept also where the list itself
+    // is not built).
+    bool m_branchHasResults = false;
     std::unique_ptr<Printer> m_printer;
     QPixmap m_guestPicture; // as loaded; scaled to GBild on every resize
     bool m_guestPictureIsIdScan = false;

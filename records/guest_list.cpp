@@ -89,7 +89,8 @@ struct RawLineViews {
     std::vector<QByteArrayView> lines;
 };
 
-RawLineViews collectRawLines(QByteArrayView fileBytes) {
+// The raw lines of a file in file order, duplicates included.
+RawLineViews scanRawLines(QByteArrayView fileBytes) {
     RawLineViews raw;
     raw.lines.reserve(size_t(fileBytes.size() / 256 + 16));
     const char* p = fileBytes.data();
@@ -129,6 +130,12 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
         p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
     }
 
+    return raw;
+}
+
+// List1: the raw lines sorted as List1 is and without duplicates.
+RawLineViews collectRawLines(QByteArrayView fileBytes) {
+    RawLineViews raw = scanRawLines(fileBytes);
     // Sorted as List1 is, the two halves at once, then merged; identical lines
     // then lie next to each other.
     std::vector<QByteArrayView> halves[2];
@@ -146,6 +153,43 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
         if (raw.lines.empty() || raw.lines.back() != line)
             raw.lines.push_back(line);
     }
+    return raw;
+}
+
+// The raw lines in file order, each line once (its first time): no order is needed
+// where the decoded guests are sorted anyway, so identical lines are found by their
+// hashes.
+RawLineViews uniqueRawLines(QByteArrayView fileBytes) {
+    RawLineViews raw = scanRawLines(fileBytes);
+    const size_t n = raw.lines.size();
+    std::vector<std::pair<size_t, quint32>> hashed(n);
+    inTwoHalves(qsizetype(n), [&](qsizetype from, qsizetype to, int) {
+        for (qsizetype i = from; i < to; ++i)
+            hashed[size_t(i)] = {qHash(raw.lines[size_t(i)]), quint32(i)};
+    });
+    std::sort(hashed.begin(), hashed.end());
+    std::vector<char> duplicate(n, 0);
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && hashed[j].first == hashed[i].first)
+            ++j;
+        // Lines of one hash, in file order: each one that equals an earlier one goes.
+        for (size_t a = i; a < j; ++a) {
+            for (size_t b = i; b < a && !duplicate[hashed[a].second]; ++b) {
+                if (!duplicate[hashed[b].second] &&
+                    raw.lines[hashed[a].second] == raw.lines[hashed[b].second])
+                    duplicate[hashed[a].second] = 1;
+            }
+        }
+        i = j;
+    }
+    std::vector<QByteArrayView> kept;
+    kept.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!duplicate[i])
+            kept.push_back(raw.lines[i]);
+    }
+    raw.lines = std::move(kept);
     return raw;
 }
 
@@ -215,7 +259,7 @@ DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit) {
 }
 
 DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit) {
-    const RawLineViews raw = collectRawLines(fileBytes);
+    const RawLineViews raw = uniqueRawLines(fileBytes);
     return decodeLines(raw.lines, qsizetype(raw.lines.size()), accountDigit);
 }
 
@@ -275,6 +319,28 @@ GuestViewLists buildGuestViewLists(const GuestList& guests, const QDate& today) 
     lists.results = mergeSorted(halves[0].results, halves[1].results, lessByText);
     lists.blocked = mergeSorted(halves[0].blocked, halves[1].blocked, lessByText);
     return lists;
+}
+
+QStringList blockedDisplayTexts(const GuestList& guests, const QDate& today) {
+    QStringList blocked;
+    for (const DecodedGuest& guest : guests) {
+        if (!isBlockInForce(guest.field(FieldStatus), today))
+            continue;
+        QString display = makeDisplayText(guest.field(FieldFamilyName), guest.field(FieldFirstNames),
+                                          guest.field(FieldBirthDate), guest.field(FieldTown));
+        if (display.size() > 10)
+            blocked.append(std::move(display));
+    }
+    sortListTexts(blocked);
+    return blocked;
+}
+
+bool hasResultEntries(const GuestList& guests) {
+    return std::any_of(guests.cbegin(), guests.cend(), [](const DecodedGuest& guest) {
+        return makeDisplayText(guest.field(FieldFamilyName), guest.field(FieldFirstNames),
+                               guest.field(FieldBirthDate), guest.field(FieldTown))
+                   .size() > 10;
+    });
 }
 
 bool guestLess(const DecodedGuest& a, const DecodedGuest& b) {

@@ -53,5 +53,9 @@ struct GuestViewLists {
     QStringList blocked;
 };
 GuestViewLists buildGuestViewLists(const GuestList& guests, const QDate& today);
+// Parts of it for callers that need no more: the block list alone, and whether the
+// result list has any entry.
+QStringList blockedDisplayTexts(const GuestList& guests, const QDate& today);
+bool hasResultEntries(const GuestList& guests);
 
 } // namespace korvalo

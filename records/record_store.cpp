@@ -232,7 +232,6 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
         return o;
     }
     Remove_FromList(guests, fields[FieldIndex]);
-    Send_Timestamp(branchKey);
 
     Outcome o;
     o.searchPromptReset = true;
@@ -241,8 +240,10 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
     // The guest stays in the list whether or not the server took it now.
     insertSorted(guests, guest);
     const SendResult upload = Upload_Record(branchKey, encoded.recordLine);
+    // One time stamp for the change, also when the upload failed: the delete alone
+    // has changed the branch's data on the server.
+    Send_Timestamp(branchKey);
     if (upload.sent == Sent::Done) {
-        Send_Timestamp(branchKey);
         dropFromOutbox(branchKey, encoded.encodedIndex);
         o.result = Result::Changed;
         o.message = kChanged;

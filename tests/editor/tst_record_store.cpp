@@ -244,10 +244,16 @@ private Q_SLOTS:
         g.fields[FieldDocument] = *documentField(kDocumentUnknown);
         m_clock->set(kNow.addSecs(60));
 
+        const qsizetype requestsBefore = m_hooked->requests.size();
         const RecordStore::Outcome o = change(g);
         QCOMPARE(o.result, Result::Changed);
         QCOMPARE(o.message, kChanged);
         QCOMPARE(o.encodedIndex, g.encodedIndex);
+        // Each request once: the delete, the upload, one time stamp.
+        QStringList scripts;
+        for (const QByteArray& address : m_hooked->requests.sliced(requestsBefore))
+            scripts << QString::fromLatin1(address.left(address.indexOf('?'))).section(u'/', -1);
+        QCOMPARE(scripts, QStringList({u"delclientF.cgi"_s, u"addclientF.cgi"_s, u"timestampF.cgi"_s}));
 
         const QStringList lines = serverLines();
         QCOMPARE(lines.size(), 1);

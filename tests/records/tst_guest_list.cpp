@@ -347,6 +347,7 @@ private Q_SLOTS:
         QCOMPARE(lists.results, expectedResults);
         QCOMPARE(lists.blocked, expectedBlocked);
         QVERIFY(lists.blocked.size() > 3000);
+        QCOMPARE(blockedDisplayTexts(decoded.guests, kToday), expectedBlocked);
     }
 
     void decodeSkipsDamagedLines_data() {
@@ -475,6 +476,11 @@ private Q_SLOTS:
                                     korvalo::resultEntry(u"Zorn Ida 03.03.1990 Gera"_qs, u"I1"_qs),
                                 }));
         QCOMPARE(lists.blocked, QStringList({u"Li Bo 1970 "_qs, u"Zorn Ida 03.03.1990 Gera"_qs}));
+        // The parts alone give the same; a branch of short entries only has none.
+        QCOMPARE(blockedDisplayTexts(guests, kToday), lists.blocked);
+        QVERIFY(hasResultEntries(guests));
+        QVERIFY(!hasResultEntries(guests.last(1)));
+        QVERIFY(!hasResultEntries({}));
     }
 };
 
