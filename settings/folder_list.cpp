@@ -112,6 +112,9 @@ void FolderList::setPath(const QString& folder) {
         item = next;
     }
     if (item) {
+        // The open folder shows its subfolders.
+        fill(item);
+        expand(item->index());
         setCurrentIndex(item->index());
         scrollTo(item->index());
     }
