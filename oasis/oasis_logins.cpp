@@ -54,7 +54,11 @@ void OasisLogins::insertLabel(const QString& label) {
                 break;
             }
         }
+        const bool noneChosen = box->currentIndex() < 0;
         box->insertItem(at, label);
+        // An empty picker would choose its first entry by itself.
+        if (noneChosen)
+            box->setCurrentIndex(-1);
     }
 }
 

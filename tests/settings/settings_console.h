@@ -65,17 +65,35 @@ public:
     static void click(QWidget* widget, std::source_location at = std::source_location::current()) {
         userClickAt(widget, defaultPoint(widget), Qt::LeftButton, {}, at);
     }
+    // Types text key by key, letters beyond ASCII included.
+    static void typeKeys(QWidget* widget, const QString& text) {
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(widget, char(ch.unicode()));
+                continue;
+            }
+            const Qt::Key key = ch.unicode() < 0x100 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Press, widget, key, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, key, QString(ch), Qt::NoModifier);
+        }
+    }
     // Empties a box and types text into it.
     static void type(QLineEdit* box, const QString& text) {
         box->setFocus(Qt::MouseFocusReason);
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
+        typeKeys(box, text);
     }
-    // Chooses label in a picker as the operator does: typing it into the closed picker.
-    static void choose(QComboBox* picker, const QString& label) {
-        picker->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(picker, label);
+    // Chooses label in a picker as the operator does: opens its list and clicks the entry.
+    static void choose(QComboBox* picker, const QString& label,
+                       std::source_location at = std::source_location::current()) {
+        const int row = picker->findText(label);
+        QVERIFY2(row >= 0, qPrintable(label));
+        click(picker, at);
+        QAbstractItemView* list = picker->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        userClickRow(list, row, at);
+        QTRY_VERIFY(!list->isVisible());
         QCOMPARE(picker->currentText(), label);
     }
 
