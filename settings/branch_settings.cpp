@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 
 namespace korvalo {
@@ -168,6 +169,12 @@ void BranchSettings::Show_FilialIni() {
     const QString file = m_main.context().folders.filialIni();
     BranchSettingsPanel& p = panel();
     m_loading = true;
+    // Every load starts from unchecked boxes, so the rules that fire while loading give
+    // a state that follows from the file alone, not from the branch shown before.
+    for (QCheckBox* box : p.findChildren<QCheckBox*>()) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+    }
     for (const BranchSettingKey& key : branchSettingKeys()) {
         if (key.kind == BranchSettingKey::Kind::NoControl)
             continue;
