@@ -1,5 +1,6 @@
 #include "settings/settings_panels.h"
 
+#include "records/branch_registry.h"
 #include "settings/folder_list.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace korvalo {
@@ -54,6 +56,18 @@ QPushButton* maskButton(QWidget* parent, const char* name, const QString& tip) {
     b->setAutoDefault(false);
     return b;
 }
+
+// Branch entries keep their full line (postcode---name---key---since); the list
+// shows postcode and name.
+class BranchCaptionDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        const QString line = value.toString();
+        const std::optional<BranchEntry> entry = parseBranchEntry(line);
+        return entry ? branchCaption(*entry) : line;
+    }
+};
 
 // The heading of a panel with its close picture at the right.
 PictureBox* heading(QFrame* panel, QVBoxLayout* body, const QString& title) {
@@ -213,6 +227,9 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     List2 = named(new QListView(branches), "List2");
     list2Model = new QStringListModel(List2);
     List2->setModel(list2Model);
+    List2->setItemDelegate(new BranchCaptionDelegate(List2));
+    List2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List2->setTextElideMode(Qt::ElideRight);
     List2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List2->setSelectionMode(QAbstractItemView::SingleSelection);
     List2->setAlternatingRowColors(true);
@@ -311,7 +328,7 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     };
     RIP = box(relay, "RIP");
     RIP->setAlignment(Qt::AlignCenter);
-    RIP->setMaximumWidth(locked(QString())->maximumWidth());
+    RIP->setMaximumWidth(RIP->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     ipRow->addWidget(locked(QStringLiteral("192")));
     ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
     ipRow->addWidget(locked(QStringLiteral("168")));
