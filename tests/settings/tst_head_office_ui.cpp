@@ -119,12 +119,11 @@ private Q_SLOTS:
         };
         QVERIFY(c.restart());
         QCOMPARE(c.h.modalCount, asks ? 1 : 0);
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const std::array<QLineEdit*, 7> now{c.office().pwdm,       c.office().pwds,   c.office().pwdd,
-                                                c.office().OASISseite, c.office().OASISB, c.office().OASISBN,
-                                                c.office().OASISP};
+        HeadOfficePanel& q = c.office();
+        const std::array<QLineEdit*, 7> now{q.pwdm,   q.pwds,    q.pwdd,  q.OASISseite,
+                                            q.OASISB, q.OASISBN, q.OASISP};
+        for (size_t i = 0; i < now.size(); ++i)
             QCOMPARE(now[i]->text(), loaded[qsizetype(i)]);
-        }
     }
 
     // Refused input: nothing is sent, main.ini stays.
@@ -164,7 +163,6 @@ private Q_SLOTS:
     void oasisButtonAfterSave() {
         SettingsConsole c;
         QVERIFY(c.start());
-        ConsoleHarness::writeLocal(c.h.folders().oadataIni(), {});
         c.main->Timer1_Timer();
         QVERIFY(!c.shown(c.ui().Command6));
         openPanel(c);
