@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(branchUploadText(QString()), QString());
     }
 
-    // The save order of the Part's table, with OASIS on and off.
+    // The order in which saving writes the keys, with OASIS on and off.
     void writeOrder_data() {
         QTest::addColumn<bool>("oasis");
         QTest::addColumn<QStringList>("keys");
