@@ -7,8 +7,12 @@
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"
 #include "core/profilestore.h"
+#include "oasis/oasis_logins.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
+#include "settings/branch_settings.h"
+#include "settings/folder_list.h"
+#include "settings/head_office_settings.h"
 #include "settings/password_prompt.h"
 #include "settings/service_code.h"
 #include "widgets/dialogs.h"
@@ -115,6 +119,13 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     printer->setLogo(printLogo());
     m_printer = std::move(printer);
     connectSearchAndBlockLists();
+
+    m_mainSettings = new MainSettings(*this);
+    m_branchSettings = new BranchSettings(*this);
+    m_oasisLogins = new OasisLogins(*this);
+    for (QObject* part : {static_cast<QObject*>(m_mainSettings), static_cast<QObject*>(m_branchSettings),
+                          static_cast<QObject*>(m_oasisLogins)})
+        attachPart(part);
 }
 
 MainWindow::~MainWindow() {
@@ -220,7 +231,7 @@ bool MainWindow::Form_Load(const QString& versionLine) {
         m_accessLevel = AccessLevel::Full;
     }
 
-    // The local OASIS logins are read here once that store exists.
+    m_oasisLogins->Read_OASIS();
 
     Load_BranchRegistry();
 
@@ -229,8 +240,9 @@ bool MainWindow::Form_Load(const QString& versionLine) {
     m_ui.Settings->show();
     m_ui.Settings2->show();
 
-    m_ui.GpicP->setText(ProfileStore::Read_Profile(m_context.folders.svrIni(), QStringLiteral("start"),
-                                                   QStringLiteral("GpicP"), QStringLiteral("c:\\")));
+    m_mainSettings->showPictureFolder(
+        ProfileStore::Read_Profile(m_context.folders.svrIni(), QStringLiteral("start"),
+                                   QStringLiteral("GpicP"), QStringLiteral("c:\\")));
     m_timer1.start();
     return true;
 }
@@ -303,16 +315,28 @@ void MainWindow::Load_BranchRegistry() {
     Reset_GuestView();
     setMeldung(QString());
     m_guestData.removeWorkingFiles();
-    // The branch settings panel loads its placeholder branch (flizenz) here once it exists.
+    // No branch in the settings panel yet: its defaults, nothing asked of the server.
+    m_branchSettings->showNoBranch();
     m_guestData.Download_BranchList();
     Read_FilesLics();
     m_ui.suchfeld->setEnabled(true);
 }
 
 void MainWindow::Read_FilesLics() {
+    const QString loaded = m_branchRow >= 0 && m_branchRow < m_ui.licsModel->rowCount()
+                               ? m_ui.licsModel->index(m_branchRow).data().toString()
+                               : QString();
     const QStringList entries = m_guestData.Read_FilesLics();
     m_ui.list2Model->setStringList(entries);
     m_ui.licsModel->setStringList(entries);
+    // The branch whose guests are shown stays selected where it now stands.
+    m_branchRow = loaded.isEmpty() ? -1 : int(entries.indexOf(loaded));
+    if (m_branchRow >= 0) {
+        m_selectingInCode = true;
+        m_ui.lics->selectionModel()->setCurrentIndex(m_ui.licsModel->index(m_branchRow),
+                                                     QItemSelectionModel::ClearAndSelect);
+        m_selectingInCode = false;
+    }
 }
 
 QString MainWindow::currentBranchKey() const {
@@ -678,7 +702,7 @@ void MainWindow::showGuestPicture(const QString& index) {
     // No picture of this guest: nothing of the guest shown before may stay.
     m_guestPicture = QPixmap();
     m_guestPictureIsIdScan = false;
-    if (const std::optional<GuestPictures> files = guestPictureFiles(m_ui.GpicP->text(), index)) {
+    if (const std::optional<GuestPictures> files = guestPictureFiles(m_ui.GpicP->path(), index)) {
         QPixmap picture;
         if (QFileInfo::exists(files->photo) && picture.load(files->photo))
             m_guestPicture = picture;

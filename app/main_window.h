@@ -20,6 +20,10 @@
 
 namespace korvalo {
 
+class BranchSettings;
+class MainSettings;
+class OasisLogins;
+
 // The main window svr_Main: branch list, guest view, record editor and the buttons of
 // the head office.
 class MainWindow : public QWidget {
@@ -135,6 +139,11 @@ public:
     // The password prompt while it is shown.
     PasswordPrompt* passwordPrompt() const { return m_prompt; }
 
+    // The settings panels and the local OASIS logins.
+    MainSettings& mainSettings() const { return *m_mainSettings; }
+    BranchSettings& branchSettings() const { return *m_branchSettings; }
+    OasisLogins& oasisLogins() const { return *m_oasisLogins; }
+
 Q_SIGNALS:
     // Before the guest data of a branch is requested from the server (branch load and
     // every search): the moment to send what waits for that branch.
@@ -180,6 +189,9 @@ private:
     HeadOfficeSettings m_headOffice;
     std::optional<AccessLevel> m_accessLevel;
     QPointer<PasswordPrompt> m_prompt;
+    MainSettings* m_mainSettings = nullptr;
+    BranchSettings* m_branchSettings = nullptr;
+    OasisLogins* m_oasisLogins = nullptr;
 
     qsizetype m_list1Count = 0; // entries of List1, the raw record lines
     GuestList m_spielerdata;    // spielerdata: the guest list

@@ -5,6 +5,8 @@
 #include "blocks/block_entry.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
+#include "settings/folder_list.h"
+#include "settings/settings_panels.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
 
@@ -483,54 +485,24 @@ void MainWindowUi::setupUi(QWidget* window) {
     grid->addWidget(right, 0, 2);
 
     // ---- Settings panels, laid over the search and editor area ------------------
-    QVBoxLayout* mainSettingsBox = nullptr;
-    setuppic2 =
-        overlayPanel(body, "setuppic2", QStringLiteral("Einstellungen - Main System"), mainSettingsBox);
-    {
-        auto* passwords = new QGridLayout;
-        pwdm = named(new QLineEdit(setuppic2), "pwdm");
-        pwds = named(new QLineEdit(setuppic2), "pwds");
-        pwdd = named(new QLineEdit(setuppic2), "pwdd");
-        passwords->addWidget(new QLabel(QStringLiteral("Vollzugriff:"), setuppic2), 0, 0);
-        passwords->addWidget(pwdm, 0, 1);
-        passwords->addWidget(new QLabel(QStringLiteral("Daten ändern / Sperren eintragen"), setuppic2), 1, 0);
-        passwords->addWidget(pwds, 1, 1);
-        passwords->addWidget(new QLabel(QStringLiteral("nur Sperren eintragen"), setuppic2), 2, 0);
-        passwords->addWidget(pwdd, 2, 1);
-        OASISseite = named(new QLineEdit(setuppic2), "OASISseite");
-        OASISB = named(new QLineEdit(setuppic2), "OASISB");
-        OASISBN = named(new QLineEdit(setuppic2), "OASISBN");
-        OASISP = named(new QLineEdit(setuppic2), "OASISP");
-        passwords->addWidget(new QLabel(QStringLiteral("Adresse"), setuppic2), 3, 0);
-        passwords->addWidget(OASISseite, 3, 1);
-        passwords->addWidget(new QLabel(QStringLiteral("Benutzername"), setuppic2), 4, 0);
-        auto* userRow = new QHBoxLayout;
-        userRow->addWidget(OASISB, 1);
-        userRow->addWidget(OASISBN);
-        passwords->addLayout(userRow, 4, 1);
-        passwords->addWidget(new QLabel(QStringLiteral("Passwort"), setuppic2), 5, 0);
-        passwords->addWidget(OASISP, 5, 1);
-        GpicP = named(new QLineEdit(setuppic2), "GpicP");
-        passwords->addWidget(new QLabel(QStringLiteral("Gastbilder"), setuppic2), 6, 0);
-        passwords->addWidget(GpicP, 6, 1);
-        for (QLineEdit* secret : {pwdm, pwds, pwdd, OASISP})
-            setPasswordMasking(secret);
-        mainSettingsBox->addLayout(passwords);
-        mainSettingsBox->addStretch(1);
-    }
+    headOfficePanel = new HeadOfficePanel(body);
+    setuppic2 = headOfficePanel;
+    pwdm = headOfficePanel->pwdm;
+    pwds = headOfficePanel->pwds;
+    pwdd = headOfficePanel->pwdd;
+    OASISseite = headOfficePanel->OASISseite;
+    OASISB = headOfficePanel->OASISB;
+    OASISBN = headOfficePanel->OASISBN;
+    OASISP = headOfficePanel->OASISP;
+    GpicP = headOfficePanel->GpicP;
     setuppic2->hide();
     grid->addWidget(setuppic2, 0, 1, 1, 2);
 
-    QVBoxLayout* branchSettingsBox = nullptr;
-    setuppic =
-        overlayPanel(body, "setuppic", QStringLiteral(" Filial Software - Einstellungen"), branchSettingsBox);
-    {
-        branchSettingsBox->addWidget(new QLabel(QStringLiteral("Einstellungen Filiale"), setuppic));
-        List2 = listView(setuppic, "List2", list2Model);
-        branchSettingsBox->addWidget(List2, 1);
-        flizenz = named(new QLabel(QStringLiteral("xxxxx"), setuppic), "flizenz");
-        branchSettingsBox->addWidget(flizenz);
-    }
+    branchPanel = new BranchSettingsPanel(body);
+    setuppic = branchPanel;
+    List2 = branchPanel->List2;
+    list2Model = branchPanel->list2Model;
+    flizenz = branchPanel->flizenz;
     setuppic->hide();
     grid->addWidget(setuppic, 0, 1, 1, 2);
 

@@ -22,6 +22,9 @@ class QWidget;
 
 namespace korvalo {
 
+class BranchSettingsPanel;
+class FolderList;
+class HeadOfficePanel;
 class PictureBox;
 class TitleStrip;
 
@@ -111,8 +114,9 @@ struct MainWindowUi {
     QLabel* Label68 = nullptr;
     PictureBox* Picture6 = nullptr;
 
-    // Head-office settings panel (built by the settings screens; the boxes hold the
+    // Head-office settings panel (settings/settings_panels.h; the boxes hold the
     // values the console works with)
+    HeadOfficePanel* headOfficePanel = nullptr;
     QFrame* setuppic2 = nullptr;
     QLineEdit* pwdm = nullptr;
     QLineEdit* pwds = nullptr;
@@ -121,9 +125,10 @@ struct MainWindowUi {
     QLineEdit* OASISB = nullptr;
     QLineEdit* OASISBN = nullptr;
     QLineEdit* OASISP = nullptr;
-    QLineEdit* GpicP = nullptr;
+    FolderList* GpicP = nullptr;
 
     // Branch settings panel
+    BranchSettingsPanel* branchPanel = nullptr;
     QFrame* setuppic = nullptr;
     QListView* List2 = nullptr;
     QStringListModel* list2Model = nullptr;

@@ -1,5 +1,6 @@
 #include "settings/main_ini.h"
 
+#include "core/clock.h"
 #include "core/reply_rules.h"
 #include "records/codec.h"
 
@@ -44,6 +45,43 @@ ConsolePasswords HeadOfficeSettings::promptPasswords() const {
     if (fullPasswordDamaged())
         return {};
     return {fullPassword, dataPassword, blocksPassword};
+}
+
+std::optional<QString> mainIniRefusal(const HeadOfficeInput& input) {
+    const bool anyPassword =
+        !input.fullPassword.isEmpty() || !input.dataPassword.isEmpty() || !input.blocksPassword.isEmpty();
+    if (anyPassword) {
+        if (input.fullPassword.size() < 4)
+            return QStringLiteral("Admin-Passwort zu kurz ! Mind. 4 Zeichen");
+        if (input.dataPassword.size() < 4 || input.blocksPassword.size() < 4)
+            return QStringLiteral("User-Passwort zu kurz ! Mind. 4 Zeichen");
+    }
+    const auto splits = [](const QString& v) {
+        return v.contains(u',') || v.contains(u'\n') || v.contains(u'\r');
+    };
+    for (const auto& [value, caption] :
+         {std::pair{&input.oasisSite, "Adresse"}, std::pair{&input.oasisUserNr, "Benutzernummer"}}) {
+        if (splits(*value))
+            return QStringLiteral("Das Feld \"%1\" darf kein Komma und keinen Zeilenumbruch enthalten.")
+                .arg(QString::fromLatin1(caption));
+    }
+    return std::nullopt;
+}
+
+QString mainIniLine(const HeadOfficeInput& input, KeyDigitSource& keys) {
+    const bool anyPassword =
+        !input.fullPassword.isEmpty() || !input.dataPassword.isEmpty() || !input.blocksPassword.isEmpty();
+    QStringList fields;
+    for (const auto& [code, value] : {std::pair{int(SettingFullPassword), &input.fullPassword},
+                                      std::pair{int(SettingDataPassword), &input.dataPassword},
+                                      std::pair{int(SettingBlocksOnlyPassword), &input.blocksPassword}})
+        fields << (anyPassword ? Encode_Setting(code, *value, keys) : QString());
+    const auto longer = [&keys](int code, const QString& value) {
+        return value.size() > 2 ? Encode_Setting(code, value, keys) : QString();
+    };
+    fields << input.oasisSite << longer(SettingGlobalOasisUser, input.oasisUser) << input.oasisUserNr
+           << longer(SettingGlobalOasisPassword, input.oasisPassword);
+    return fields.join(u',');
 }
 
 } // namespace korvalo

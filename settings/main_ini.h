@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace korvalo {
+
+class KeyDigitSource;
 
 // The head-office settings file main.ini: seven values separated by ",": the three
 // console passwords, the OASIS portal address, the global OASIS user id, user number
@@ -41,5 +45,27 @@ struct HeadOfficeSettings {
 HeadOfficeSettings parseMainIni(QStringView reply);
 // The same for a whole reply: a reply with an error status loads nothing either.
 HeadOfficeSettings parseMainIni(const Reply& reply);
+
+// What the head-office settings panel sends: its boxes as typed.
+struct HeadOfficeInput {
+    QString fullPassword;   // pwdm
+    QString dataPassword;   // pwds
+    QString blocksPassword; // pwdd
+    QString oasisSite;      // OASISseite
+    QString oasisUser;      // OASISB
+    QString oasisUserNr;    // OASISBN
+    QString oasisPassword;  // OASISP
+};
+
+// Why the input cannot be sent ("Hinweis" text), or nothing. Either all three
+// passwords have at least 4 characters or all three are empty. The address and the
+// user number travel as typed: a "," or a line break in them would split main.ini.
+std::optional<QString> mainIniRefusal(const HeadOfficeInput& input);
+
+// The seven values of main.ini joined by ",": the passwords as setting code text
+// (empty when all three are empty), the address and user number as typed, the OASIS
+// user id and password as setting code text when longer than 2 characters, else
+// empty.
+QString mainIniLine(const HeadOfficeInput& input, KeyDigitSource& keys);
 
 } // namespace korvalo

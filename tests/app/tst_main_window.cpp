@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 #include "app/start_window.h"
+#include "settings/folder_list.h"
 #include "settings/password_prompt.h"
 #include "tests/app/console_harness.h"
 #include "tests/support/user_input.h"
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(h.folders().dataFolder()).isDir());
         QVERIFY(!QFileInfo::exists(h.folders().clientdataIni()));
         QVERIFY(!QFileInfo::exists(h.folders().filialIni()));
-        QCOMPARE(text(&main, "GpicP"), u"c:\\"_s);
+        QCOMPARE(main.ui().GpicP->path(), u"c:\\"_s);
         QCOMPARE(text(&main, "flictemp"), u"-"_s);
         QCOMPARE(text(&main, "suchfeld"), u"Bitte Suchtext eingeben."_s);
         QCOMPARE(text(&main, "meldung"), QString());

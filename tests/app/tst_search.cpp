@@ -7,6 +7,7 @@
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
 #include "blocks/guest_search.h"
+#include "settings/folder_list.h"
 #include "tests/app/console_harness.h"
 #include "tests/support/user_input.h"
 #include "widgets/title_strip.h"
@@ -422,7 +423,7 @@ private Q_SLOTS:
         ProfileStore::Write_Profile(h->folders().svrIni(), u"start"_s, u"GpicP"_s, pictures);
         h->setGuests(kBranchA, branchAGuests());
         openConsole();
-        QCOMPARE(ui().GpicP->text(), pictures);
+        QCOMPARE(ui().GpicP->path(), pictures);
         main->chooseBranch(0);
 
         type(u"müller hans"_s);

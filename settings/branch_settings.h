@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace korvalo {
+
+class BranchSettingsPanel;
+class MainWindow;
+
+// The branch settings panel setuppic at work: the branch list, loading a branch's
+// settings file into filial.ini and the controls, the rules between the window
+// options, and "alles speichern".
+class BranchSettings : public QObject {
+    Q_OBJECT
+public:
+    explicit BranchSettings(MainWindow& main);
+
+    // "Filial Einstellungen": shows the panel, fetches the branch list anew and
+    // chooses the branch chosen in the main window.
+    void Settings_Click();
+    // A branch chosen in List2: its settings are loaded.
+    void List2_Click();
+    // Fetches the settings file of the panel's branch (flizenz) into filial.ini and
+    // shows it.
+    void Read_FilialIni();
+    // Fills every control from filial.ini, the defaults where a key is missing.
+    void Show_FilialIni();
+    // "alles speichern".
+    void savefiliale_Click();
+    void Check3_Click();
+    void nomin_Click();
+    void winblock_Click();
+    void FaceAktiv_Click();
+    void Command5_Click();
+    void Command12_Click();
+    // The close picture (and Esc).
+    void Picture1_Click();
+
+    // The main window's load: no branch yet, filial.ini gone, the defaults shown.
+    void showNoBranch();
+    // The last load of the panel's branch did not reach the server: saving is refused
+    // until a load completes.
+    bool loadFailed() const { return m_loadFailed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    BranchSettingsPanel& panel() const;
+    bool branchChosen() const;
+    void Reload_BranchList(const QString& remembered);
+
+    MainWindow& m_main;
+    bool m_loading = false;
+    bool m_loadFailed = false;
+    int m_rowSelectedBeforePress = -1;
+};
+
+} // namespace korvalo

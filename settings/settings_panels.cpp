@@ -1,0 +1,402 @@
+#include "settings/settings_panels.h"
+
+#include "records/branch_registry.h"
+#include "settings/folder_list.h"
+#include "widgets/password_box.h"
+#include "widgets/title_strip.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace korvalo {
+
+namespace {
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLineEdit* box(QWidget* parent, const char* name) {
+    return named(new QLineEdit(parent), name);
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
+    return named(new QCheckBox(caption, parent), name);
+}
+
+QLabel* note(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #4a5a6a;"));
+    return label;
+}
+
+QLabel* caption(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: #34495e;"));
+    return label;
+}
+
+// The small button beside a password box that shows or masks it.
+QPushButton* maskButton(QWidget* parent, const char* name, const QString& tip) {
+    QPushButton* b = named(new QPushButton(QStringLiteral("abc"), parent), name);
+    b->setToolTip(tip);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("abcabc")));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Branch entries keep their full line (postcode---name---key---since); the list
+// shows postcode and name.
+class BranchCaptionDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        const QString line = value.toString();
+        const std::optional<BranchEntry> entry = parseBranchEntry(line);
+        return entry ? branchCaption(*entry) : line;
+    }
+};
+
+// The heading of a panel with its close picture at the right.
+PictureBox* heading(QFrame* panel, QVBoxLayout* body, const QString& title) {
+    auto* row = new QHBoxLayout;
+    auto* text = new QLabel(title, panel);
+    QFont font = text->font();
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    font.setBold(true);
+    text->setFont(font);
+    row->addWidget(text);
+    row->addStretch(1);
+    auto* close = new PictureBox(PictureBox::Symbol::Close, panel);
+    close->setToolTip(QStringLiteral("Schließen"));
+    row->addWidget(close, 0, Qt::AlignTop);
+    body->addLayout(row);
+    return close;
+}
+
+QFrame* asPanel(QFrame* panel, const char* name) {
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+} // namespace
+
+HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
+    asPanel(this, "setuppic2");
+    auto* body = new QVBoxLayout(this);
+    Picture7 = heading(this, body, QStringLiteral("Einstellungen - Main System"));
+    Picture7->setObjectName(QStringLiteral("Picture7"));
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    body->addLayout(columns, 1);
+
+    // ---- Passwords and the global OASIS access ---------------------------------
+    auto* first = new QVBoxLayout;
+    auto* passwords = new QGroupBox(QStringLiteral("Passwörter"), this);
+    auto* pw = new QGridLayout(passwords);
+    pw->addWidget(note(passwords, QStringLiteral("Ist ein Passwort angegeben, müssen Sie dieses bei jedem "
+                                                 "Start des Main-Systems eingeben.")),
+                  0, 0, 1, 2);
+    pwdm = box(passwords, "pwdm");
+    pwds = box(passwords, "pwds");
+    pwdd = box(passwords, "pwdd");
+    Command11 = maskButton(passwords, "Command11", QStringLiteral("Passwörter anzeigen / verbergen"));
+    pw->addWidget(caption(passwords, QStringLiteral("Vollzugriff:")), 1, 0, 1, 2);
+    pw->addWidget(pwdm, 2, 0);
+    pw->addWidget(Command11, 2, 1);
+    pw->addWidget(caption(passwords, QStringLiteral("Daten ändern / Sperren eintragen")), 3, 0, 1, 2);
+    pw->addWidget(pwds, 4, 0);
+    pw->addWidget(caption(passwords, QStringLiteral("nur Sperren eintragen")), 5, 0, 1, 2);
+    pw->addWidget(pwdd, 6, 0);
+    for (QLineEdit* secret : {pwdm, pwds, pwdd})
+        setPasswordMasking(secret);
+    first->addWidget(passwords);
+
+    auto* global = new QGroupBox(QStringLiteral("OASIS Zugang"), this);
+    auto* gl = new QGridLayout(global);
+    gl->addWidget(
+        note(global, QStringLiteral("Diese Zugangsdaten stehen jeder Main-Installation zur Verfügung. "
+                                    "Tragen Sie hier die Zugangsdaten für die Berechtigte Person ein "
+                                    "welche Sperren bei OASIS eintragen darf.")),
+        0, 0, 1, 2);
+    OASISseite = box(global, "OASISseite");
+    OASISB = box(global, "OASISB");
+    OASISBN = box(global, "OASISBN");
+    OASISBN->setMaximumWidth(OASISBN->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    OASISBN->setToolTip(QStringLiteral("Benutzernummer"));
+    OASISP = box(global, "OASISP");
+    setPasswordMasking(OASISP);
+    gl->addWidget(caption(global, QStringLiteral("Adresse")), 1, 0, 1, 2);
+    gl->addWidget(OASISseite, 2, 0, 1, 2);
+    gl->addWidget(caption(global, QStringLiteral("Benutzername")), 3, 0, 1, 2);
+    gl->addWidget(OASISB, 4, 0);
+    gl->addWidget(OASISBN, 4, 1);
+    gl->addWidget(caption(global, QStringLiteral("Passwort")), 5, 0, 1, 2);
+    gl->addWidget(OASISP, 6, 0, 1, 2);
+    first->addWidget(global);
+    Command8 = named(new QPushButton(QStringLiteral("Speichern"), this), "Command8");
+    Command8->setToolTip(QStringLiteral("Passwörter und OASIS Zugang auf dem Server speichern"));
+    Command8->setAutoDefault(false);
+    first->addWidget(Command8, 0, Qt::AlignRight);
+    first->addStretch(1);
+    columns->addLayout(first, 1);
+
+    // ---- Local OASIS logins ------------------------------------------------------
+    auto* second = new QVBoxLayout;
+    auto* local = new QGroupBox(QStringLiteral("Weitere OASIS Logins"), this);
+    auto* ll = new QGridLayout(local);
+    ll->addWidget(note(local, QStringLiteral("Die hier eingetragenen Zugangsdaten zu OASIS stehen "
+                                             "ausschließlich hier zur Verfügung.")),
+                  0, 0, 1, 2);
+    OASISauswahl_0 = named(new QComboBox(local), "OASISauswahl_0");
+    OASISauswahl_0->setPlaceholderText(QStringLiteral("- Auswahl -"));
+    OASISB2 = box(local, "OASISB2");
+    OASISBN2 = box(local, "OASISBN2");
+    OASISBN2->setMaximumWidth(OASISBN->maximumWidth());
+    OASISBN2->setToolTip(QStringLiteral("Benutzernummer"));
+    OASISP2 = box(local, "OASISP2");
+    setPasswordMasking(OASISP2);
+    OASISsunter = box(local, "OASISsunter");
+    OASISsonstSave = named(new QPushButton(QStringLiteral("Speichern"), local), "OASISsonstSave");
+    OASISSonstDel = named(new QPushButton(QStringLiteral("Löschen"), local), "OASISSonstDel");
+    for (QPushButton* b : {OASISsonstSave, OASISSonstDel})
+        b->setAutoDefault(false);
+    OASISSonstDel->hide();
+    ll->addWidget(OASISauswahl_0, 1, 0, 1, 2);
+    ll->addWidget(caption(local, QStringLiteral("Benutzername")), 2, 0, 1, 2);
+    ll->addWidget(OASISB2, 3, 0);
+    ll->addWidget(OASISBN2, 3, 1);
+    ll->addWidget(caption(local, QStringLiteral("Passwort")), 4, 0, 1, 2);
+    ll->addWidget(OASISP2, 5, 0, 1, 2);
+    ll->addWidget(caption(local, QStringLiteral("Speichern unter")), 6, 0, 1, 2);
+    ll->addWidget(OASISsunter, 7, 0, 1, 2);
+    auto* localButtons = new QHBoxLayout;
+    localButtons->addWidget(OASISSonstDel);
+    localButtons->addStretch(1);
+    localButtons->addWidget(OASISsonstSave);
+    ll->addLayout(localButtons, 8, 0, 1, 2);
+    second->addWidget(local);
+    second->addStretch(1);
+    columns->addLayout(second, 1);
+
+    // ---- Guest picture folder -------------------------------------------------------
+    auto* pictures = new QGroupBox(QStringLiteral("Gastbilder"), this);
+    auto* pl = new QVBoxLayout(pictures);
+    Drive1 = named(new QComboBox(pictures), "Drive1");
+    GpicP = named(new FolderList(pictures), "GpicP");
+    GpicP->setMinimumHeight(140);
+    Command10 = named(new QPushButton(QStringLiteral("Ordner übernehmen"), pictures), "Command10");
+    Command10->setAutoDefault(false);
+    pl->addWidget(Drive1);
+    pl->addWidget(GpicP, 1);
+    pl->addWidget(Command10, 0, Qt::AlignRight);
+    pl->addWidget(note(pictures, QStringLiteral("Liegen die Gastbilder Ihren Filialen z.B. in einer Dropbox, "
+                                                "geben Sie hier den Pfad auf Ihrem Computer an. Diese "
+                                                "Einstellung gilt nur für diesen Computer.")));
+    columns->addWidget(pictures, 1);
+}
+
+BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
+    asPanel(this, "setuppic");
+    auto* body = new QVBoxLayout(this);
+    Picture1 = heading(this, body, QStringLiteral(" Filial Software - Einstellungen"));
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    body->addLayout(columns, 1);
+
+    // ---- Branch list ------------------------------------------------------------------
+    auto* branches = new QGroupBox(QStringLiteral("Einstellungen Filiale"), this);
+    auto* bl = new QVBoxLayout(branches);
+    List2 = named(new QListView(branches), "List2");
+    list2Model = new QStringListModel(List2);
+    List2->setModel(list2Model);
+    List2->setItemDelegate(new BranchCaptionDelegate(List2));
+    List2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List2->setTextElideMode(Qt::ElideRight);
+    List2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List2->setSelectionMode(QAbstractItemView::SingleSelection);
+    List2->setAlternatingRowColors(true);
+    List2->setUniformItemSizes(true);
+    bl->addWidget(List2, 1);
+    fdetails = named(new QLabel(QStringLiteral("keine Filial ausgewählt"), branches), "fdetails");
+    fdetails->setWordWrap(true);
+    QFont bold = fdetails->font();
+    bold.setBold(true);
+    fdetails->setFont(bold);
+    bl->addWidget(fdetails);
+    flizenz = named(new QLabel(QStringLiteral("xxxxx"), branches), "flizenz");
+    flizenz->hide();
+    meldungs = named(new QLabel(branches), "meldungs");
+    meldungs->setWordWrap(true);
+    meldungs->setStyleSheet(QStringLiteral("color: #7a1f1f; font-weight: bold;"));
+    bl->addWidget(meldungs);
+    savefiliale = named(new QPushButton(QStringLiteral("alles speichern"), branches), "savefiliale");
+    savefiliale->setAutoDefault(false);
+    bl->addWidget(savefiliale);
+    columns->addWidget(branches, 4);
+
+    // ---- General and window options ---------------------------------------------------
+    auto* first = new QVBoxLayout;
+    auto* general = new QGroupBox(QStringLiteral("Allgemein"), this);
+    auto* gl = new QGridLayout(general);
+    Fset = check(general, "Fset", QStringLiteral("Einstellungen in Filiale erlauben"));
+    CovidLogFile = check(general, "CovidLogFile", QStringLiteral("Covid19 - Anwesenheitsliste führen"));
+    localblock = check(general, "localblock", QStringLiteral("lokale Spielersperren Hausverbote möglich"));
+    K2 = check(general, "K2", QStringLiteral("Klingelton erst beim 2. Mal"));
+    lfive = check(general, "lfive", QStringLiteral("letzte 5 Einlässe anzeigen"));
+    FaceAktiv = check(general, "FaceAktiv", QStringLiteral("KORVALO Face aktiv"));
+    Fset->hide();
+    localblock->hide();
+    int row = 0;
+    for (QCheckBox* c : {CovidLogFile, K2, lfive, FaceAktiv})
+        gl->addWidget(c, row++, 0, 1, 2);
+    pwdn1 = box(general, "pwdn1");
+    setPasswordMasking(pwdn1);
+    Command12 = maskButton(general, "Command12", QStringLiteral("Passwort anzeigen / verbergen"));
+    gl->addWidget(caption(general, QStringLiteral("Passwort für Einstellmenü:")), row++, 0, 1, 2);
+    gl->addWidget(pwdn1, row, 0);
+    gl->addWidget(Command12, row++, 1);
+    first->addWidget(general);
+
+    auto* window = new QGroupBox(QStringLiteral("Fenster"), this);
+    auto* wl = new QVBoxLayout(window);
+    Check4 = check(window, "Check4", QStringLiteral("mit Windows starten"));
+    Check3 = check(window, "Check3", QStringLiteral("automatisch minimieren"));
+    nomin = check(window, "nomin", QStringLiteral("minimieren verbieten"));
+    winblock = check(window, "winblock", QStringLiteral("Windows blocken"));
+    noclose = check(window, "noclose", QStringLiteral("beenden nur über Settings "));
+    for (QCheckBox* c : {Check4, Check3, nomin, winblock, noclose})
+        wl->addWidget(c);
+    first->addWidget(window);
+    first->addWidget(note(this, QStringLiteral("Der automatisierte Ablauf kann nur direkt in der Filiale "
+                                               "konfiguriert werden. ")));
+    first->addStretch(1);
+    columns->addLayout(first, 4);
+
+    // ---- OASIS ------------------------------------------------------------------------
+    auto* second = new QVBoxLayout;
+    auto* oasis = new QGroupBox(QStringLiteral("OASIS"), this);
+    auto* ol = new QGridLayout(oasis);
+    OASISaktiv = check(oasis, "OASISaktiv", QStringLiteral("OASIS Abfragen aktiv"));
+    OASISUser = box(oasis, "OASISUser");
+    OASISUserNr = box(oasis, "OASISUserNr");
+    OASISUserNr->setMaximumWidth(OASISUserNr->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    OASISUserNr->setToolTip(QStringLiteral("Benutzernummer"));
+    OASISpwd = box(oasis, "OASISpwd");
+    setPasswordMasking(OASISpwd);
+    Command5 = maskButton(oasis, "Command5", QStringLiteral("Passwort anzeigen / verbergen"));
+    OASISSite = box(oasis, "OASISSite");
+    ol->addWidget(OASISaktiv, 0, 0, 1, 2);
+    ol->addWidget(caption(oasis, QStringLiteral("Benutzername")), 1, 0, 1, 2);
+    ol->addWidget(OASISUser, 2, 0);
+    ol->addWidget(OASISUserNr, 2, 1);
+    ol->addWidget(caption(oasis, QStringLiteral("Passwort")), 3, 0, 1, 2);
+    ol->addWidget(OASISpwd, 4, 0);
+    ol->addWidget(Command5, 4, 1);
+    ol->addWidget(caption(oasis, QStringLiteral("Adresse")), 5, 0, 1, 2);
+    ol->addWidget(OASISSite, 6, 0, 1, 2);
+    second->addWidget(oasis);
+
+    // ---- IO relay -----------------------------------------------------------------------
+    auto* relay = new QGroupBox(QStringLiteral("IO Relais"), this);
+    auto* rl = new QGridLayout(relay);
+    auto* ipRow = new QHBoxLayout;
+    const auto locked = [relay](const QString& text) {
+        auto* b = new QLineEdit(text, relay);
+        b->setReadOnly(true);
+        b->setEnabled(false);
+        b->setAlignment(Qt::AlignCenter);
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+        return b;
+    };
+    RIP = box(relay, "RIP");
+    RIP->setAlignment(Qt::AlignCenter);
+    RIP->setMaximumWidth(RIP->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+    ipRow->addWidget(locked(QStringLiteral("192")));
+    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
+    ipRow->addWidget(locked(QStringLiteral("168")));
+    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
+    ipRow->addWidget(RIP);
+    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
+    QLineEdit* fourth = locked(QStringLiteral("IP"));
+    fourth->setToolTip(QStringLiteral("wird automatisch detektiert"));
+    ipRow->addWidget(fourth);
+    ipRow->addStretch(1);
+    rl->addWidget(caption(relay, QStringLiteral("IP-Adresse")), 0, 0, 1, 3);
+    rl->addLayout(ipRow, 1, 0, 1, 3);
+    rl->addWidget(note(relay, QStringLiteral("wird automatisch detektiert")), 2, 0, 1, 3);
+    rl->addWidget(note(relay, QStringLiteral("Der letzte Block der IP-Adresse wird im Feld \"Gate/Tür IP\" "
+                                             "eingegeben.")),
+                  3, 0, 1, 3);
+    RP = box(relay, "RP");
+    R1sec = box(relay, "R1sec");
+    for (QLineEdit* b : {RP, R1sec})
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    rl->addWidget(caption(relay, QStringLiteral(" Port")), 4, 0);
+    rl->addWidget(RP, 4, 1);
+    rl->addWidget(caption(relay, QStringLiteral("Relais aktiv für")), 5, 0);
+    rl->addWidget(R1sec, 5, 1);
+    rl->addWidget(caption(relay, QStringLiteral("Sek.")), 5, 2);
+    rl->setColumnStretch(2, 1);
+    Raktiv = check(relay, "Raktiv", QStringLiteral("IO Relais aktiv"));
+    I1 = check(relay, "I1", QStringLiteral("Input 1 aktiv"));
+    I2 = check(relay, "I2", QStringLiteral("Input 2 aktiv"));
+    FPaktiv = check(relay, "FPaktiv", QStringLiteral("Fingerprinter aktiv"));
+    for (QCheckBox* hidden : {Raktiv, I1, I2, FPaktiv})
+        hidden->hide();
+    second->addWidget(relay);
+    second->addStretch(1);
+    columns->addLayout(second, 4);
+
+    // ---- Camera ---------------------------------------------------------------------------
+    auto* third = new QVBoxLayout;
+    auto* camera = new QGroupBox(QStringLiteral("KAMERON Videobild"), this);
+    auto* cl = new QGridLayout(camera);
+    CGaktiv = check(camera, "CGaktiv", QStringLiteral("Videobild aktivieren"));
+    CGIP = box(camera, "CGIP");
+    CGP1 = box(camera, "CGP1");
+    CGP2 = box(camera, "CGP2");
+    CGP3 = box(camera, "CGP3");
+    CGCam = box(camera, "CGCam");
+    CGUser = box(camera, "CGUser");
+    CGpwd = box(camera, "CGpwd");
+    cl->addWidget(CGaktiv, 0, 0, 1, 3);
+    cl->addWidget(caption(camera, QStringLiteral("KAMERON IP-Adresse")), 1, 0, 1, 3);
+    cl->addWidget(CGIP, 2, 0, 1, 3);
+    cl->addWidget(caption(camera, QStringLiteral("Ports")), 3, 0, 1, 3);
+    cl->addWidget(CGP1, 4, 0);
+    cl->addWidget(CGP2, 4, 1);
+    cl->addWidget(CGP3, 4, 2);
+    cl->addWidget(caption(camera, QStringLiteral("Kamera")), 5, 0, 1, 3);
+    cl->addWidget(CGCam, 6, 0);
+    cl->addWidget(caption(camera, QStringLiteral("Benutzername")), 7, 0, 1, 3);
+    cl->addWidget(CGUser, 8, 0, 1, 3);
+    cl->addWidget(caption(camera, QStringLiteral("Passwort")), 9, 0, 1, 3);
+    cl->addWidget(CGpwd, 10, 0, 1, 3);
+    third->addWidget(camera);
+    third->addStretch(1);
+    columns->addLayout(third, 4);
+}
+
+QWidget* BranchSettingsPanel::control(const QString& objectName) const {
+    return findChild<QWidget*>(objectName);
+}
+
+} // namespace korvalo

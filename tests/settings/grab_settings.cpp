@@ -1,0 +1,87 @@
+// Draws the settings panels into PNG files for the docs:
+//   korvalo_grab_settings --base URL --account ID --folder NAME --out DIR [--row N]
+// Each picture at 1366x768 (NAME.png), 1920x1080 (NAME_1920.png) and 1280x720
+// (NAME_1280.png):
+//   main_settings    "Main": the head-office settings with two local OASIS logins,
+//   branch_settings  "Filial Einstellungen" with the branch in row N chosen.
+
+#include "app/main_window.h"
+#include "app/start_window.h"
+#include "oasis/oasis_logins.h"
+#include "settings/branch_settings.h"
+#include "settings/head_office_settings.h"
+#include "settings/settings_panels.h"
+#include "tests/support/grab_console.h"
+#include "widgets/title_strip.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTest>
+
+using namespace korvalo;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const test::GrabOptions options;
+    options.addTo(parser, {});
+    parser.process(app);
+
+    SystemClock clock;
+    test::GrabConsole console(clock, options.accountConfig(parser));
+    Dialogs::setMessageHandler([](const Dialogs::Message&) { return true; });
+    MainWindow main(console.context);
+    if (!main.Form_Load(StartWindow::versionLine()))
+        return 1;
+    main.chooseBranch(parser.value(options.row).toInt());
+    main.Timer1_Timer();
+
+    const QDir target(parser.value(options.out));
+    const auto shoot = [&](const QString& name) {
+        const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), name + QStringLiteral(".png")},
+                                                     {QSize(1920, 1080), name + QStringLiteral("_1920.png")},
+                                                     {QSize(1280, 720), name + QStringLiteral("_1280.png")}};
+        for (const auto& [size, file] : sizes) {
+            main.resize(size);
+            main.show();
+            QTest::qWait(100);
+            if (!main.grab().save(target.filePath(file)))
+                return false;
+        }
+        return true;
+    };
+
+    // Two local logins, the second one chosen.
+    HeadOfficePanel& office = *main.ui().headOfficePanel;
+    const QList<std::array<QString, 4>> logins{{QStringLiteral("Zentrale Nord"),
+                                                QStringLiteral("nord.zentrale"), QStringLiteral("002"),
+                                                QStringLiteral("Nord-2024")},
+                                               {QStringLiteral("Bereichsleitung"), QStringLiteral("bl.sued"),
+                                                QStringLiteral("003"), QStringLiteral("Sued-2024")}};
+    for (const auto& [label, user, number, password] : logins) {
+        office.OASISsunter->setText(label);
+        office.OASISB2->setText(user);
+        office.OASISBN2->setText(number);
+        office.OASISP2->setText(password);
+        main.oasisLogins().OASISsonstSave_Click();
+    }
+    office.OASISauswahl_0->setCurrentIndex(0);
+    main.oasisLogins().OASISauswahl_Click(0);
+    main.mainSettings().Settings2_Click();
+    if (!shoot(QStringLiteral("main_settings")))
+        return 2;
+    Q_EMIT office.Picture7->clicked();
+
+    main.branchSettings().Settings_Click();
+    if (!main.ui().branchPanel->List2->selectionModel()->hasSelection())
+        return 3;
+    if (!shoot(QStringLiteral("branch_settings")))
+        return 2;
+    return 0;
+}

@@ -1,0 +1,236 @@
+// The head-office settings panel through its controls: saving main.ini with its
+// checks, what the next start reads, refusals and lost replies, the masking, and the
+// guest picture folder.
+
+#include "settings/folder_list.h"
+#include "tests/settings/settings_console.h"
+
+#include <QDir>
+
+using namespace korvalo;
+using namespace korvalo::test;
+
+namespace {
+
+const QString kSaved = u"Hinweis: Die Daten wurden erfolgreich an den Server gesendet."_s;
+const QString kUploadFailed = u"Fehler: Fehler beim Upload !!!"_s;
+
+// Opens the panel with "Main".
+void openPanel(SettingsConsole& c) {
+    SettingsConsole::click(c.ui().Settings2);
+    QVERIFY(c.shown(c.ui().setuppic2));
+}
+
+} // namespace
+
+class TestHeadOfficeUi : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openAndClose() {
+        SettingsConsole c;
+        QVERIFY(c.start());
+        openPanel(c);
+        for (QWidget* hidden : {static_cast<QWidget*>(c.ui().Settings),
+                                static_cast<QWidget*>(c.ui().Settings2), static_cast<QWidget*>(c.ui().RX)})
+            QVERIFY(!c.shown(hidden));
+        SettingsConsole::click(c.office().Picture7);
+        QVERIFY(!c.shown(c.ui().setuppic2));
+        QVERIFY(c.shown(c.ui().Settings) && c.shown(c.ui().Settings2) && c.shown(c.ui().RX));
+    }
+
+    // The three passwords start masked and are shown or masked together.
+    void masking() {
+        SettingsConsole c;
+        QVERIFY(c.start());
+        openPanel(c);
+        HeadOfficePanel& p = c.office();
+        SettingsConsole::type(p.pwds, u"Daten2"_s);
+        for (QLineEdit* box : {p.pwdm, p.pwds, p.pwdd, p.OASISP, p.OASISP2})
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+        QCOMPARE(p.pwds->displayText(), u"******"_s);
+        SettingsConsole::click(p.Command11);
+        for (QLineEdit* box : {p.pwdm, p.pwds, p.pwdd})
+            QCOMPARE(box->echoMode(), QLineEdit::Normal);
+        QCOMPARE(p.pwds->displayText(), u"Daten2"_s);
+        SettingsConsole::click(p.Command11);
+        for (QLineEdit* box : {p.pwdm, p.pwds, p.pwdd})
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+    }
+
+    // What "Speichern" sends, and what the next start of a console reads from it.
+    void saveAndRestart_data() {
+        QTest::addColumn<QStringList>("typed"); // pwdm pwds pwdd OASISseite OASISB OASISBN OASISP
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("all values")
+            << QStringList{u"Admin1"_s,   u"Daten2"_s, u"Sperr3"_s,  u"https://portal.example/oasis"_s,
+                           u"Benutzer"_s, u"001"_s,    u"Geheim#1"_s}
+            << QStringList{u"Admin1"_s,   u"Daten2"_s, u"Sperr3"_s,  u"https://portal.example/oasis"_s,
+                           u"Benutzer"_s, u"001"_s,    u"Geheim#1"_s}
+            << true;
+        QTest::newRow("passwords cleared")
+            << QStringList{{},       {},         {}, u"https://portal.example/oasis"_s, u"Benutzer"_s,
+                           u"001"_s, u"Geheim"_s}
+            << QStringList{{},       {},         {}, u"https://portal.example/oasis"_s, u"Benutzer"_s,
+                           u"001"_s, u"Geheim"_s}
+            << false;
+        QTest::newRow("two-character user id and password sent empty")
+            << QStringList{{}, {}, {}, u"https://portal.example/oasis"_s, u"ab"_s, u"001"_s, u"xy"_s}
+            << QStringList{{}, {}, {}, u"https://portal.example/oasis"_s, {}, u"001"_s, {}} << false;
+        // A blank goes out as "%20", which the load removes.
+        QTest::newRow("blank in the address")
+            << QStringList{{}, {}, {}, u"https://portal.example/a b"_s, {}, {}, {}}
+            << QStringList{{}, {}, {}, u"https://portal.example/ab"_s, {}, {}, {}} << false;
+    }
+    void saveAndRestart() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, loaded);
+        QFETCH(bool, asks);
+        SettingsConsole c;
+        c.h.setMainIni(u"Alt1"_s, u"Alt2"_s, u"Alt3"_s, u"https://alt.example/"_s, u"AltUser"_s, u"009"_s,
+                       u"AltPw"_s);
+        c.h.answer = [](QDialog& prompt) {
+            prompt.show();
+            QTest::keyClicks(prompt.findChild<QLineEdit*>(u"Text1"_s), u"Alt1"_s);
+            userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
+            return prompt.result();
+        };
+        QVERIFY(c.start());
+        openPanel(c);
+        HeadOfficePanel& p = c.office();
+        const std::array<QLineEdit*, 7> boxes{p.pwdm,   p.pwds,    p.pwdd,  p.OASISseite,
+                                              p.OASISB, p.OASISBN, p.OASISP};
+        for (size_t i = 0; i < boxes.size(); ++i)
+            SettingsConsole::type(boxes[i], typed[qsizetype(i)]);
+        SettingsConsole::click(p.Command8);
+        QCOMPARE(c.takeMessages(), QStringList{kSaved});
+        QCOMPARE(c.watched.count("mainini.cgi"), 1);
+        // The boxes keep what was typed.
+        for (size_t i = 0; i < boxes.size(); ++i)
+            QCOMPARE(boxes[i]->text(), typed[qsizetype(i)]);
+
+        c.h.modalCount = 0;
+        c.h.answer = [](QDialog& prompt) {
+            prompt.show();
+            QTest::keyClicks(prompt.findChild<QLineEdit*>(u"Text1"_s), u"Admin1"_s);
+            userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
+            return prompt.result();
+        };
+        QVERIFY(c.restart());
+        QCOMPARE(c.h.modalCount, asks ? 1 : 0);
+        HeadOfficePanel& q = c.office();
+        const std::array<QLineEdit*, 7> now{q.pwdm,   q.pwds,    q.pwdd,  q.OASISseite,
+                                            q.OASISB, q.OASISBN, q.OASISP};
+        for (size_t i = 0; i < now.size(); ++i)
+            QCOMPARE(now[i]->text(), loaded[qsizetype(i)]);
+    }
+
+    // Refused input: nothing is sent, main.ini stays.
+    void refused_data() {
+        QTest::addColumn<QStringList>("typed"); // pwdm pwds pwdd OASISseite OASISBN
+        QTest::addColumn<QString>("message");
+        QTest::newRow("only the full-access password")
+            << QStringList{u"Admin1"_s, {}, {}, {}, {}}
+            << u"Hinweis: User-Passwort zu kurz ! Mind. 4 Zeichen"_s;
+        QTest::newRow("full-access password short") << QStringList{u"Adm"_s, u"Daten2"_s, u"Sperr3"_s, {}, {}}
+                                                    << u"Hinweis: Admin-Passwort zu kurz ! Mind. 4 Zeichen"_s;
+        QTest::newRow("comma in the address")
+            << QStringList{{}, {}, {}, u"https://portal.example/?a=1,b=2"_s, {}}
+            << u"Hinweis: Das Feld \"Adresse\" darf kein Komma und keinen Zeilenumbruch enthalten."_s;
+        QTest::newRow("comma in the user number")
+            << QStringList{{}, {}, {}, {}, u"0,1"_s}
+            << u"Hinweis: Das Feld \"Benutzernummer\" darf kein Komma und keinen Zeilenumbruch enthalten."_s;
+    }
+    void refused() {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        SettingsConsole c;
+        c.setServerFile(u"main.ini"_s, ",,,https://alt.example/,,001,");
+        QVERIFY(c.start());
+        openPanel(c);
+        HeadOfficePanel& p = c.office();
+        const std::array<QLineEdit*, 5> boxes{p.pwdm, p.pwds, p.pwdd, p.OASISseite, p.OASISBN};
+        for (size_t i = 0; i < boxes.size(); ++i)
+            SettingsConsole::type(boxes[i], typed[qsizetype(i)]);
+        SettingsConsole::click(p.Command8);
+        QCOMPARE(c.takeMessages(), QStringList{message});
+        QCOMPARE(c.watched.count("mainini.cgi"), 0);
+        QCOMPARE(c.serverFile(u"main.ini"_s), QByteArray(",,,https://alt.example/,,001,"));
+    }
+
+    // After a save the OASIS button and the login picker show without a restart.
+    void oasisButtonAfterSave() {
+        SettingsConsole c;
+        QVERIFY(c.start());
+        c.main->Timer1_Timer();
+        QVERIFY(!c.shown(c.ui().Command6));
+        openPanel(c);
+        SettingsConsole::type(c.office().OASISseite, u"https://portal.example/oasis"_s);
+        SettingsConsole::type(c.office().OASISsunter, u"Filiale Nord"_s);
+        SettingsConsole::type(c.office().OASISB2, u"nord"_s);
+        SettingsConsole::click(c.office().OASISsonstSave);
+        SettingsConsole::click(c.office().Command8);
+        QCOMPARE(c.takeMessages(), QStringList{kSaved});
+        QVERIFY(c.shown(c.ui().Command6));
+        QVERIFY(c.shown(c.ui().OASISauswahl_1));
+        QVERIFY(c.shown(c.ui().OASISauswahl0));
+    }
+
+    // A refusal of the server and a reply lost after the server stored the file: the
+    // operator is told; the next start reads what the server holds.
+    void uploadFailures() {
+        SettingsConsole c;
+        QVERIFY(c.start());
+        openPanel(c);
+        SettingsConsole::type(c.office().OASISseite, u"https://portal.example/eins"_s);
+        // The server cannot replace main.ini (a folder stands in its place).
+        QVERIFY(QDir().mkpath(c.h.server.path(c.h.serverAccountFile(u"main.ini"_s))));
+        SettingsConsole::click(c.office().Command8);
+        QCOMPARE(c.takeMessages(), QStringList{kUploadFailed});
+        QVERIFY(!c.shown(c.ui().Command6));
+        QVERIFY(QDir(c.h.server.path(c.h.serverAccountFile(u"main.ini"_s))).removeRecursively());
+
+        c.watched.replyLost = "mainini.cgi";
+        SettingsConsole::click(c.office().Command8);
+        QCOMPARE(c.takeMessages(), QStringList{kUploadFailed});
+        QCOMPARE(c.serverFile(u"main.ini"_s), QByteArray(",,,https://portal.example/eins,,,"));
+        // Saving again stores the same file once more: nothing doubles.
+        SettingsConsole::click(c.office().Command8);
+        QCOMPARE(c.takeMessages(), QStringList{kSaved});
+        QCOMPARE(c.serverFile(u"main.ini"_s), QByteArray(",,,https://portal.example/eins,,,"));
+        QVERIFY(c.restart());
+        QCOMPARE(c.office().OASISseite->text(), u"https://portal.example/eins"_s);
+    }
+
+    // The guest picture folder: the highlighted folder (else the open one) is stored
+    // for this computer and used for the pictures at once.
+    void pictureFolder() {
+        SettingsConsole c;
+        const QString pictures = c.h.home.path() + u"/bilder"_s;
+        QVERIFY(QDir().mkpath(pictures + u"/filiale1"_s));
+        QVERIFY(QDir().mkpath(pictures + u"/filiale2"_s));
+        QVERIFY(QDir().mkpath(c.h.folders().root()));
+        ProfileStore::Write_Profile(c.h.folders().svrIni(), u"start"_s, u"GpicP"_s, pictures);
+        QVERIFY(c.start());
+        openPanel(c);
+        FolderList* list = c.office().GpicP;
+        QCOMPARE(list->path(), pictures);
+        QCOMPARE(list->highlighted(), pictures + u"/"_s);
+        QVERIFY(c.office().Drive1->currentText().size() > 0);
+        QVERIFY((pictures + u"/"_s).startsWith(c.office().Drive1->currentText()));
+
+        const QModelIndex open = list->currentIndex();
+        QCOMPARE(list->model()->rowCount(open), 2);
+        const QModelIndex second = list->model()->index(1, 0, open);
+        userClickAt(list->viewport(), list->visualRect(second).center());
+        QCOMPARE(list->highlighted(), pictures + u"/filiale2/"_s);
+        SettingsConsole::click(c.office().Command10);
+        QCOMPARE(ProfileStore::Read_Profile(c.h.folders().svrIni(), u"start"_s, u"GpicP"_s, {}),
+                 pictures + u"/filiale2/"_s);
+        QCOMPARE(list->path(), pictures + u"/filiale2/"_s);
+    }
+};
+
+QTEST_MAIN(TestHeadOfficeUi)
+#include "tst_head_office_ui.moc"
