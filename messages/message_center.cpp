@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "blocks/printer.h"
 #include "widgets/dialogs.h"
+#include "widgets/print_logo.h"
 #include "widgets/title_strip.h"
 
 #include <QCloseEvent>
@@ -88,6 +89,7 @@ MessCenterM::MessCenterM(MainWindow& main, std::unique_ptr<PollTimer> timer, QWi
 
     auto printer = std::make_unique<SystemPrinter>(main.context().folders, main.context().clock,
                                                    QStringLiteral("Nachricht"));
+    printer->setLogo(printLogo());
     m_printer = std::move(printer);
 
     m_timer->onTick([this] { Timer1_Timer(); });
@@ -429,9 +431,23 @@ void MessCenterM::chooseRecipient(int index) {
 }
 
 MessageService::SendResult MessCenterM::sendTo(const MessageRecipient& to) {
-    const QString query = messageSendQuery(m_main.context().account.id, m_main.context().clock.now(), to,
-                                           m_text1->toPlainText());
-    return m_service.Send_Message(query);
+    const OutgoingMessage message = outgoingMessage(m_main.context().account.id, m_main.context().clock.now(),
+                                                    to, m_text1->toPlainText());
+    // The same text to the same recipient after a send without reply: when the server
+    // stored that one, it is not stored a second time.
+    const QString recipient = to.headOffice ? QStringLiteral("MAIN") : to.label + u'\n' + to.key;
+    const auto earlier = m_unconfirmed.constFind(recipient);
+    if (earlier != m_unconfirmed.cend() && earlier->text == message.text &&
+        m_service.holdsMessage(earlier->name, storedMessageText(earlier->text))) {
+        m_unconfirmed.remove(recipient);
+        return MessageService::SendResult::Stored;
+    }
+    const MessageService::SendResult result = m_service.Send_Message(message.query);
+    if (result == MessageService::SendResult::NoReply)
+        m_unconfirmed.insert(recipient, Unconfirmed{message.name, message.text});
+    else
+        m_unconfirmed.remove(recipient);
+    return result;
 }
 
 void MessCenterM::sendmess_Click() {

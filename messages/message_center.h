@@ -5,6 +5,7 @@
 #include "messages/poll_timer.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -121,6 +122,12 @@ private:
     int m_list2Index = -1;
     // The recipient a message goes to; Licname shows its label (or a short note).
     MessageRecipient m_recipient;
+    // Sends whose reply never came, by recipient: the server may hold them already.
+    struct Unconfirmed {
+        QString name;
+        QString text;
+    };
+    QHash<QString, Unconfirmed> m_unconfirmed;
 
     QComboBox* m_combo1 = nullptr;
     QLabel* m_licname = nullptr;

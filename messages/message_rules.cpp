@@ -1,5 +1,6 @@
 #include "messages/message_rules.h"
 
+#include "core/cp1252.h"
 #include "records/branch_registry.h"
 
 #include <QStringTokenizer>
@@ -197,6 +198,21 @@ QString messageSendQuery(const QString& accountId, const QDateTime& at, const Me
                          QStringView boxText) {
     return spelledOutForServer(accountId + u';' + outgoingMessageName(at, to) + u';' +
                                outgoingMessageText(boxText));
+}
+
+OutgoingMessage outgoingMessage(const QString& accountId, const QDateTime& at, const MessageRecipient& to,
+                                QStringView boxText) {
+    OutgoingMessage out;
+    out.name = spelledOutForServer(outgoingMessageName(at, to));
+    out.text = spelledOutForServer(outgoingMessageText(boxText));
+    out.query = spelledOutForServer(accountId) + u';' + out.name + u';' + out.text;
+    return out;
+}
+
+QString storedMessageText(QStringView outgoingText) {
+    QString stored = fromCp1252(toCp1252(outgoingText));
+    stored.replace(u' ', QStringLiteral("%20"));
+    return stored;
 }
 
 QString sendAllSummary(int successes, int failures) {

@@ -89,6 +89,17 @@ QString outgoingMessageText(QStringView boxText);
 // Ä spelled out (oe, ue, ae, ss, Oe, Ue, Ae). Nothing else is changed here.
 QString messageSendQuery(const QString& accountId, const QDateTime& at, const MessageRecipient& to,
                          QStringView boxText);
+// A message as it goes out: its name, its text and the whole query, all spelled out.
+struct OutgoingMessage {
+    QString name;
+    QString text;
+    QString query;
+};
+OutgoingMessage outgoingMessage(const QString& accountId, const QDateTime& at, const MessageRecipient& to,
+                                QStringView boxText);
+// The file content the server keeps for an outgoing text: "%20" for every blank (the
+// server keeps that escape), "?" for what Windows-1252 cannot hold.
+QString storedMessageText(QStringView outgoingText);
 // "/" removed, then the umlauts and ß spelled out.
 QString spelledOutForServer(QString text);
 

@@ -3,6 +3,8 @@
 #include "core/reply_rules.h"
 #include "core/server_limits.h"
 
+#include <QStringTokenizer>
+
 namespace korvalo {
 
 namespace {
@@ -42,6 +44,26 @@ QString MessageService::Read_Message(const QString& name) {
 
 void MessageService::Delete_Message(const QString& name) {
     m_server.Get_Text(m_address.script(u"delmess.cgi", m_account.folder + u';' + name));
+}
+
+bool MessageService::holdsMessage(const QString& name, const QString& storedText) {
+    const Reply reply = m_server.Get_Text(m_address.script(u"readmess.cgi", m_account.id));
+    if (!reply::isData(reply))
+        return false;
+    const QString listing = reply.text;
+    const QString numbered = name + u'_';
+    const QLatin1StringView br("<br>");
+    for (QStringView item : QStringTokenizer(listing, br)) {
+        if (!item.endsWith(QLatin1StringView(".ini")))
+            continue;
+        const QStringView entry = item.chopped(4);
+        bool ok = entry == name;
+        if (!ok && entry.startsWith(numbered))
+            ok = entry.sliced(numbered.size()).toInt(&ok) > 1 && ok;
+        if (ok && Read_Message(entry.toString()) == storedText)
+            return true;
+    }
+    return false;
 }
 
 bool MessageService::fitsServer(const QString& query) const {

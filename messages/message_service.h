@@ -39,6 +39,9 @@ public:
     };
     // Sends the query of addmess.cgi (messageSendQuery).
     SendResult Send_Message(const QString& query);
+    // True when the server holds a message of that name (or the name with "_2", "_3",
+    // ... the server gives a later message of a taken name) with exactly that text.
+    bool holdsMessage(const QString& name, const QString& storedText);
     // True when the query fits into a request the server must accept.
     bool fitsServer(const QString& query) const;
 
