@@ -136,8 +136,13 @@ void MessCenterM::buildUi() {
         buttons[2] = button(group, name + QStringLiteral("_2"), QStringLiteral("neuere"));
         buttons[2]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
         buttons[2]->setToolTip(QStringLiteral("Neuere Nachricht anzeigen"));
-        arrows->addWidget(buttons[1]);
-        arrows->addWidget(buttons[2]);
+        // A hidden arrow keeps its place, so the other one does not grow into it.
+        for (QPushButton* arrow : {buttons[1], buttons[2]}) {
+            QSizePolicy policy = arrow->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            arrow->setSizePolicy(policy);
+            arrows->addWidget(arrow);
+        }
         box->addLayout(arrows);
         number = label(group, numberName);
         number->hide();
