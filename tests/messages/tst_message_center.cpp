@@ -226,18 +226,22 @@ private Q_SLOTS:
         }
     }
 
+    // The newest is the latest by date ("2024_10_..." after "2024_9_..."); a read
+    // head-office message is deleted on the server.
     void deleting() {
+        const QString older = u"2024_9_30_23:59_MAIN_0_"_s;
+        const QString newer = u"2024_10_1_8:0_MAIN_0_"_s;
         MessageConsole c;
-        c.put(mainName(1), "alt");
-        c.put(mainName(2), "neu");
+        c.put(older, "alt");
+        c.put(newer, "neu");
         QVERIFY(userClick(c.main->ui().MessCenter));
         MessCenterM& m = *c.center;
         QCOMPARE(shownBody(m), u"neu"_s);
         QCOMPARE(c.caption(), u"Message Center\n2 Nachrichten"_s);
 
         QVERIFY(userClick(m.messread()));
-        QCOMPARE(c.stored(), QStringList{mainName(1)});
-        QCOMPARE(m.List1(), QStringList{mainName(1)});
+        QCOMPARE(c.stored(), QStringList{older});
+        QCOMPARE(m.List1(), QStringList{older});
         QCOMPARE(c.caption(), u"Message Center\n1 Nachrichten"_s);
         QVERIFY(m.meldung()->text().startsWith(u"Sie haben 1 ungelesene Nachrichten."_s));
         QCOMPARE(m.Text1()->toPlainText(), QString());
@@ -256,6 +260,45 @@ private Q_SLOTS:
         QVERIFY(userClick(m.messread()));
         QCOMPARE(c.stored(), QStringList());
         QCOMPARE(c.caption(), u"Message Center\n0 Nachrichten"_s);
+    }
+
+    // A delete whose reply is lost has still happened; one the server never saw leaves
+    // the message, which can be deleted once the server is back.
+    void deleteWritePaths_data() {
+        QTest::addColumn<bool>("replyLost");
+        QTest::newRow("reply lost after deleting") << true;
+        QTest::newRow("server down, then restarted") << false;
+    }
+    void deleteWritePaths() {
+        QFETCH(bool, replyLost);
+        MessageConsole c;
+        c.put(mainName(1), "alt");
+        c.put(mainName(2), "neu");
+        QVERIFY(userClick(c.main->ui().MessCenter));
+        MessCenterM& m = *c.center;
+        if (replyLost)
+            c.watched.replyLost = "delmess.cgi";
+        else
+            QCOMPARE(c.h.server.stop(), 0);
+        QVERIFY(userClick(m.messread()));
+        if (replyLost) {
+            QCOMPARE(c.stored(), QStringList{mainName(1)});
+            QCOMPARE(c.caption(), u"Message Center\n1 Nachrichten"_s);
+            return;
+        }
+        QCOMPARE(c.stored(), (QStringList{mainName(1), mainName(2)}));
+        QCOMPARE(m.meldung()->text(), messageServerUnreachableText());
+        QCOMPARE(c.caption(), u"Message Center\n2 Nachrichten"_s);
+
+        QVERIFY2(c.h.server.start(), qPrintable(c.h.server.errorString()));
+        QVERIFY(userClick(m.setend()));
+        c.timer->advanceSeconds(11);
+        QCOMPARE(c.h.modalCount, 0); // the same two as before the outage
+        QVERIFY(userClick(c.main->ui().MessCenter));
+        QVERIFY(userClick(m.lookmain(0)));
+        QCOMPARE(shownBody(m), u"neu"_s);
+        QVERIFY(userClick(m.messread()));
+        QCOMPARE(c.stored(), QStringList{mainName(1)});
     }
 
     // What is typed goes out as the branches read it; a message to MAIN comes back
