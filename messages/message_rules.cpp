@@ -235,13 +235,24 @@ std::optional<QString> guestIdentifierIn(QString word) {
 
 namespace {
 
-// A line cut into pieces of at most kMessagePrintLineChars, at a blank where there is one.
+// A line cut into pieces that fit the width of a printed line, at a blank where there
+// is one.
 QStringList printedLines(QStringView line) {
     QStringList pieces;
-    while (line.size() > kMessagePrintLineChars) {
-        qsizetype cut = line.left(kMessagePrintLineChars + 1).lastIndexOf(u' ');
+    for (;;) {
+        int width = 0;
+        qsizetype fit = 0;
+        while (fit < line.size() &&
+               width + messagePrintWidth(line.sliced(fit, 1)) <= kMessagePrintLineWidth) {
+            width += messagePrintWidth(line.sliced(fit, 1));
+            ++fit;
+        }
+        if (fit == line.size())
+            break;
+        // A blank right after the part that fits breaks there too.
+        qsizetype cut = line.left(fit + 1).lastIndexOf(u' ');
         if (cut <= 0)
-            cut = kMessagePrintLineChars;
+            cut = qMax<qsizetype>(1, fit);
         pieces.append(line.left(cut).toString());
         line = line.sliced(cut);
         if (line.startsWith(u' '))
@@ -252,6 +263,23 @@ QStringList printedLines(QStringView line) {
 }
 
 } // namespace
+
+int messagePrintWidth(QStringView text) {
+    static const QString narrow = QStringLiteral(" ijlIftr.,;:'!|-()[]/\"");
+    static const QString wide = QStringLiteral("mwMW@%");
+    int width = 0;
+    for (const QChar c : text) {
+        if (narrow.contains(c))
+            width += 28;
+        else if (wide.contains(c))
+            width += 85;
+        else if (c.isUpper())
+            width += 67;
+        else
+            width += 56;
+    }
+    return width;
+}
 
 QList<PrintPage> messagePrintPages(QStringView text) {
     const QString font = QStringLiteral("Arial");

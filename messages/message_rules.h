@@ -124,7 +124,12 @@ inline constexpr int kMessagePrintTitleY = 750;
 inline constexpr int kMessagePrintLineStep = 100;
 // The lowest top of a printed line on an A4 page.
 inline constexpr int kMessagePrintLastY = 6200;
-// Characters of a printed line before it continues on the next (Arial 12 on A4).
-inline constexpr int kMessagePrintLineChars = 80;
+// The width of a text as Arial draws it, roughly, in hundredths of the font size:
+// narrow letters and punctuation 0.28, m and w 0.85, capitals 0.67, the rest 0.56.
+int messagePrintWidth(QStringView text);
+// The width a printed line may take before it continues on the next: 36 times the
+// font size, which leaves room at the right edge of A4 also for a wider font
+// standing in for Arial.
+inline constexpr int kMessagePrintLineWidth = 3600;
 
 } // namespace korvalo

@@ -1,6 +1,7 @@
 #include "widgets/print_logo.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace korvalo {
@@ -18,11 +19,17 @@ QImage printLogo() {
     p.setBrush(Qt::white);
     p.drawRect(QRectF(46, 70, 68, 20));
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(64);
     font.setBold(true);
+    // As large as fits: a wider font standing in for Arial gets a smaller size.
+    const QString name = QStringLiteral("KORVALO");
+    for (int size = 64; size > 20; size -= 2) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(name) <= 300)
+            break;
+    }
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(150, 0, 320, 160), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("KORVALO"));
+    p.drawText(QRectF(150, 0, 320, 160), Qt::AlignVCenter | Qt::AlignLeft, name);
     return logo;
 }
 

@@ -1,16 +1,20 @@
 // Draws the message center over the main window into PNG files for the docs:
 //   korvalo_grab_messages --base URL --account ID --folder NAME --out DIR [--row N]
 // message_center.png at 1366x768 and message_center_1920.png at 1920x1080: the window
-// as the main window's button opens it, the newest head-office message shown.
+// as the main window's button opens it, the newest head-office message shown. With
+// --printout FILE the shown message is also printed into that PDF file.
 
 #include "app/main_window.h"
 #include "app/start_window.h"
+#include "blocks/printer.h"
 #include "messages/message_center.h"
 #include "tests/support/grab_console.h"
+#include "widgets/print_logo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +25,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const test::GrabOptions options;
-    options.addTo(parser, {});
+    const QCommandLineOption printout(QStringLiteral("printout"), QStringLiteral("PDF of the shown message"),
+                                      QStringLiteral("FILE"));
+    options.addTo(parser, {printout});
     parser.process(app);
 
     SystemClock clock;
@@ -53,6 +59,20 @@ int main(int argc, char** argv) {
         painter.end();
         if (!screen.save(target.filePath(file)))
             return 2;
+    }
+    if (parser.isSet(printout)) {
+        MessCenterM& center = openMessageCenter(main);
+        // The window's printout, into a file.
+        auto printer = std::make_unique<SystemPrinter>(
+            console.context.folders, clock, QStringLiteral("Nachricht"), SystemPrinter::Target::FileOnly);
+        printer->setLogo(printLogo());
+        center.setPrinter(std::move(printer));
+        center.druck_Click();
+        const QStringList files =
+            QDir(console.context.folders.printFolder()).entryList({QStringLiteral("*.pdf")});
+        if (files.isEmpty() ||
+            !QFile::copy(console.context.folders.printFolder() + files.first(), parser.value(printout)))
+            return 4;
     }
     return 0;
 }

@@ -149,7 +149,7 @@ private Q_SLOTS:
             lines << u"Zeile %1"_s.arg(i);
         const QString longLine =
             QStringList(QList<QString>(30, u"Wort"_s)).join(u' ') + u' ' + QString(90, u'x');
-        lines << longLine;
+        lines << QString(74, u'-') << longLine;
         const QList<PrintPage> pages = messagePrintPages(lines.join(u'\n') + u'\n');
 
         QStringList printed;
@@ -158,7 +158,7 @@ private Q_SLOTS:
             for (const PrintItem& item : page.items) {
                 QVERIFY2(item.y > lastY, qPrintable(item.text)); // nothing printed over another
                 QVERIFY(item.y <= kMessagePrintLastY);
-                QVERIFY(item.text.size() <= kMessagePrintLineChars);
+                QVERIFY(messagePrintWidth(item.text) <= kMessagePrintLineWidth);
                 lastY = item.y;
                 printed << item.text;
             }
@@ -167,10 +167,11 @@ private Q_SLOTS:
         QCOMPARE(pages.at(1).items.first(), (PrintItem{u"Zeile 55"_s, u"Arial"_s, 12, 500, 750}));
         QCOMPARE(printed.first(), u"Message Center - Nachricht:"_s);
         QCOMPARE(printed.mid(1, 120), lines.mid(0, 120));
-        // The long line continues at a blank, or within a word without one.
+        // The ruler fits whole; the long line continues at a blank, or within a word
+        // without one.
         const auto words = [](int n) { return QStringList(QList<QString>(n, u"Wort"_s)).join(u' '); };
-        QCOMPARE(printed.mid(121, printed.size() - 122),
-                 QStringList({words(16), words(14), QString(80, u'x'), QString(10, u'x')}));
+        QCOMPARE(printed.mid(121, printed.size() - 122), QStringList({QString(74, u'-'), words(16), words(14),
+                                                                      QString(64, u'x'), QString(26, u'x')}));
         QCOMPARE(printed.last(), u"Ende:"_s);
     }
 };
