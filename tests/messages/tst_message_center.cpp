@@ -62,10 +62,11 @@ void type(QWidget* box, const QString& text) {
 // The main window on the reference server, its message center attached with a poll
 // timer on the test's clock, printouts into PDF files.
 struct MessageConsole {
-    explicit MessageConsole(const QStringList& branches = {kNeuStadt, kZweitort}) {
+    explicit MessageConsole(const QStringList& branches = {kNeuStadt, kZweitort},
+                            const QString& accountId = kAccountId) {
         h.setBranchList(branches);
         context = std::make_unique<ConsoleContext>(h.clock, h.keys, watched, h.folders(),
-                                                   AccountConfig{h.server.base(), kAccountId, kFolder});
+                                                   AccountConfig{h.server.base(), accountId, kFolder});
         context->instanceName = h.context->instanceName;
         main = std::make_unique<MainWindow>(*context);
         loaded = main->Form_Load(StartWindow::versionLine());
@@ -365,6 +366,9 @@ private Q_SLOTS:
         QTest::newRow("no text") << 1 << QString() << u"Hinweis: Bitte schreiben Sie noch eine Nachricht:"_s;
         QTest::newRow("no text to all")
             << 0 << QString() << u"Hinweis: Bitte schreiben Sie noch eine Nachricht:"_s;
+        QTest::newRow("longer than the server takes")
+            << 1 << QString(8000, u'a')
+            << u"Hinweis: Die Nachricht ist zu lang für den Server. Bitte kürzen Sie den Text."_s;
     }
     void sendingNeedsRecipientAndText() {
         QFETCH(int, choice);
@@ -523,6 +527,16 @@ private Q_SLOTS:
         c.timer->advanceSeconds(11);
         QVERIFY(m.meldung()->text().startsWith(u"Sie haben 1 ungelesene Nachrichten."_s));
         QCOMPARE(c.h.modalCount, 0);
+    }
+
+    // A listing the server refuses (an account it does not know) counts nothing either.
+    void listingRefused() {
+        MessageConsole c({kNeuStadt}, u"K0000"_s);
+        c.put(mainName(1), "x");
+        QVERIFY(userClick(c.main->ui().MessCenter));
+        QCOMPARE(c.center->meldung()->text(), u"Der Server hat die Abfrage der Nachrichten abgelehnt."_s);
+        QCOMPARE(c.caption(), u"Message - Center"_s);
+        QCOMPARE(c.center->List1(), QStringList());
     }
 
     // A double click on a guest identifier in a message searches all branches for it.
