@@ -381,7 +381,10 @@ private Q_SLOTS:
             m.Combo1()->setCurrentIndex(choice);
             m.Combo1_Click(choice);
         }
-        type(m.Text1(), typed);
+        if (typed.size() > 200)
+            m.Text1()->insertPlainText(typed); // a long text comes pasted
+        else
+            type(m.Text1(), typed);
         QVERIFY(userClick(m.sendmess()));
         QCOMPARE(c.h.messages, QStringList{box});
         QCOMPARE(c.watched.count("addmess.cgi"), 0);
