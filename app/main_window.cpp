@@ -6,6 +6,7 @@
 #include "blocks/admission.h"
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"
+#include "messages/message_center.h"
 #include "core/profilestore.h"
 #include "oasis/oasis_logins.h"
 #include "records/branch_registry.h"
@@ -100,6 +101,7 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
 
     connect(m_ui.RX, &PictureBox::clicked, this, [] { Dialogs::endProgram(); });
     connect(m_ui.Down, &PictureBox::clicked, this, &QWidget::showMinimized);
+    connect(m_ui.MessCenter, &QPushButton::clicked, this, [this] { openMessageCenter(*this); });
 
     // A change of the selection (mouse or keyboard) chooses the branch; a click on the
     // row that was already selected chooses it again.

@@ -1,0 +1,571 @@
+#include "messages/message_center.h"
+
+#include "app/main_window.h"
+#include "blocks/printer.h"
+#include "widgets/dialogs.h"
+#include "widgets/print_logo.h"
+#include "widgets/title_strip.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QStyle>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace korvalo {
+
+namespace {
+
+constexpr int kPollEvery = 10; // the check runs when nextlook passes this
+constexpr int kPollIntervalMs = 1000;
+
+// The picture of the print button.
+QIcon printerIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1f, 0x3a, 0x5f), 2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 10)); // paper going in
+    p.setBrush(QColor(0x5b, 0x6b, 0x80));
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 3, 3); // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 19, 14, 10)); // paper coming out
+    p.setPen(QPen(QColor(0x1f, 0x3a, 0x5f), 1.5));
+    p.drawLine(QPointF(12, 23), QPointF(20, 23));
+    p.drawLine(QPointF(12, 26), QPointF(18, 26));
+    return QIcon(pixmap);
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+void MessageTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The box selects the word under the pointer first.
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    Q_EMIT wordDoubleClicked(textCursor().selectedText());
+}
+
+// One of the two browse groups: a list, its selection and its controls.
+struct MessCenterM::Group {
+    QStringList& list;
+    int& selected;
+    std::array<QPushButton*, 3>& buttons;
+    QLabel* number;      // messnr of this group
+    QLabel* otherNumber; // messnr of the other group
+    bool headOffice;
+};
+
+MessCenterM::MessCenterM(MainWindow& main, std::unique_ptr<PollTimer> timer, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_main(main),
+      m_timer(timer ? std::move(timer) : std::make_unique<QtPollTimer>(kPollIntervalMs)),
+      m_service(main.context().server, main.context().account) {
+    setObjectName(QStringLiteral("MessCenterM"));
+    setWindowTitle(QStringLiteral("Message Center"));
+    setModal(false);
+    buildUi();
+
+    auto printer = std::make_unique<SystemPrinter>(main.context().folders, main.context().clock,
+                                                   QStringLiteral("Nachricht"));
+    printer->setLogo(printLogo());
+    m_printer = std::move(printer);
+
+    m_timer->onTick([this] { Timer1_Timer(); });
+    m_timer->setEnabled(true);
+}
+
+MessCenterM::~MessCenterM() {
+    m_timer->onTick({});
+    m_timer->setEnabled(false);
+}
+
+void MessCenterM::buildUi() {
+    resize(1000, 640);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+
+    auto* strip = new TitleStrip(this, false);
+    strip->caption()->setText(QStringLiteral("Message Center"));
+    m_setend = strip->rx();
+    m_setend->setObjectName(QStringLiteral("setend"));
+    m_setend->setToolTip(QStringLiteral("Schließen"));
+    outer->addWidget(strip);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(12, 12, 12, 12);
+    body->setSpacing(14);
+    outer->addLayout(body, 1);
+
+    // ---- Left: browsing the two lists, deleting, the counts ----
+    auto* left = new QVBoxLayout;
+    left->setSpacing(10);
+    const auto browseGroup = [this](const QString& title, const QString& name, const QString& newest,
+                                    std::array<QPushButton*, 3>& buttons, QLabel*& number,
+                                    const QString& numberName) {
+        auto* group = new QGroupBox(title, this);
+        auto* box = new QVBoxLayout(group);
+        buttons[0] = button(group, name + QStringLiteral("_0"), newest);
+        box->addWidget(buttons[0]);
+        auto* arrows = new QHBoxLayout;
+        buttons[1] = button(group, name + QStringLiteral("_1"), QStringLiteral("ältere"));
+        buttons[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+        buttons[1]->setToolTip(QStringLiteral("Ältere Nachricht anzeigen"));
+        buttons[2] = button(group, name + QStringLiteral("_2"), QStringLiteral("neuere"));
+        buttons[2]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+        buttons[2]->setToolTip(QStringLiteral("Neuere Nachricht anzeigen"));
+        // A hidden arrow keeps its place, so the other one does not grow into it.
+        for (QPushButton* arrow : {buttons[1], buttons[2]}) {
+            QSizePolicy policy = arrow->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            arrow->setSizePolicy(policy);
+            arrows->addWidget(arrow);
+        }
+        box->addLayout(arrows);
+        number = label(group, numberName);
+        number->hide();
+        box->addWidget(number);
+        return group;
+    };
+    left->addWidget(browseGroup(QStringLiteral("Nachrichten an die Zentrale"), QStringLiteral("lookmain"),
+                                QStringLiteral("letzte MAIN  Nachrichten"), m_lookmain, m_messnr[0],
+                                QStringLiteral("messnr_0")));
+    left->addWidget(browseGroup(QStringLiteral("Nachrichten an Filialen"), QStringLiteral("lookfilial"),
+                                QStringLiteral("letzte Nachrichten an Filiale abrufen"), m_lookfilial,
+                                m_messnr[1], QStringLiteral("messnr_1")));
+    m_messread = button(this, QStringLiteral("messread"), QStringLiteral("Nachricht löschen"));
+    m_messread->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_messread->hide();
+    left->addWidget(m_messread);
+    left->addStretch(1);
+    m_meldung = label(this, QStringLiteral("meldung"));
+    m_meldung->setWordWrap(true);
+    m_meldung->setFrameShape(QFrame::StyledPanel);
+    m_meldung->setMargin(6);
+    left->addWidget(m_meldung);
+    m_nextlook = label(this, QStringLiteral("nextlook"), QStringLiteral("0"));
+    m_nextlook->hide();
+    m_flictemp = label(this, QStringLiteral("flictemp"));
+    m_flictemp->hide();
+    auto* leftPanel = new QWidget(this);
+    leftPanel->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftPanel->setFixedWidth(300);
+    body->addWidget(leftPanel);
+
+    // ---- Right: recipient, text, print and send ----
+    auto* right = new QVBoxLayout;
+    right->setSpacing(8);
+    auto* recipientRow = new QHBoxLayout;
+    recipientRow->addWidget(new QLabel(QStringLiteral("Empfänger:"), this));
+    m_combo1 = new QComboBox(this);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setPlaceholderText(QStringLiteral("Empfänger wählen..."));
+    m_combo1->setMinimumWidth(320);
+    m_combo1->setMaxVisibleItems(20);
+    recipientRow->addWidget(m_combo1);
+    m_licname = label(this, QStringLiteral("Licname"));
+    QFont bold = m_licname->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.1);
+    m_licname->setFont(bold);
+    recipientRow->addSpacing(12);
+    recipientRow->addWidget(m_licname, 1);
+    right->addLayout(recipientRow);
+
+    m_text1 = new MessageTextBox(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(m_text1->font().pointSizeF());
+    m_text1->setFont(mono);
+    right->addWidget(m_text1, 1);
+
+    m_sendProgress = new QProgressBar(this);
+    m_sendProgress->setObjectName(QStringLiteral("sendProgress"));
+    m_sendProgress->setFormat(QStringLiteral("Filiale %v von %m"));
+    m_sendProgress->hide();
+    right->addWidget(m_sendProgress);
+
+    auto* actions = new QHBoxLayout;
+    m_printNote = label(this, QStringLiteral("printNote"));
+    m_printNote->setWordWrap(true);
+    actions->addWidget(m_printNote, 1);
+    m_druck = button(this, QStringLiteral("druck"), QStringLiteral("Drucken"));
+    m_druck->setIcon(printerIcon());
+    m_druck->setIconSize(QSize(24, 24));
+    m_druck->setToolTip(QStringLiteral("Den angezeigten Text drucken"));
+    actions->addWidget(m_druck);
+    m_sendmess = button(this, QStringLiteral("sendmess"), QStringLiteral("abschicken"));
+    m_sendmess->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    m_sendmess->setMinimumWidth(140);
+    actions->addWidget(m_sendmess);
+    right->addLayout(actions);
+    body->addLayout(right, 1);
+
+    setStyleSheet(QStringLiteral("QDialog#MessCenterM { border: 1px solid #1f3a5f; }"));
+
+    for (int i = 0; i < 3; ++i) {
+        connect(m_lookmain.at(size_t(i)), &QPushButton::clicked, this, [this, i] { lookmain_Click(i); });
+        connect(m_lookfilial.at(size_t(i)), &QPushButton::clicked, this, [this, i] { lookfilial_Click(i); });
+    }
+    connect(m_messread, &QPushButton::clicked, this, &MessCenterM::messread_Click);
+    connect(m_combo1, &QComboBox::activated, this, &MessCenterM::Combo1_Click);
+    connect(m_sendmess, &QPushButton::clicked, this, &MessCenterM::sendmess_Click);
+    connect(m_druck, &QPushButton::clicked, this, &MessCenterM::druck_Click);
+    connect(m_setend, &PictureBox::clicked, this, &MessCenterM::setend_Click);
+    connect(m_text1, &MessageTextBox::wordDoubleClicked, this, &MessCenterM::Text1_DblClick);
+}
+
+void MessCenterM::setPrinter(std::unique_ptr<Printer> printer) {
+    if (printer)
+        m_printer = std::move(printer);
+}
+
+// ---- Load and check -------------------------------------------------------------------
+
+void MessCenterM::Form_Load(bool opening) {
+    m_loaded = true;
+    m_combo1->clear();
+    m_combo1->addItem(QStringLiteral(" - ALLE Filialen - "));
+    m_combo1->addItem(QStringLiteral(" - MAIN - "));
+    m_combo1->addItems(m_main.ui().licsModel->stringList());
+    m_combo1->setCurrentIndex(-1);
+
+    // Without a choice in Combo1 a message goes to the branch chosen in the main window.
+    m_recipient = MessageRecipient{false, m_main.ui().Licname->text(), m_main.ui().flictemp->text()};
+    m_licname->setText(m_recipient.label);
+    m_flictemp->setText(m_recipient.key);
+
+    m_opening = opening;
+    Check_mess();
+    m_opening = false;
+}
+
+void MessCenterM::Check_mess() {
+    m_list1.clear();
+    m_list2.clear();
+    m_list1Index = -1;
+    m_list2Index = -1;
+
+    const MessageService::Listing listing = m_service.List_Messages();
+    if (listing.unreachable || listing.refused) {
+        // What the server holds is unknown: no counts, and the button keeps its caption.
+        m_meldung->setText(listing.unreachable
+                               ? messageServerUnreachableText()
+                               : QStringLiteral("Der Server hat die Abfrage der Nachrichten abgelehnt."));
+        return;
+    }
+    m_list1 = listing.lists.headOffice;
+    m_list2 = listing.lists.branches;
+    m_meldung->setText(messageCountsText(m_list1.size(), m_list2.size()));
+
+    const QString caption = messageButtonCaption(m_list1.size());
+    QPushButton* button = m_main.ui().MessCenter;
+    if (m_list1.isEmpty()) {
+        button->setText(caption);
+        return;
+    }
+    if (button->text() == caption)
+        return;
+    button->setText(caption);
+    lookmain_Click(0);
+    m_licname->setText(m_list2.isEmpty() ? QStringLiteral("Nachricht an Zentrale senden.")
+                                         : QStringLiteral("Neueste Nachricht wird angezeigt."));
+    // A window already shown stays as it is; the button shows it right after a load.
+    if (!isVisible() && !m_opening)
+        Dialogs::runModal(*this);
+}
+
+void MessCenterM::Timer1_Timer() {
+    const int next = m_nextlook->text().toInt() + 1;
+    if (next > kPollEvery) {
+        m_nextlook->setText(QStringLiteral("0"));
+        Check_mess();
+        return;
+    }
+    m_nextlook->setText(QString::number(next));
+}
+
+void MessCenterM::openFromButton() {
+    if (!m_loaded)
+        Form_Load(true);
+    m_timer->setEnabled(false);
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---- Browsing -------------------------------------------------------------------------
+
+void MessCenterM::lookmain_Click(int index) {
+    Group group{m_list1, m_list1Index, m_lookmain, m_messnr[0], m_messnr[1], true};
+    look(group, index);
+}
+
+void MessCenterM::lookfilial_Click(int index) {
+    Group group{m_list2, m_list2Index, m_lookfilial, m_messnr[1], m_messnr[0], false};
+    look(group, index);
+}
+
+void MessCenterM::look(Group& g, int index) {
+    const int n = int(g.list.size());
+    if (n == 0)
+        return;
+    // Messages to branches cannot be deleted here.
+    if (!g.headOffice)
+        m_messread->hide();
+    for (QPushButton* b : g.buttons)
+        b->setEnabled(false);
+    m_text1->clear();
+
+    QPushButton* up = g.buttons[1];
+    QPushButton* down = g.buttons[2];
+    switch (index) {
+    case 0: // newest
+        if (n >= 2) {
+            up->show();
+            down->show();
+        }
+        g.selected = n - 1;
+        down->hide();
+        break;
+    case 1: // older
+        if (g.selected < 0)
+            g.selected = qMin(1, n - 1);
+        g.selected = qMax(0, g.selected - 1);
+        if (n == 1)
+            g.selected = 0;
+        if (n >= 2) {
+            up->show();
+            down->show();
+        }
+        if (g.selected == 0)
+            up->hide();
+        break;
+    case 2: // newer
+        g.selected = g.selected < 0 ? n - 1 : qMin(n - 1, g.selected + 1);
+        if (n >= 2) {
+            up->show();
+            down->show();
+        }
+        if (g.selected == n - 1)
+            down->hide();
+        break;
+    default:
+        break;
+    }
+    g.selected = qBound(0, g.selected, n - 1);
+
+    const QString name = g.list.at(g.selected);
+    const QString ruler = messageRuler();
+    m_text1->setPlainText(messageHeader(name) + messageBodyText(m_service.Read_Message(name)) + u'\n' +
+                          ruler + u'\n');
+
+    g.number->setText(messagePositionText(g.selected));
+    g.number->show();
+    g.otherNumber->hide();
+    for (QPushButton* b : g.buttons)
+        b->setEnabled(true);
+    if (g.headOffice)
+        m_messread->show();
+}
+
+void MessCenterM::showBrowseButtons() {
+    for (QPushButton* b : m_lookmain)
+        b->show();
+    for (QPushButton* b : m_lookfilial)
+        b->show();
+}
+
+void MessCenterM::messread_Click() {
+    if (m_list1Index >= 0 && m_list1Index < m_list1.size())
+        m_service.Delete_Message(m_list1.at(m_list1Index));
+    Check_mess();
+    m_text1->clear();
+    m_messnr[0]->hide();
+    m_messnr[1]->hide();
+    showBrowseButtons();
+    m_messread->hide();
+}
+
+// ---- Recipient and sending ----------------------------------------------------------------
+
+void MessCenterM::Combo1_Click(int index) {
+    chooseRecipient(index);
+}
+
+void MessCenterM::chooseRecipient(int index) {
+    m_messread->hide();
+    if (index < 0 || index >= m_combo1->count())
+        return;
+    if (index == 0) {
+        m_recipient = MessageRecipient{false, QStringLiteral("Message für alle Filialen"), m_recipient.key};
+    } else if (index == 1) {
+        m_recipient = MessageRecipient{true, QStringLiteral("Message für MAIN-System"), m_recipient.key};
+    } else {
+        m_recipient = recipientOfBranchRow(m_combo1->itemText(index));
+        m_flictemp->setText(m_recipient.key);
+    }
+    m_licname->setText(m_recipient.label);
+}
+
+MessageService::SendResult MessCenterM::sendTo(const MessageRecipient& to) {
+    const OutgoingMessage message = outgoingMessage(m_main.context().account.id, m_main.context().clock.now(),
+                                                    to, m_text1->toPlainText());
+    // The same text to the same recipient after a send without reply: when the server
+    // stored that one, it is not stored a second time.
+    const QString recipient = to.headOffice ? QStringLiteral("MAIN") : to.label + u'\n' + to.key;
+    const auto earlier = m_unconfirmed.constFind(recipient);
+    if (earlier != m_unconfirmed.cend() && earlier->text == message.text &&
+        m_service.holdsMessage(earlier->name, storedMessageText(earlier->text))) {
+        m_unconfirmed.remove(recipient);
+        return MessageService::SendResult::Stored;
+    }
+    const MessageService::SendResult result = m_service.Send_Message(message.query);
+    if (result == MessageService::SendResult::NoReply)
+        m_unconfirmed.insert(recipient, Unconfirmed{message.name, message.text});
+    else
+        m_unconfirmed.remove(recipient);
+    return result;
+}
+
+void MessCenterM::sendmess_Click() {
+    m_messread->hide();
+    if (m_recipient.label.isEmpty()) {
+        Dialogs::information(this, QStringLiteral("Hinweis"),
+                             QStringLiteral("Bitte zuerst Filiale wählen oder  - Alle - "));
+        return;
+    }
+    if (m_text1->toPlainText().isEmpty()) {
+        Dialogs::information(this, QStringLiteral("Hinweis"),
+                             QStringLiteral("Bitte schreiben Sie noch eine Nachricht:"));
+        return;
+    }
+    if (m_combo1->currentIndex() == 0) {
+        Send_all();
+        return;
+    }
+    m_licname->setText(m_recipient.label);
+    switch (sendTo(m_recipient)) {
+    case MessageService::SendResult::Stored:
+        Dialogs::information(this, QStringLiteral("Hinweis"),
+                             QStringLiteral("Nachricht erfolgreich versendet."));
+        break;
+    case MessageService::SendResult::TooLong:
+        Dialogs::information(this, QStringLiteral("Hinweis"),
+                             QStringLiteral("Die Nachricht ist zu lang für den Server. Bitte kürzen Sie den "
+                                            "Text."));
+        break;
+    case MessageService::SendResult::Refused:
+    case MessageService::SendResult::NoReply:
+        Dialogs::error(this, QStringLiteral("Fehler"), QStringLiteral("Fehler beim Versenden !!!"));
+        break;
+    }
+}
+
+void MessCenterM::Send_all() {
+    const int first = 2;
+    const int last = m_combo1->count() - 1;
+    int successes = 0;
+    int failures = 0;
+    m_sendProgress->setRange(0, qMax(0, last - first + 1));
+    m_sendProgress->setValue(0);
+    m_sendProgress->show();
+    for (int row = first; row <= last; ++row) {
+        m_combo1->setCurrentIndex(row);
+        chooseRecipient(row);
+        m_sendProgress->setValue(row - first + 1);
+        m_sendProgress->repaint();
+        m_licname->repaint();
+        if (sendTo(m_recipient) == MessageService::SendResult::Stored)
+            ++successes;
+        else
+            ++failures;
+    }
+    m_sendProgress->hide();
+    Dialogs::information(this, QString(), sendAllSummary(successes, failures));
+}
+
+// ---- Printing, word search, closing ---------------------------------------------------------
+
+void MessCenterM::druck_Click() {
+    const PrintResult printed = m_printer->print(messagePrintPages(m_text1->toPlainText()));
+    if (!printed.done)
+        m_printNote->setText(QStringLiteral("Die Nachricht wurde nicht gedruckt. ") + printed.error);
+    else if (printed.toFile)
+        m_printNote->setText(
+            QStringLiteral("Kein Drucker verfügbar - die Nachricht wurde als PDF gespeichert: ") +
+            QDir::toNativeSeparators(printed.target));
+    else
+        m_printNote->setText(
+            QStringLiteral("Die Nachricht wurde auf dem Drucker \"%1\" gedruckt.").arg(printed.target));
+}
+
+void MessCenterM::Text1_DblClick(const QString& word) {
+    const std::optional<QString> identifier = guestIdentifierIn(word);
+    if (!identifier)
+        return;
+    m_main.ui().suchfeld->setText(*identifier);
+    m_main.ui().nsuchen->setText(QStringLiteral("0"));
+    m_main.nextsearch_Click();
+}
+
+void MessCenterM::setend_Click() {
+    m_timer->setEnabled(true);
+    hide();
+}
+
+void MessCenterM::reject() {
+    setend_Click();
+}
+
+void MessCenterM::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    setend_Click();
+}
+
+// ---- The main window's button -----------------------------------------------------------------
+
+MessCenterM* messageCenterOf(const MainWindow& main) {
+    return main.findChild<MessCenterM*>(QStringLiteral("MessCenterM"), Qt::FindDirectChildrenOnly);
+}
+
+MessCenterM& attachMessageCenter(MainWindow& main, std::unique_ptr<PollTimer> timer) {
+    if (MessCenterM* existing = messageCenterOf(main))
+        return *existing;
+    return *new MessCenterM(main, std::move(timer), &main);
+}
+
+MessCenterM& openMessageCenter(MainWindow& main) {
+    MessCenterM& center = attachMessageCenter(main);
+    center.openFromButton();
+    return center;
+}
+
+} // namespace korvalo

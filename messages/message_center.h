@@ -1,0 +1,158 @@
+#pragma once
+
+#include "messages/message_rules.h"
+#include "messages/message_service.h"
+#include "messages/poll_timer.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace korvalo {
+
+class MainWindow;
+class PictureBox;
+class Printer;
+
+// Text1: a text box that reports the word a double click selected.
+class MessageTextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+Q_SIGNALS:
+    void wordDoubleClicked(const QString& word);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// MessCenterM: the messages between the head office and the branches. Lives from its
+// first use to the end of the program; closing hides it, and while hidden it polls
+// the server every eleven ticks of its timer.
+class MessCenterM : public QDialog {
+    Q_OBJECT
+public:
+    MessCenterM(MainWindow& main, std::unique_ptr<PollTimer> timer, QWidget* parent);
+    ~MessCenterM() override;
+
+    // The load: recipients and the chosen branch of the main window, then Check_mess.
+    // opening: the main window's button opens the window right after, so news are
+    // shown in it rather than in a modal window of their own.
+    void Form_Load(bool opening = false);
+    bool loaded() const { return m_loaded; }
+
+    // The main window's button: stops the poll and shows the window non-modal.
+    void openFromButton();
+
+    // Lists the unread messages, writes the counts and the button's caption, and
+    // pops up with the newest head-office message when their number changed.
+    void Check_mess();
+    void Timer1_Timer();
+
+    void lookmain_Click(int index);
+    void lookfilial_Click(int index);
+    void messread_Click();
+    void Combo1_Click(int index);
+    void sendmess_Click();
+    void Send_all();
+    void druck_Click();
+    void Text1_DblClick(const QString& word);
+    void setend_Click();
+
+    // Where printouts go (the default printer, else a PDF in the print folder).
+    void setPrinter(std::unique_ptr<Printer> printer);
+
+    PollTimer& timer1() { return *m_timer; }
+    // List1 and List2 with their selected positions (-1: none).
+    const QStringList& List1() const { return m_list1; }
+    const QStringList& List2() const { return m_list2; }
+    int List1Index() const { return m_list1Index; }
+    int List2Index() const { return m_list2Index; }
+
+    QComboBox* Combo1() const { return m_combo1; }
+    QLabel* Licname() const { return m_licname; }
+    QLabel* flictemp() const { return m_flictemp; }
+    MessageTextBox* Text1() const { return m_text1; }
+    QLabel* meldung() const { return m_meldung; }
+    QPushButton* lookmain(int i) const { return m_lookmain.at(size_t(i)); }
+    QPushButton* lookfilial(int i) const { return m_lookfilial.at(size_t(i)); }
+    QLabel* messnr(int i) const { return m_messnr.at(size_t(i)); }
+    QPushButton* messread() const { return m_messread; }
+    QPushButton* sendmess() const { return m_sendmess; }
+    QPushButton* druck() const { return m_druck; }
+    PictureBox* setend() const { return m_setend; }
+    QLabel* nextlook() const { return m_nextlook; }
+    QProgressBar* sendProgress() const { return m_sendProgress; }
+    QLabel* printNote() const { return m_printNote; }
+
+public Q_SLOTS:
+    void reject() override; // Esc closes as the close picture does
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Group;
+    void buildUi();
+    void look(Group& group, int index);
+    void chooseRecipient(int index);
+    MessageService::SendResult sendTo(const MessageRecipient& to);
+    void showBrowseButtons();
+
+    MainWindow& m_main;
+    std::unique_ptr<PollTimer> m_timer;
+    MessageService m_service;
+    std::unique_ptr<Printer> m_printer;
+    bool m_loaded = false;
+    bool m_opening = false;
+
+    QStringList m_list1; // List1: unread messages to the head office
+    QStringList m_list2; // List2: messages the branches have not read yet
+    int m_list1Index = -1;
+    int m_list2Index = -1;
+    // The recipient a message goes to; Licname shows its label (or a short note).
+    MessageRecipient m_recipient;
+    // Sends whose reply never came, by recipient: the server may hold them already.
+    struct Unconfirmed {
+        QString name;
+        QString text;
+    };
+    QHash<QString, Unconfirmed> m_unconfirmed;
+
+    QComboBox* m_combo1 = nullptr;
+    QLabel* m_licname = nullptr;
+    QLabel* m_flictemp = nullptr;
+    MessageTextBox* m_text1 = nullptr;
+    QLabel* m_meldung = nullptr;
+    std::array<QPushButton*, 3> m_lookmain{};
+    std::array<QPushButton*, 3> m_lookfilial{};
+    std::array<QLabel*, 2> m_messnr{};
+    QPushButton* m_messread = nullptr;
+    QPushButton* m_sendmess = nullptr;
+    QPushButton* m_druck = nullptr;
+    PictureBox* m_setend = nullptr;
+    QLabel* m_nextlook = nullptr;
+    QProgressBar* m_sendProgress = nullptr;
+    QLabel* m_printNote = nullptr;
+};
+
+// The message center of the main window; null before its first use.
+MessCenterM* messageCenterOf(const MainWindow& main);
+// Creates the message center of the main window when it has none (not loaded yet),
+// with the given poll timer (a Qt timer of 1000 ms when none is given).
+MessCenterM& attachMessageCenter(MainWindow& main, std::unique_ptr<PollTimer> timer = nullptr);
+// The main window's button "Message - Center": the window is created and loaded on
+// first use, then shown.
+MessCenterM& openMessageCenter(MainWindow& main);
+
+} // namespace korvalo
