@@ -6,8 +6,8 @@
 #include "blocks/admission.h"
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"
-#include "messages/message_center.h"
 #include "core/profilestore.h"
+#include "messages/message_center.h"
 #include "oasis/oasis_logins.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
@@ -17,6 +17,7 @@
 #include "settings/password_prompt.h"
 #include "settings/service_code.h"
 #include "widgets/dialogs.h"
+#include "widgets/print_logo.h"
 #include "widgets/title_strip.h"
 
 #include <QButtonGroup>
@@ -49,28 +50,6 @@
 namespace korvalo {
 
 namespace {
-
-// The logo at the top of every printed page.
-QImage printLogo() {
-    QImage logo(480, 160, QImage::Format_RGB32);
-    logo.fill(Qt::white);
-    QPainter p(&logo);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1f, 0x3a, 0x5f));
-    p.drawRoundedRect(QRectF(4, 4, 472, 152), 18, 18);
-    p.setBrush(QColor(0xc0, 0x27, 0x2d));
-    p.drawEllipse(QRectF(28, 28, 104, 104));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(46, 70, 68, 20));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(64);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(150, 0, 320, 160), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("KORVALO"));
-    return logo;
-}
 
 // A focus the user gave the field (not the window coming back to the front).
 bool enteredByUser(const QFocusEvent* event) {
