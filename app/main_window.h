@@ -4,6 +4,7 @@
 #include "app/main_window_ui.h"
 #include "blocks/guest_search.h"
 #include "blocks/printer.h"
+#include "logs/log_form.h"
 #include "records/guest_data.h"
 #include "settings/access_level.h"
 #include "settings/main_ini.h"
@@ -135,6 +136,11 @@ public:
     // The password prompt while it is shown.
     PasswordPrompt* passwordPrompt() const { return m_prompt; }
 
+    // "Auswertungen-Logfile": opens the log window of the chosen branch (or brings
+    // the open one to the front).
+    void logs_Click();
+    LogForm* logForm() const { return m_logForm; }
+
 Q_SIGNALS:
     // Before the guest data of a branch is requested from the server (branch load and
     // every search): the moment to send what waits for that branch.
@@ -180,6 +186,7 @@ private:
     HeadOfficeSettings m_headOffice;
     std::optional<AccessLevel> m_accessLevel;
     QPointer<PasswordPrompt> m_prompt;
+    QPointer<LogForm> m_logForm;
 
     qsizetype m_list1Count = 0; // entries of List1, the raw record lines
     GuestList m_spielerdata;    // spielerdata: the guest list
