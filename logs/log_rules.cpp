@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QLatin1StringView>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace korvalo {
 
@@ -103,78 +105,85 @@ QString logFilePath(const LogPeriod& period, QStringView branchKey) {
 
 // ---- Lines -----------------------------------------------------------------------
 
-int leadingNumber(QStringView field) {
-    const QStringView two = field.first(qMin<qsizetype>(2, field.size()));
+int leadingNumber(QByteArrayView field) {
+    const qsizetype size = qMin<qsizetype>(2, field.size());
     qsizetype i = 0;
-    while (i < two.size() && two[i] == u' ')
+    while (i < size && field[i] == ' ')
         ++i;
     bool negative = false;
-    if (i < two.size() && (two[i] == u'-' || two[i] == u'+')) {
-        negative = two[i] == u'-';
+    if (i < size && (field[i] == '-' || field[i] == '+')) {
+        negative = field[i] == '-';
         ++i;
     }
     int value = 0;
-    while (i < two.size() && two[i] >= u'0' && two[i] <= u'9') {
-        value = value * 10 + (two[i].unicode() - u'0');
+    while (i < size && field[i] >= '0' && field[i] <= '9') {
+        value = value * 10 + (field[i] - '0');
         ++i;
     }
     return negative ? -value : value;
 }
 
-bool isLogLine(QStringView line) {
-    return line.size() > 10 && !line.contains(u'<');
+bool isLogLine(QByteArrayView line) {
+    return line.size() > 10 && !line.contains('<');
 }
 
-QStringView logField(QStringView line, int index) {
+QByteArrayView logField(QByteArrayView line, int index) {
     qsizetype from = 0;
     for (int i = 0; i < index; ++i) {
-        const qsizetype next = line.indexOf(u'_', from);
+        const qsizetype next = line.indexOf('_', from);
         if (next < 0)
             return {};
         from = next + 1;
     }
-    const qsizetype end = line.indexOf(u'_', from);
+    const qsizetype end = line.indexOf('_', from);
     return end < 0 ? line.sliced(from) : line.sliced(from, end - from);
 }
 
-LogLines LogLines::fromFileBytes(QByteArrayView bytes) {
+LogLines LogLines::fromFileBytes(QByteArray bytes) {
     LogLines lines;
-    lines.m_text = fromCp1252(bytes);
-    const QStringView text(lines.m_text);
-    lines.m_spans.reserve(size_t(bytes.size() / 40 + 1));
-    qsizetype from = 0;
-    const qsizetype size = text.size();
-    const char16_t* data = text.utf16();
-    while (from < size) {
-        qsizetype end = from;
-        bool markup = false;
-        while (end < size && data[end] != u'\n' && data[end] != u'\r') {
-            markup = markup || data[end] == u'<';
-            ++end;
-        }
-        if (end - from > 10 && !markup)
-            lines.m_spans.push_back({from, end - from});
-        if (end < size && data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n')
-            ++end;
-        from = end + 1;
+    lines.m_bytes = std::move(bytes);
+    const char* const begin = lines.m_bytes.constData();
+    const char* const end = begin + lines.m_bytes.size();
+    lines.m_spans.reserve(size_t(lines.m_bytes.size() / 40 + 1));
+    const char* from = begin;
+    while (from < end) {
+        // The line ends at the first CR or LF.
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
+        const char* stop = lf ? lf : end;
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(stop - from)));
+        const char* lineEnd = cr ? cr : stop;
+        const qsizetype length = lineEnd - from;
+        if (length > 10 && !std::memchr(from, '<', size_t(length)))
+            lines.m_spans.push_back({from - begin, length});
+        if (cr && cr + 1 < end && cr[1] == '\n')
+            from = cr + 2;
+        else
+            from = lineEnd + 1;
     }
     return lines;
 }
 
 LogLines LogLines::fromLines(const QStringList& lines) {
-    QString joined = lines.join(u'\n');
-    return fromFileBytes(toCp1252(joined));
+    return fromFileBytes(toCp1252(lines.join(u'\n')));
+}
+
+QString LogLines::text(qsizetype i) const {
+    return fromCp1252(at(i));
 }
 
 QStringList LogLines::toStringList() const {
     QStringList out;
     out.reserve(size());
     for (qsizetype i = 0; i < size(); ++i)
-        out << at(i).toString();
+        out << text(i);
     return out;
 }
 
 // ---- Counting ----------------------------------------------------------------------
+
+QString VisitKey::text() const {
+    return fromCp1252(guest) + u'_' + fromCp1252(result);
+}
 
 size_t qHash(const VisitKey& key, size_t seed) noexcept {
     return qHashMulti(seed, key.guest, key.result);
@@ -184,69 +193,193 @@ namespace {
 
 // The four fields a line is counted by; missing ones are empty.
 struct LineFields {
-    QStringView guest;
-    QStringView date;
-    QStringView time;
-    QStringView result;
+    QByteArrayView guest;
+    QByteArrayView date;
+    QByteArrayView time;
+    QByteArrayView result;
 };
 
-LineFields splitLine(QStringView line) {
+LineFields splitLine(QByteArrayView line) {
     LineFields f;
-    QStringView* slots[] = {&f.guest, &f.date, &f.time, &f.result};
-    qsizetype from = 0;
+    QByteArrayView* slots[] = {&f.guest, &f.date, &f.time, &f.result};
+    const char* from = line.data();
+    const char* const end = from + line.size();
     for (int i = 0; i < 4; ++i) {
-        const qsizetype end = line.indexOf(u'_', from);
-        if (end < 0) {
-            *slots[i] = line.sliced(from);
+        const char* bar = static_cast<const char*>(std::memchr(from, '_', size_t(end - from)));
+        if (!bar) {
+            *slots[i] = QByteArrayView(from, end - from);
             break;
         }
-        *slots[i] = line.sliced(from, end - from);
-        from = end + 1;
+        *slots[i] = QByteArrayView(from, bar - from);
+        from = bar + 1;
     }
     return f;
 }
 
-bool isAdmitted(QStringView result) {
-    return result.size() == 1 && result[0] == u'1';
+bool isAdmitted(QByteArrayView result) {
+    return result.size() == 1 && result[0] == '1';
 }
-bool isRefused(QStringView result) {
-    return result.size() == 1 && result[0] == u'0';
+bool isRefused(QByteArrayView result) {
+    return result.size() == 1 && result[0] == '0';
 }
+
+// 64-bit hash of a key's two parts (multiply and rotate over 8-byte words).
+quint64 keyHash(QByteArrayView guest, QByteArrayView result) {
+    constexpr quint64 kMul = 0x9E3779B97F4A7C15ull;
+    quint64 h = quint64(guest.size()) * kMul;
+    const char* p = guest.data();
+    qsizetype left = guest.size();
+    while (left >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        h = (std::rotl(h, 29) ^ word) * kMul;
+        p += 8;
+        left -= 8;
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(left));
+    h = (std::rotl(h, 29) ^ tail) * kMul;
+    for (char ch : result)
+        h = (std::rotl(h, 29) ^ quint8(ch)) * kMul;
+    return h ^ (h >> 32);
+}
+
+// How often each key was seen (1, or 2 for twice and more). Open addressing over a
+// power-of-two table whose slots carry part of the hash; the keys are compared
+// against a compact copy of their bytes, not the whole log, so a look-up stays
+// within a small part of memory.
+class SeenKeys {
+public:
+    SeenKeys() { grow(); }
+
+    // Hints that a look-up of hash follows soon: its first slot, and once that is
+    // at hand, the entry and key bytes it names.
+    void prefetchSlot(quint64 hash) const {
+        __builtin_prefetch(&m_slots[size_t(hash) & (m_slots.size() - 1)]);
+    }
+    void prefetchEntry(quint64 hash) const {
+        const Slot& slot = m_slots[size_t(hash) & (m_slots.size() - 1)];
+        if (slot.entry != 0 && slot.tag == quint32(hash >> 32)) {
+            const Entry& e = m_entries[slot.entry - 1];
+            __builtin_prefetch(&e);
+            __builtin_prefetch(m_bytes.constData() + e.offset);
+        }
+    }
+
+    // 1 for a key not seen before, 2 for the second time, 0 afterwards; hash is
+    // keyHash of the key.
+    int see(const VisitKey& key, quint64 hash) {
+        if ((m_entries.size() + 1) * 2 > m_slots.size())
+            grow();
+        const quint32 tag = quint32(hash >> 32);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.entry == 0) {
+                slot = {tag, quint32(m_entries.size() + 1)};
+                m_entries.push_back({hash, quint32(m_bytes.size()), quint32(key.guest.size()),
+                                     quint32(key.result.size()), 1});
+                m_bytes.append(key.guest);
+                m_bytes.append(key.result);
+                return 1;
+            }
+            if (slot.tag != tag)
+                continue;
+            Entry& e = m_entries[slot.entry - 1];
+            if (e.hash != hash || e.guestSize != quint32(key.guest.size()) ||
+                e.resultSize != quint32(key.result.size()))
+                continue;
+            const char* stored = m_bytes.constData() + e.offset;
+            if (std::memcmp(stored, key.guest.data(), size_t(key.guest.size())) != 0 ||
+                std::memcmp(stored + e.guestSize, key.result.data(), size_t(key.result.size())) != 0)
+                continue;
+            if (e.seen == 1) {
+                e.seen = 2;
+                return 2;
+            }
+            return 0;
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 tag;
+        quint32 entry; // 0: free, else index + 1
+    };
+    struct Entry {
+        quint64 hash;
+        quint32 offset;
+        quint32 guestSize;
+        quint32 resultSize;
+        quint32 seen;
+    };
+    void grow() {
+        const size_t size = m_slots.empty() ? 4096 : m_slots.size() * 2;
+        m_slots.assign(size, Slot{0, 0});
+        const size_t mask = size - 1;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            size_t at = size_t(m_entries[i].hash) & mask;
+            while (m_slots[at].entry != 0)
+                at = (at + 1) & mask;
+            m_slots[at] = {quint32(m_entries[i].hash >> 32), quint32(i + 1)};
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::vector<Entry> m_entries;
+    QByteArray m_bytes;
+};
 
 } // namespace
 
 LogCounts countLog(const LogLines& lines) {
     LogCounts c;
     c.checks = lines.size();
-    // How often each key was seen: 1 once, 2 from the second time on.
-    QHash<VisitKey, int> seen;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const LineFields f = splitLine(lines.at(i));
-        const bool admitted = isAdmitted(f.result);
-        const bool refused = isRefused(f.result);
-        const int day = leadingNumber(f.date);
-        if (day >= 0 && day < kDaySlots) {
-            if (admitted)
-                ++c.admittedPerDay[size_t(day)];
-            else if (refused)
-                ++c.refusedPerDay[size_t(day)];
+    SeenKeys seen;
+    // Lines go in blocks: the fields and key hashes of a block first, with the table
+    // places they need fetched ahead, then the counting. The look-ups of a block then
+    // wait for memory together instead of one after the other.
+    constexpr qsizetype kBlock = 32;
+    std::array<LineFields, kBlock> fields;
+    std::array<quint64, kBlock> hashes;
+    for (qsizetype from = 0; from < lines.size(); from += kBlock) {
+        const qsizetype count = qMin(kBlock, lines.size() - from);
+        for (qsizetype j = 0; j < count; ++j) {
+            fields[size_t(j)] = splitLine(lines.at(from + j));
+            hashes[size_t(j)] = keyHash(fields[size_t(j)].guest, fields[size_t(j)].result);
+            seen.prefetchSlot(hashes[size_t(j)]);
         }
-        const int hour = leadingNumber(f.time);
-        if (hour >= 0 && hour < kHourSlots)
-            ++c.checksPerHour[size_t(hour)];
-        if (admitted)
-            ++c.admitted;
-        else if (refused)
-            ++c.refused;
+        for (qsizetype j = 0; j < count; ++j)
+            seen.prefetchEntry(hashes[size_t(j)]);
+        for (qsizetype j = 0; j < count; ++j) {
+            const LineFields& f = fields[size_t(j)];
+            const bool admitted = isAdmitted(f.result);
+            const bool refused = isRefused(f.result);
+            const int day = leadingNumber(f.date);
+            if (day >= 0 && day < kDaySlots) {
+                if (admitted)
+                    ++c.admittedPerDay[size_t(day)];
+                else if (refused)
+                    ++c.refusedPerDay[size_t(day)];
+            }
+            const int hour = leadingNumber(f.time);
+            if (hour >= 0 && hour < kHourSlots)
+                ++c.checksPerHour[size_t(hour)];
+            if (admitted)
+                ++c.admitted;
+            else if (refused)
+                ++c.refused;
 
-        const VisitKey key{f.guest, f.result};
-        auto it = seen.find(key);
-        if (it == seen.end()) {
-            seen.insert(key, 1);
-            c.gastlist.append(key);
-        } else if (*it == 1) {
-            *it = 2;
-            c.gastwlist.append(key);
+            const VisitKey key{f.guest, f.result};
+            switch (seen.see(key, hashes[size_t(j)])) {
+            case 1:
+                c.gastlist.append(key);
+                break;
+            case 2:
+                c.gastwlist.append(key);
+                break;
+            default:
+                break;
+            }
         }
     }
     for (const VisitKey& key : std::as_const(c.gastlist)) {
@@ -264,10 +397,13 @@ std::array<qint64, 24> hourCountsOn(const LogLines& lines, QStringView date) {
 
 QList<std::array<qint64, 24>> hourCountsOn(const LogLines& lines, const QStringList& dates) {
     QList<std::array<qint64, 24>> counts(dates.size(), std::array<qint64, 24>{});
+    QList<QByteArray> dateBytes;
+    for (const QString& date : dates)
+        dateBytes << toCp1252(date);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const LineFields f = splitLine(lines.at(i));
-        for (qsizetype j = 0; j < dates.size(); ++j) {
-            if (f.date != dates.at(j))
+        for (qsizetype j = 0; j < dateBytes.size(); ++j) {
+            if (f.date != dateBytes.at(j))
                 continue;
             const int hour = leadingNumber(f.time);
             if (hour >= 0 && hour < 24)
@@ -326,7 +462,8 @@ NameList nameList(NameGroup group, const LogCounts& counts, const GuestList& gue
         if (group == NameGroup::NotBlocked && !isAdmitted(key.result))
             continue;
         ++wanted;
-        const auto found = byIndex.constFind(key.guest);
+        const QString guest = fromCp1252(key.guest);
+        const auto found = byIndex.constFind(QStringView(guest));
         if (found != byIndex.cend())
             list.lines << listedName(guests.at(*found));
     }

@@ -49,27 +49,30 @@ QString logFilePath(const LogPeriod& period, QStringView branchKey);
 
 // The number the first two characters of a field start with: blanks before it
 // skipped, a sign taken, 0 when there is none ("05" 5, "7:" 7, "-3" -3).
-int leadingNumber(QStringView field);
+int leadingNumber(QByteArrayView field);
 // A text line is a log line when it is longer than 10 characters and holds no "<".
-bool isLogLine(QStringView line);
+bool isLogLine(QByteArrayView line);
 
 // Field i of a log line (fields separated by "_"); empty when the line has fewer.
-QStringView logField(QStringView line, int index);
+QByteArrayView logField(QByteArrayView line, int index);
 
-// The log lines of a month (loglist): the text of the file read in Windows-1252,
-// kept once, and where each line starts, in file order. Lines end at LF, CR LF or CR.
+// The log lines of a month (loglist), in file order: the bytes of the file
+// (Windows-1252) kept once, and where each line starts. Lines end at LF, CR LF or CR.
+// Keys and dates are compared as these bytes, which is the same as comparing their
+// text, as every byte stands for one character.
 class LogLines {
 public:
     LogLines() = default;
-    static LogLines fromFileBytes(QByteArrayView bytes);
+    static LogLines fromFileBytes(QByteArray bytes);
     static LogLines fromLines(const QStringList& lines);
 
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool isEmpty() const { return m_spans.empty(); }
-    QStringView at(qsizetype i) const {
+    QByteArrayView at(qsizetype i) const {
         const Span& s = m_spans[size_t(i)];
-        return QStringView(m_text).sliced(s.from, s.length);
+        return QByteArrayView(m_bytes.constData() + s.from, s.length);
     }
+    QString text(qsizetype i) const;
     QStringList toStringList() const;
 
 private:
@@ -77,7 +80,7 @@ private:
         qsizetype from;
         qsizetype length;
     };
-    QString m_text;
+    QByteArray m_bytes;
     std::vector<Span> m_spans;
 };
 
@@ -85,9 +88,9 @@ private:
 
 // guest index + "_" + result of a log line; views into the LogLines it came from.
 struct VisitKey {
-    QStringView guest;
-    QStringView result;
-    QString text() const { return guest.toString() + u'_' + result.toString(); }
+    QByteArrayView guest;
+    QByteArrayView result;
+    QString text() const;
     bool operator==(const VisitKey& other) const { return guest == other.guest && result == other.result; }
 };
 size_t qHash(const VisitKey& key, size_t seed = 0) noexcept;

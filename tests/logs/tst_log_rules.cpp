@@ -32,19 +32,19 @@ class TestLogRules : public QObject {
 
 private Q_SLOTS:
     void leadingNumber_data() {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("field");
         QTest::addColumn<int>("number");
-        QTest::newRow("two digits") << u"05.08.2024"_s << 5;
-        QTest::newRow("one digit and colon") << u"7:30"_s << 7;
-        QTest::newRow("blank first") << u" 9"_s << 9;
-        QTest::newRow("only two characters") << u"123"_s << 12;
-        QTest::newRow("no number") << u"ab"_s << 0;
-        QTest::newRow("empty") << QString() << 0;
-        QTest::newRow("sign") << u"-3"_s << -3;
-        QTest::newRow("hour 24") << u"24:00:01"_s << 24;
+        QTest::newRow("two digits") << QByteArray("05.08.2024") << 5;
+        QTest::newRow("one digit and colon") << QByteArray("7:30") << 7;
+        QTest::newRow("blank first") << QByteArray(" 9") << 9;
+        QTest::newRow("only two characters") << QByteArray("123") << 12;
+        QTest::newRow("no number") << QByteArray("ab") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("sign") << QByteArray("-3") << -3;
+        QTest::newRow("hour 24") << QByteArray("24:00:01") << 24;
     }
     void leadingNumber() {
-        QFETCH(QString, field);
+        QFETCH(QByteArray, field);
         QFETCH(int, number);
         QCOMPARE(korvalo::leadingNumber(field), number);
     }
@@ -64,8 +64,8 @@ private Q_SLOTS:
                  QStringList({u"A1_01.06.2026_10:00:00_1"_s, u"12345678901"_s,
                               u"René_02.06.2026_11:00:00_0"_s, u"last line without end"_s}));
         QVERIFY(LogLines::fromFileBytes("1234567890\r\n<html>something long</html>\r\n").isEmpty());
-        QCOMPARE(logField(u"A_B_C_D_E"_s, 3).toString(), u"D"_s);
-        QVERIFY(logField(u"A_B"_s, 3).isEmpty());
+        QCOMPARE(logField("A_B_C_D_E", 3), "D");
+        QVERIFY(logField("A_B", 3).isEmpty());
     }
 
     void quickPeriods_data() {
