@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,6 +55,65 @@ QFont scaledFont(const QFont& base, qreal factor, bool bold) {
     return font;
 }
 
+// Fits the row labels to the width of their rows, which the chart would otherwise
+// cut to "...": short labels (days) get a smaller font, longer ones (hours) stand
+// upright.
+void fitRowLabels(QChartView* view) {
+    for (QAbstractAxis* axis : view->chart()->axes(Qt::Horizontal)) {
+        auto* rows = qobject_cast<QBarCategoryAxis*>(axis);
+        if (!rows || rows->count() == 0)
+            continue;
+        qsizetype longest = 0;
+        QString widestLabel;
+        for (const QString& label : rows->categories()) {
+            if (label.size() > longest) {
+                longest = label.size();
+                widestLabel = label;
+            }
+        }
+        // The value axis and the margins take about 70 pixels; a label needs about 12
+        // pixels beside its text.
+        const qreal perRow = qreal(view->width() - 70) / rows->count();
+        QFont font = view->font();
+        int angle = 0;
+        if (longest <= 2) {
+            const qreal base = font.pointSizeF();
+            for (qreal factor : {1.0, 0.9, 0.8, 0.7, 0.6}) {
+                font.setPointSizeF(base * factor);
+                if (QFontMetrics(font).horizontalAdvance(widestLabel) + 12 <= perRow)
+                    break;
+            }
+        } else if (QFontMetrics(font).horizontalAdvance(widestLabel) + 12 > perRow) {
+            angle = -90;
+        }
+        if (rows->labelsAngle() == angle && rows->labelsFont() == font)
+            continue;
+        // The chart sizes the label space when an axis is added, so the changed axis
+        // goes in anew.
+        QChart* chart = view->chart();
+        const QList<QAbstractSeries*> attached = chart->series();
+        for (QAbstractSeries* series : attached)
+            series->detachAxis(rows);
+        chart->removeAxis(rows);
+        rows->setLabelsAngle(angle);
+        rows->setLabelsFont(font);
+        chart->addAxis(rows, Qt::AlignBottom);
+        for (QAbstractSeries* series : attached)
+            series->attachAxis(rows);
+    }
+}
+
+class BarChartView final : public QChartView {
+public:
+    using QChartView::QChartView;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QChartView::resizeEvent(event);
+        fitRowLabels(this);
+    }
+};
+
 // A bar chart that shows what it is given and nothing else: no animation, no
 // reaction to the mouse.
 QChartView* makeChartView(const char* name, QWidget* parent) {
@@ -62,7 +122,7 @@ QChartView* makeChartView(const char* name, QWidget* parent) {
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setAlignment(Qt::AlignBottom);
-    auto* view = new QChartView(chart, parent);
+    auto* view = new BarChartView(chart, parent);
     view->setObjectName(QLatin1StringView(name));
     view->setRenderHint(QPainter::Antialiasing);
     view->setInteractive(false);
@@ -95,13 +155,9 @@ void fillChart(QChartView* view, const QStringList& categories, const QList<QBar
     auto* rows = new QBarCategoryAxis;
     rows->append(categories);
     rows->setGridLineVisible(false);
-    if (categories.size() > 24) {
-        QFont small = rows->labelsFont();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        rows->setLabelsFont(small);
-    }
     chart->addAxis(rows, Qt::AlignBottom);
     series->attachAxis(rows);
+    fitRowLabels(view);
 
     auto* values = new QValueAxis;
     if (counts) {
@@ -110,9 +166,10 @@ void fillChart(QChartView* view, const QStringList& categories, const QList<QBar
         values->setTickCount(axis.tickCount);
         values->setLabelFormat(QStringLiteral("%d"));
     } else {
-        values->setRange(0, top > 0 ? top * 1.1 : 1.0);
+        values->setRange(0, top > 0 ? top : 1.0);
         values->setTickCount(6);
-        values->setLabelFormat(QStringLiteral("%.2f"));
+        values->applyNiceNumbers();
+        values->setLabelFormat(QStringLiteral("%.1f"));
     }
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
@@ -336,7 +393,7 @@ QWidget* LogForm::buildCounters() {
     connect(m_gos, &CounterLabel::clicked, this, &LogForm::GOS_Click);
     connect(m_gms, &CounterLabel::clicked, this, &LogForm::GMS_Click);
     connect(m_gw, &CounterLabel::clicked, this, &LogForm::GW_Click);
-    panel->setFixedWidth(290);
+    panel->setFixedWidth(270);
     return panel;
 }
 
@@ -353,7 +410,7 @@ QWidget* LogForm::buildNames() {
     m_list1->setObjectName(QStringLiteral("List1"));
     m_list1->setUniformItemSizes(true);
     column->addWidget(m_list1, 1);
-    panel->setFixedWidth(300);
+    panel->setFixedWidth(260);
     return panel;
 }
 
