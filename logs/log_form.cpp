@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -138,8 +139,10 @@ QChartView* makeChartView(const char* name, QWidget* parent) {
 void fillChart(QChartView* view, const QStringList& categories, const QList<QBarSet*>& sets, bool counts) {
     QChart* chart = view->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis), delete axis;
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
 
     auto* series = new QBarSeries;
     series->setBarWidth(sets.size() > 1 ? 0.85 : 0.7);
@@ -842,7 +845,9 @@ void LogForm::saveChart(QChartView* view) {
     if (period)
         name += QStringLiteral("_%1_%2").arg(period->year).arg(period->month, 2, 10, QLatin1Char('0'));
     name += QStringLiteral(".png");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
 
     QFileDialog dialog(this, QStringLiteral("Diagramm speichern"), folder + u'/' + name,
                        QStringLiteral("PNG-Bild (*.png)"));
