@@ -120,6 +120,7 @@ struct LogCounts {
 // Count_log over the lines of a month. The keys point into lines, which must outlive
 // the result.
 LogCounts countLog(const LogLines& lines);
+LogCounts countLog(LogLines&& lines) = delete; // the keys would outlive their lines
 
 // Checks per hour (0 to 23) of the lines whose date field is exactly date; hours
 // outside 0 to 23 are left out.

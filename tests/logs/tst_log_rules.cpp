@@ -194,8 +194,8 @@ private Q_SLOTS:
     }
 
     void oneLine() {
-        const LogCounts c =
-            countLog(LogLines::fromLines({logLine(u"A"_s, u"01.06.2026"_s, u"10:00"_s, u"1"_s)}));
+        const LogLines lines = LogLines::fromLines({logLine(u"A"_s, u"01.06.2026"_s, u"10:00"_s, u"1"_s)});
+        const LogCounts c = countLog(lines);
         QCOMPARE(c.checks, 1);
         QCOMPARE(c.unique(), 1);
         QCOMPARE(c.returning(), 0);
@@ -204,12 +204,13 @@ private Q_SLOTS:
     // Days and hours beyond the series count in the counters only; a short line is
     // counted with its missing fields empty.
     void outOfRange() {
-        const LogCounts c = countLog(LogLines::fromLines({
+        const LogLines lines = LogLines::fromLines({
             logLine(u"A"_s, u"00.06.2026"_s, u"24:00:00"_s, u"1"_s),
             logLine(u"A"_s, u"45.06.2026"_s, u"99:00:00"_s, u"0"_s),
             logLine(u"A"_s, u"31.06.2026"_s, u"23:59:59"_s, u"1"_s),
             u"GUEST_01.06.2026"_s,
-        }));
+        });
+        const LogCounts c = countLog(lines);
         QCOMPARE(c.checks, 4);
         QCOMPARE(c.admitted, 2);
         QCOMPARE(c.refused, 1);
