@@ -170,6 +170,7 @@ void MainWindow::connectSearchAndBlockLists() {
     connect(m_ui.Sperrliste, &QPushButton::clicked, this, &MainWindow::Sperrliste_Click);
     connect(m_ui.Print2, &QPushButton::clicked, this, &MainWindow::Print2_Click);
     connect(m_ui.Command13, &QPushButton::clicked, this, &MainWindow::Command13_Click);
+    connect(m_ui.logs, &QPushButton::clicked, this, &MainWindow::logs_Click);
 
     // A click opens an entry; so does Enter (activated), unless the style activates
     // on a single click already.
@@ -456,6 +457,25 @@ void MainWindow::Reset_GuestView() {
 
     setMeldung(licsHasSelection() ? status::guestsInDatabaseOpen(m_spielerdata.size())
                                   : status::guestsLoaded(m_spielerdata.size()));
+}
+
+void MainWindow::logs_Click() {
+    if (m_logForm) {
+        m_logForm->raise();
+        m_logForm->activateWindow();
+        return;
+    }
+    LogFormSources sources{m_context.server,
+                           m_context.account,
+                           m_context.folders,
+                           m_context.clock,
+                           [this] { return currentBranchKey(); },
+                           [this] { return m_ui.Licname->text(); },
+                           [this]() -> const GuestList& { return m_spielerdata; }};
+    m_logForm = new LogForm(std::move(sources), this);
+    m_logForm->resize(qMin(width(), 1366), qMin(height(), 768));
+    m_logForm->move(geometry().center() - m_logForm->rect().center());
+    m_logForm->show();
 }
 
 bool MainWindow::recordFormChanged() const {

@@ -4,6 +4,7 @@
 #include "app/main_window_ui.h"
 #include "blocks/guest_search.h"
 #include "blocks/printer.h"
+#include "logs/log_form.h"
 #include "records/guest_data.h"
 #include "settings/access_level.h"
 #include "settings/main_ini.h"
@@ -143,6 +144,10 @@ public:
     MainSettings& mainSettings() const { return *m_mainSettings; }
     BranchSettings& branchSettings() const { return *m_branchSettings; }
     OasisLogins& oasisLogins() const { return *m_oasisLogins; }
+    // "Auswertungen-Logfile": opens the log window of the chosen branch (or brings
+    // the open one to the front).
+    void logs_Click();
+    LogForm* logForm() const { return m_logForm; }
 
 Q_SIGNALS:
     // Before the guest data of a branch is requested from the server (branch load and
@@ -192,6 +197,7 @@ private:
     MainSettings* m_mainSettings = nullptr;
     BranchSettings* m_branchSettings = nullptr;
     OasisLogins* m_oasisLogins = nullptr;
+    QPointer<LogForm> m_logForm;
 
     qsizetype m_list1Count = 0; // entries of List1, the raw record lines
     GuestList m_spielerdata;    // spielerdata: the guest list

@@ -815,6 +815,11 @@ private:
         for (int w : kHourWeight)
             hourTotal += w;
         const QDate firstMonth = QDate(m_today.year(), m_today.month(), 1).addMonths(-13);
+        // In the month before this one the first hall also sees two guests of another
+        // hall now and then (their names are not in its guest list).
+        const QDate visitedMonth = firstMonth.addMonths(12);
+        const QList<int> fromElsewhere =
+            guestsOfAnotherBranch(m_branches.isEmpty() ? QString() : m_branches.first().key);
 
         for (const Branch& b : m_branches) {
             // The guests who come to the door, in order of registration.
@@ -867,6 +872,10 @@ private:
                         }
                         entries.append({hour * 3600 + random.below(3600), gi});
                     }
+                    if (&b == &m_branches.first() && month == visitedMonth && day.day() % 4 == 0) {
+                        for (int gi : fromElsewhere)
+                            entries.append({(17 + random.below(5)) * 3600 + random.below(3600), gi});
+                    }
                     std::stable_sort(entries.begin(), entries.end(),
                                      [](const auto& x, const auto& y) { return x.first < y.first; });
                     const QByteArray date = formatDate(day).toLatin1();
@@ -897,6 +906,23 @@ private:
             }
         }
         return true;
+    }
+
+    // Two guests who come to the door of a hall other than branchKey's.
+    QList<int> guestsOfAnotherBranch(const QString& branchKey) const {
+        QList<int> guests;
+        for (const Branch& other : m_branches) {
+            if (other.key == branchKey)
+                continue;
+            for (int gi : other.guests) {
+                const Guest& g = m_guests.at(gi);
+                if (!g.internal && g.kind == 0 && !g.oasisFrom.isValid() && guests.size() < 2)
+                    guests.append(gi);
+            }
+            if (!guests.isEmpty())
+                break;
+        }
+        return guests;
     }
 
     static void appendTwo(QByteArray& out, int value) {

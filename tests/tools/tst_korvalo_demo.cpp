@@ -244,6 +244,13 @@ void TstKorvaloDemo::admissionLogs() {
     const QDate firstMonth(2025, 2, 1);
     QMap<QString, int> monthsOf;
     int refusedBlocked = 0, returning = 0, weekend = 0, monday = 0;
+    QSet<QString> allGuests;
+    for (const QList<GuestRecord>& guests : std::as_const(m_guests)) {
+        for (const GuestRecord& g : guests)
+            allGuests.insert(g[FieldIndex]);
+    }
+    QSet<QString> monthsWithVisitors; // file names holding guests of another branch
+    QSet<QString> visitors;
     for (auto it = m_tree.cbegin(); it != m_tree.cend(); ++it) {
         if (!it.key().contains(u"/log/"_qs))
             continue;
@@ -263,7 +270,11 @@ void TstKorvaloDemo::admissionLogs() {
         for (const QString& text : textLines(it.value())) {
             const auto l = line.match(text);
             QVERIFY2(l.hasMatch(), qPrintable(text));
-            QVERIFY2(statusOf.contains(l.captured(1)), qPrintable(text)); // a guest of this branch
+            if (!statusOf.contains(l.captured(1))) { // a guest of another branch
+                QVERIFY2(allGuests.contains(l.captured(1)), qPrintable(text));
+                monthsWithVisitors.insert(it.key());
+                visitors.insert(l.captured(1));
+            }
             const QDate day = parseDate(l.captured(2));
             QVERIFY(day.year() == month.year() && day.month() == month.month() && day < kToday);
             const int hour = l.captured(3).toInt();
@@ -287,6 +298,10 @@ void TstKorvaloDemo::admissionLogs() {
     }
     QVERIFY(refusedBlocked > 0);
     QVERIFY(returning > 100);
+    // One month of the first hall: two guests of another hall, who came back.
+    QCOMPARE(monthsWithVisitors.size(), 1);
+    QVERIFY(monthsWithVisitors.cbegin()->startsWith(kData + u"log/2026_2_"_qs));
+    QCOMPARE(visitors.size(), 2);
     QVERIFY(weekend > monday);
 }
 
