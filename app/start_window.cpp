@@ -152,9 +152,13 @@ bool StartWindow::Form_Load() {
     if (!ensureAccount())
         return false;
 
-    m_update = Check_update(m_context.server, m_context.account, m_bvers->text());
+    if (updatesFromPackageManager(programFolder()))
+        m_update = {UpdateCheckResult::State::PackageManaged, QString()};
+    else
+        m_update = Check_update(m_context.server, m_context.account, m_bvers->text());
     showUpdateState();
-    if (m_update.state == UpdateCheckResult::State::Current)
+    if (m_update.state == UpdateCheckResult::State::Current ||
+        m_update.state == UpdateCheckResult::State::PackageManaged)
         Load_OasisMap(m_context.server, m_context.account, m_context.folders);
     return true;
 }
@@ -182,6 +186,12 @@ void StartWindow::showUpdateState() {
         m_vers->hide();
         m_command1->show();
         return;
+    case UpdateCheckResult::State::PackageManaged:
+        m_lookup->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+        m_lookup->setText(QStringLiteral("Updates kommen über die Paketverwaltung."));
+        m_vers->hide();
+        m_command1->show();
+        break;
     case UpdateCheckResult::State::Offered:
         m_lookup->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
         m_lookup->setText(QStringLiteral("<<< Update vorhanden >>>"));
@@ -228,9 +238,7 @@ void StartWindow::updown_Click() {
 
     // The runner finds the same data folder, awaits the end of this console and
     // installs into the folder it runs from.
-    const QString programs = m_updateOptions.programFolder.isEmpty()
-                                 ? update::programFolder(folders, QCoreApplication::applicationDirPath())
-                                 : m_updateOptions.programFolder;
+    const QString programs = programFolder();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVALO_HOME"), QDir::toNativeSeparators(folders.root()));
     environment.insert(QStringLiteral("KORVALO_INSTANCE"), m_context.instanceName);
@@ -243,6 +251,12 @@ void StartWindow::updown_Click() {
         return;
     }
     Dialogs::endProgram(kExitForUpdate);
+}
+
+QString StartWindow::programFolder() const {
+    return m_updateOptions.programFolder.isEmpty()
+               ? update::programFolder(m_context.folders, QCoreApplication::applicationDirPath())
+               : m_updateOptions.programFolder;
 }
 
 void StartWindow::Command2_Click() {

@@ -60,6 +60,9 @@ protected:
 
 private:
     bool ensureAccount();
+    // Where updates are installed: UpdateOptions, account.ini, else the folder the
+    // console runs from.
+    QString programFolder() const;
     void showUpdateState();
 
     ConsoleContext m_context;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace korvalo {
 
@@ -17,6 +18,15 @@ UpdateCheckResult Check_update(DataServer& server, const AccountConfig& account,
     if (body == versionTag)
         return {UpdateCheckResult::State::Current, body};
     return {UpdateCheckResult::State::Offered, body};
+}
+
+bool updatesFromPackageManager(const QString& programFolder) {
+    const QFileInfo folder(programFolder);
+    if (!folder.isDir())
+        return false;
+    if (QFileInfo::exists(QDir(programFolder).filePath(QString::fromUtf16(kPackageManagedMarker))))
+        return true;
+    return !folder.isWritable();
 }
 
 DownloadResult Download_Update(DataServer& server, const AccountConfig& account, const QString& vers,

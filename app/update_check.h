@@ -22,6 +22,9 @@ struct UpdateCheckResult {
         Current, // the installed build is the newest: start-up goes on
         Offered, // a newer build exists
         Failed,  // the manifest could not be read
+        // The program folder belongs to the package manager: the console neither
+        // asks for nor installs updates of its own.
+        PackageManaged,
     };
     State state = State::Current;
     QString vers; // the tag the server offers ("" after a failed check)
@@ -32,6 +35,15 @@ struct UpdateCheckResult {
 // failed check; otherwise the body, exactly as received, is the offered tag, and
 // the build is current only when it equals versionTag.
 UpdateCheckResult Check_update(DataServer& server, const AccountConfig& account, QStringView versionTag);
+
+// The file a distribution package puts into the program folder it installs; the
+// package manager, not the console, updates such a folder.
+inline constexpr const char16_t* kPackageManagedMarker = u"package-managed";
+
+// Whether updates of the programs in programFolder come from the package manager:
+// the folder holds the package's marker file, or the user may not write to it (an
+// update could not be installed there).
+bool updatesFromPackageManager(const QString& programFolder);
 
 // The waits around a download and where the update is installed. Tests shorten
 // the waits.

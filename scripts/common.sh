@@ -7,12 +7,21 @@ KORVALO_PACKAGES=(
   libcurl4-openssl-dev libboost-dev libsodium-dev libarchive-dev libbenchmark-dev
   nginx-light openssl
   fonts-dejavu-core poppler-utils xauth
+  librsvg2-bin
 )
 
+# What the package step (scripts/package_test.sh) needs besides: shlibdeps, lintian,
+# and the validators of the menu entry and the metainfo.
+KORVALO_PACKAGE_TOOLS=(dpkg-dev lintian desktop-file-utils appstream)
+
+# korvalo_install_missing [packages...]: installs those of the packages (all of
+# KORVALO_PACKAGES when none are given) that are missing.
 korvalo_install_missing() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${KORVALO_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${KORVALO_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi

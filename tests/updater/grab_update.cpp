@@ -2,10 +2,12 @@
 // files for the docs:
 //   korvalo_grab_update --out DIR
 // start_update.png and svr_up.png at 1366x768, start_update_1920.png and
-// svr_up_1920.png at 1920x1080.
+// svr_up_1920.png at 1920x1080; start_packaged.png (1366x768): the start window of a
+// console whose program folder the package manager keeps.
 
 #include "app/console_context.h"
 #include "app/start_window.h"
+#include "app/update_check.h"
 #include "core/clock.h"
 #include "tests/support/server_fixture.h"
 #include "updater/runner_window.h"
@@ -68,5 +70,25 @@ int main(int argc, char** argv) {
                 return 3;
         }
     }
+
+    // The same console installed from a package: its program folder holds the marker.
+    QTemporaryDir programs;
+    QFile marker(QDir(programs.path()).filePath(QString::fromUtf16(kPackageManagedMarker)));
+    if (!marker.open(QIODevice::WriteOnly))
+        return 4;
+    marker.close();
+    ConsoleContext packagedContext = context;
+    packagedContext.instanceName += QStringLiteral("-packaged");
+    StartWindow packaged(packagedContext);
+    UpdateOptions options;
+    options.programFolder = programs.path() + QStringLiteral("/");
+    packaged.setUpdateOptions(options);
+    if (!packaged.Form_Load())
+        return 2;
+    packaged.resize(sizes.first().first);
+    packaged.show();
+    QTest::qWait(100);
+    if (!packaged.grab().save(target.filePath(QStringLiteral("start_packaged.png"))))
+        return 3;
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace korvalo;
 using namespace korvalo::test;
 
@@ -141,6 +143,49 @@ private Q_SLOTS:
             QVERIFY(label(&start, "lookup")->styleSheet().contains(u"rgb(192, 0, 0)"_s));
         // The OASIS field map is fetched only when the build is current.
         QCOMPARE(QFileInfo::exists(h.folders().oasis2Ini()), expected == UpdateCheckResult::State::Current);
+    }
+
+    // A program folder the package manager keeps (its marker file, or one the user
+    // may not write to): no manifest is asked for and no download offered, even with
+    // a newer build on the server; the start goes on as for a current build.
+    void packageManagedFolder_data() {
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("marker file") << true << false;
+        QTest::newRow("read-only folder") << false << true;
+    }
+    void packageManagedFolder() {
+        QFETCH(bool, marker);
+        QFETCH(bool, readOnly);
+        if (readOnly && !marker && ::geteuid() == 0)
+            QSKIP("root may write to any folder");
+        UpdateConsole c;
+        c.publish(c.signedPackage());
+        c.server.writeFile(QStringLiteral("korvalo/oasis2.ini"), "[LOG]\r\n");
+        const QString programs = c.options.programFolder;
+        if (marker)
+            QVERIFY(writeAll(programs + QString::fromUtf16(kPackageManagedMarker), "dpkg\n"));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(programs, QFile::ReadOwner | QFile::ExeOwner));
+        auto start = c.load();
+        QFile::setPermissions(programs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(start);
+
+        QCOMPARE(start->updateResult().state, UpdateCheckResult::State::PackageManaged);
+        QCOMPARE(label(start.get(), "lookup")->text(), u"Updates kommen über die Paketverwaltung."_s);
+        QVERIFY(label(start.get(), "lookup")->isVisible());
+        QVERIFY(!label(start.get(), "vers")->isVisible());
+        QVERIFY(button(start.get(), "Command1")->isVisible());
+        QVERIFY(!button(start.get(), "Command2")->isVisible());
+        QVERIFY(!button(start.get(), "updown")->isVisible());
+        QVERIFY(QFileInfo::exists(c.folders().oasis2Ini()));
+        QVERIFY(!c.server.settledLog().contains("main_n.ini"));
+        QVERIFY(!c.packageRequested());
+
+        c.setBranchList({QStringLiteral("12345---Neustadt---AB12C---01.02.2020")});
+        userClick(button(start.get(), "Command1"));
+        QVERIFY(start->mainWindow() && start->mainWindow()->isVisible());
+        QVERIFY(c.exitCodes.isEmpty());
     }
 
     // No package on the server: "Download ERROR", no second try, login still works.
