@@ -201,6 +201,7 @@ QStringList OasisWebWindow::answeredDialogs() const {
 
 void OasisWebWindow::setMeldung(const QString& text) {
     m_meldung->setText(text);
+    m_statusHistory << text;
 }
 
 PortalFieldMap OasisWebWindow::fieldMap() const {

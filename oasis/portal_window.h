@@ -64,6 +64,8 @@ public:
     const QStringList& actions() const { return m_actions; }
     // Script dialogs of the page answered without showing: "alert: text", ...
     QStringList answeredDialogs() const;
+    // Every text the status line was given, in order.
+    const QStringList& statusHistory() const { return m_statusHistory; }
     // Completed page loads handled so far.
     int pagesHandled() const { return m_pagesHandled; }
 
@@ -112,6 +114,7 @@ private:
     bool m_closing = false;
     bool m_opened = false;
     QStringList m_actions;
+    QStringList m_statusHistory;
     int m_pagesHandled = 0;
 };
 

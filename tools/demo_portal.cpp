@@ -32,19 +32,19 @@ QList<QPair<QString, QByteArray>> demoPortalPages() {
         page(QStringLiteral("OASIS - Anmeldung"),
              QStringLiteral(
                  "<h2>Anmeldung</h2>\n"
-                 "<form name=\"anmeldung\" id=\"anmeldung\" onsubmit=\"return anmelden();\">\n"
+                 "<form name=\"anmeldung\" id=\"anmeldung\" onsubmit=\"return pruefeAnmeldung();\">\n"
                  "<label for=\"b\">Betriebsstättenkennung</label><input id=\"b\" "
                  "name=\"betriebsstaettenkennung\">\n"
                  "<label for=\"m\">Mitarbeiterkennung</label><input id=\"m\" name=\"mitarbeiterkennung\">\n"
                  "<label for=\"p\">Passwort</label><input id=\"p\" type=\"password\" name=\"passwort\">\n"
                  "<div><button type=\"button\" id=\"anmelden\" name=\"anmelden\" "
-                 "onclick=\"anmelden();\">Anmelden</button></div>\n"
+                 "onclick=\"pruefeAnmeldung();\">Anmelden</button></div>\n"
                  "<p id=\"hinweis\" class=\"hinweis\"></p></form>\n"
                  "<p>Demo-Zugang: Passwort \"") +
                  kPortalPassword +
                  QStringLiteral(
                      "\".</p>\n"
-                     "<script>function anmelden(){var f=document.forms.anmeldung;"
+                     "<script>function pruefeAnmeldung(){var f=document.forms.anmeldung;"
                      "if(!f.betriebsstaettenkennung.value||!f.mitarbeiterkennung.value||!f.passwort.value){"
                      "document.getElementById(\"hinweis\").textContent=\"Bitte alle Felder ausfüllen.\";"
                      "return false;}"
