@@ -332,6 +332,8 @@ void IdConsoleWindow::savefiliale_Click() {
     const QString file = m_context.folders.filialIni();
     for (const SettingWrite& w : writes)
         ProfileStore::Write_Profile(file, w.section, w.key, w.value);
+    // The log key goes out spelled "log", whatever the downloaded file called it.
+    writeFileAtomically(file, toCp1252(withKeySpelling(fromCp1252(readBytes(file)), u"clients", u"log")));
 
     const QString query =
         m_context.account.folder + u';' + key + branchUploadText(fromCp1252(readBytes(file)));
