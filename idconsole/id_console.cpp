@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace korvalo {
@@ -49,6 +50,18 @@ void toggleMasking(QLineEdit* box, QPushButton* button) {
     setPasswordMasking(box, mask);
     button->setText(mask ? QStringLiteral("abc") : QStringLiteral("***"));
 }
+
+// The list keeps each branch's full line (postcode---name---key---since) and shows
+// postcode and name.
+class BranchLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        const QString line = value.toString();
+        const std::optional<BranchEntry> entry = parseBranchEntry(line);
+        return entry ? branchCaption(*entry) + QStringLiteral("   (") + entry->key + u')' : line;
+    }
+};
 
 QByteArray readBytes(const QString& file) {
     QFile f(file);
@@ -89,6 +102,11 @@ IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* main
     List2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List2->setSelectionMode(QAbstractItemView::SingleSelection);
     List2->setMinimumWidth(380);
+    List2->setItemDelegate(new BranchLineDelegate(List2));
+    List2->setAlternatingRowColors(true);
+    QFont listFont = List2->font();
+    listFont.setPointSizeF(listFont.pointSizeF() * 1.1);
+    List2->setFont(listFont);
     left->addWidget(List2, 1);
     licsModel = new QStringListModel(this);
     auto* lics = named(new QListView(this), "lics");

@@ -17,7 +17,7 @@ QByteArray page(const QString& title, const QString& body) {
                 "header{background:#1f4e79;color:#fff;padding:14px 24px;font-size:20px}"
                 "main{padding:24px;max-width:720px}"
                 "label{display:block;margin:10px 0 4px}input{width:280px;padding:4px}"
-                "button,a.knopf{margin-top:16px;padding:6px 18px;background:#1f4e79;color:#fff;"
+                "button,a.knopf{margin-top:16px;padding:6px 18px;background:#1f4e79;color:#fff;font:inherit;"
                 "border:0;text-decoration:none;display:inline-block}"
                 ".hinweis{color:#8a1c1c}</style></head>\n<body><header>OASIS Spielersperrsystem "
                 "(Demo)</header>\n<main>") +
