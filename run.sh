@@ -73,6 +73,10 @@ if ! grep -qi '^GpicP=' "$SVR_INI" 2>/dev/null; then
   fi
 fi
 
+# The demo OASIS portal on this server, and the demo's global OASIS address pointing
+# at it (the port may differ from start to start), so "OASIS Web LOGIN" works.
+build/bin/korvalo_demo --root "$ROOT" --portal --base "$BASE" >/dev/null
+
 # The console's side: the demo account and its update key in account.ini (the key
 # pair is made once, in .run/keys, outside the served tree).
 build/bin/korvalo_demo --keys "$KEYS" --home "$KORVALO_HOME" --base "$BASE" >/dev/null

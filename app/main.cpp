@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "oasis/portal_window.h"
 #include "platform/single_instance.h"
 #include "widgets/dialogs.h"
 #include "widgets/translation.h"
@@ -36,11 +37,14 @@ std::optional<int> bringRunningToFront(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const std::optional<int> code = bringRunningToFront(argc, argv))
         return *code;
+    // The embedded browser of the OASIS portal window shares its drawing context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvalo2_svr"));
     QApplication::setApplicationVersion(QStringLiteral("4.2.1"));
     QApplication::setQuitOnLastWindowClosed(false);
     installGermanTranslation(app);
+    installOasisWebWindow();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KORVALO-Spielerschutz Main System"));

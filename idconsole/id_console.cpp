@@ -1,17 +1,74 @@
 #include "idconsole/id_console.h"
 
-#include "widgets/dialogs.h"
 #include "app/main_window.h"
+#include "app/main_window_ui.h"
 #include "app/start_window.h"
-#include "widgets/title_strip.h"
+#include "core/address.h"
+#include "core/cp1252.h"
 #include "core/profilestore.h"
+#include "core/reply_rules.h"
+#include "idconsole/id_settings.h"
+#include "oasis/oasis_logins.h"
+#include "oasis/portal_opener.h"
+#include "records/branch_registry.h"
+#include "records/codec.h"
+#include "widgets/dialogs.h"
+#include "widgets/password_box.h"
+#include "widgets/title_strip.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace korvalo {
+
+namespace {
+
+const QString kHint = QStringLiteral("Hinweis");
+const QString kNotLoaded =
+    QStringLiteral("Der Server ist nicht erreichbar - die Einstellungen dieser Filiale "
+                   "wurden nicht geladen. Bitte die Filiale erneut auswählen.");
+
+template <typename T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+void toggleMasking(QLineEdit* box, QPushButton* button) {
+    const bool mask = box->echoMode() == QLineEdit::Normal;
+    setPasswordMasking(box, mask);
+    button->setText(mask ? QStringLiteral("abc") : QStringLiteral("***"));
+}
+
+// The list keeps each branch's full line (postcode---name---key---since) and shows
+// postcode and name.
+class BranchLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        const QString line = value.toString();
+        const std::optional<BranchEntry> entry = parseBranchEntry(line);
+        return entry ? branchCaption(*entry) + QStringLiteral("   (") + entry->key + u')' : line;
+    }
+};
+
+QByteArray readBytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context), m_mainWindow(mainWindow) {
@@ -21,31 +78,304 @@ IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* main
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* strip = new TitleStrip(this);
-    strip->versinfo()->setText(StartWindow::versionLine());
+    versinfo = strip->versinfo();
+    versinfo->setText(m_mainWindow ? m_mainWindow->ui().versinfo->text() : StartWindow::versionLine());
     column->addWidget(strip);
     connect(strip->rx(), &PictureBox::clicked, this, [] { Dialogs::endProgram(); });
     connect(strip->down(), &PictureBox::clicked, this, &QWidget::showMinimized);
 
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(24, 24, 24, 24);
-    auto* text = new QLabel(QStringLiteral("ID - Konsole"), this);
-    QFont big = text->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(24, 16, 24, 24);
+    body->setSpacing(24);
+
+    // Left: the branches of the ID variant.
+    auto* left = new QVBoxLayout;
+    auto* heading = new QLabel(QStringLiteral("Filialen mit Ausweisprüfung"), this);
+    QFont big = heading->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
-    text->setFont(big);
-    body->addWidget(text);
-    body->addWidget(new QLabel(
-        QStringLiteral("Die Filialen mit Ausweisprüfung werden hier in einer späteren Version verwaltet."),
-        this));
-    m_command4 = new QPushButton(QStringLiteral("KORVALO"), this);
-    m_command4->setObjectName(QStringLiteral("Command4"));
-    m_command4->setToolTip(QStringLiteral("Zum Hauptfenster wechseln"));
-    connect(m_command4, &QPushButton::clicked, this, &IdConsoleWindow::Command4_Click);
-    body->addWidget(m_command4, 0, Qt::AlignLeft);
-    body->addStretch(1);
+    heading->setFont(big);
+    left->addWidget(heading);
+    list2Model = new QStringListModel(this);
+    List2 = named(new QListView(this), "List2");
+    List2->setModel(list2Model);
+    List2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List2->setSelectionMode(QAbstractItemView::SingleSelection);
+    List2->setMinimumWidth(380);
+    List2->setItemDelegate(new BranchLineDelegate(List2));
+    List2->setAlternatingRowColors(true);
+    QFont listFont = List2->font();
+    listFont.setPointSizeF(listFont.pointSizeF() * 1.1);
+    List2->setFont(listFont);
+    left->addWidget(List2, 1);
+    licsModel = new QStringListModel(this);
+    auto* lics = named(new QListView(this), "lics");
+    lics->setModel(licsModel);
+    lics->hide();
+    Command4 = named(new QPushButton(QStringLiteral("KORVALO"), this), "Command4");
+    Command4->setToolTip(QStringLiteral("Zum Hauptfenster wechseln"));
+    left->addWidget(Command4, 0, Qt::AlignLeft);
+    body->addLayout(left, 2);
+
+    // Middle: the settings panel of the chosen branch.
+    setuppic = named(new QGroupBox(QStringLiteral("Filial Einstellungen"), this), "setuppic");
+    auto* panel = new QVBoxLayout(setuppic);
+    fdetails = named(new QLabel(QStringLiteral("keine Filial ausgewählt"), setuppic), "fdetails");
+    QFont bold = fdetails->font();
+    bold.setBold(true);
+    fdetails->setFont(bold);
+    panel->addWidget(fdetails);
+    meldungs = named(new QLabel(setuppic), "meldungs");
+    meldungs->setWordWrap(true);
+    meldungs->setStyleSheet(QStringLiteral("color: #a01010;"));
+    panel->addWidget(meldungs);
+    Logfile = named(new QCheckBox(QStringLiteral("Logfile"), setuppic), "Logfile");
+    panel->addWidget(Logfile);
+
+    auto* oasis = new QGroupBox(QStringLiteral("Zugangsdaten Benutzer OASIS Abfrage - Filiale"), setuppic);
+    auto* grid = new QGridLayout(oasis);
+    OASISUser = named(new QLineEdit(oasis), "OASISUser");
+    OASISUserNr = named(new QLineEdit(oasis), "OASISUserNr");
+    OASISUserNr->setMaximumWidth(70);
+    OASISUserNr->setToolTip(QStringLiteral("Benutzernummer"));
+    OASISpwd = named(new QLineEdit(oasis), "OASISpwd");
+    setPasswordMasking(OASISpwd);
+    Command5 = named(new QPushButton(QStringLiteral("***"), oasis), "Command5");
+    Command5->setToolTip(QStringLiteral("Passwort zeigen oder verbergen"));
+    OASISSite = named(new QLineEdit(oasis), "OASISSite");
+    OASISSite->setToolTip(QStringLiteral("Adresse des OASIS-Portals"));
+    Command3 = named(new QPushButton(QStringLiteral(">"), oasis), "Command3");
+    Command3->setToolTip(QStringLiteral("Adresse des OASIS-Portals eintragen"));
+    for (QPushButton* small : {Command5, Command3})
+        small->setFixedWidth(48);
+    grid->addWidget(new QLabel(QStringLiteral("Benutzername"), oasis), 0, 0);
+    grid->addWidget(OASISUser, 0, 1);
+    grid->addWidget(OASISUserNr, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Passwort"), oasis), 1, 0);
+    grid->addWidget(OASISpwd, 1, 1);
+    grid->addWidget(Command5, 1, 2, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("Adresse"), oasis), 2, 0);
+    grid->addWidget(OASISSite, 2, 1);
+    grid->addWidget(Command3, 2, 2, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    panel->addWidget(oasis);
+
+    WinStart = named(new QCheckBox(QStringLiteral("mit Windows starten"), setuppic), "WinStart");
+    FullS = named(new QCheckBox(QStringLiteral("Vollbildmodus"), setuppic), "FullS");
+    OASISsofort = named(new QCheckBox(QStringLiteral("Nach Ausweis sofort prüfen"), setuppic), "OASISsofort");
+    for (QCheckBox* box : {WinStart, FullS, OASISsofort})
+        panel->addWidget(box);
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(new QLabel(QStringLiteral("Passwort für Einstellmenü:"), setuppic));
+    pwdn1 = named(new QLineEdit(setuppic), "pwdn1");
+    setPasswordMasking(pwdn1);
+    Command12 = named(new QPushButton(QStringLiteral("***"), setuppic), "Command12");
+    Command12->setFixedWidth(48);
+    Command12->setToolTip(QStringLiteral("Passwort zeigen oder verbergen"));
+    passwordRow->addWidget(pwdn1, 1);
+    passwordRow->addWidget(Command12);
+    panel->addLayout(passwordRow);
+    savefiliale = named(new QPushButton(QStringLiteral("speichern"), setuppic), "savefiliale");
+    panel->addWidget(savefiliale, 0, Qt::AlignRight);
+    panel->addStretch(1);
+    setuppic->setMaximumWidth(640);
+    setuppic->hide();
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(setuppic);
+    middle->addStretch(1);
+    body->addLayout(middle, 3);
+
+    // Right: the OASIS portal.
+    auto* direct = new QGroupBox(QStringLiteral("OASIS direkt"), this);
+    auto* directBox = new QVBoxLayout(direct);
+    Command6 = named(new QPushButton(QStringLiteral("OASIS Web LOGIN"), direct), "Command6");
+    Command14 = named(new QPushButton(QStringLiteral(" Sperren verwalten"), direct), "Command14");
+    for (QPushButton* b : {Command6, Command14}) {
+        b->setMinimumHeight(40);
+        directBox->addWidget(b);
+    }
+    auto* right = new QVBoxLayout;
+    right->addWidget(direct);
+    right->addStretch(1);
+    body->addLayout(right, 1);
     column->addLayout(body, 1);
 
+    connect(List2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty())
+                    List2_Click();
+            });
+    connect(List2, &QListView::clicked, this, [this](const QModelIndex& index) {
+        // A click on the branch already chosen loads it again (after an outage).
+        if (index.isValid() && index.row() == m_rowSelectedBeforePress)
+            List2_Click();
+    });
+    List2->viewport()->installEventFilter(this);
+    connect(savefiliale, &QPushButton::clicked, this, &IdConsoleWindow::savefiliale_Click);
+    connect(Command3, &QPushButton::clicked, this, &IdConsoleWindow::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &IdConsoleWindow::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &IdConsoleWindow::Command5_Click);
+    connect(Command12, &QPushButton::clicked, this, &IdConsoleWindow::Command12_Click);
+    connect(Command6, &QPushButton::clicked, this, &IdConsoleWindow::Command6_Click);
+    connect(Command14, &QPushButton::clicked, this, &IdConsoleWindow::Command14_Click);
+
     placeFullScreenWidth(this);
+    Load_BranchListID();
+    Read_FilesLics();
+}
+
+bool IdConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List2->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndexList selected = List2->selectionModel()->selectedRows();
+        m_rowSelectedBeforePress = selected.isEmpty() ? -1 : selected.first().row();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void IdConsoleWindow::Load_BranchListID() {
+    const QString file = m_context.folders.flicsBidIni();
+    const Reply reply = m_context.server.Get_Text(
+        ServerAddress(m_context.account.base).script(u"showflicsID.cgi", m_context.account.id));
+    // Only a list replaces the last one: without an answer the lists show what was known.
+    if (!reply::isData(reply))
+        return;
+    QFile::remove(file);
+    Save_Reply(reply.text, file);
+}
+
+void IdConsoleWindow::Read_FilesLics() {
+    const QStringList entries = branchListEntries(fromCp1252(readBytes(m_context.folders.flicsBidIni())));
+    list2Model->setStringList(entries);
+    licsModel->setStringList(entries);
+}
+
+QString IdConsoleWindow::chosenKey() const {
+    const QModelIndexList chosen = List2->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return {};
+    return chosen.first().data(Qt::EditRole).toString().split(QStringLiteral("---")).value(2);
+}
+
+void IdConsoleWindow::List2_Click() {
+    const QModelIndexList chosen = List2->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return;
+    const QStringList fields = chosen.first().data(Qt::EditRole).toString().split(QStringLiteral("---"));
+    fdetails->setText(fields.mid(0, 3).join(QStringLiteral("   ")));
+    meldungs->setText(QStringLiteral("Moment bitte... Konfiguration wird geladen."));
+    meldungs->repaint();
+    setuppic->show();
+    Read_FilialIniID();
+    meldungs->setText(m_loadFailed ? kNotLoaded : QString());
+}
+
+void IdConsoleWindow::Read_FilialIniID() {
+    const QString file = m_context.folders.filialIni();
+    QFile::remove(file);
+    const Reply reply = m_context.server.Get_Text(
+        ServerAddress(m_context.account.base)
+            .accountFile(m_context.account.folder,
+                         QStringLiteral("x") + chosenKey() + QStringLiteral(".ini")));
+    // Without a completed answer this branch's settings are unknown: the panel still
+    // holds another branch's values, which must not be saved as this branch's.
+    m_loadFailed = !reply.completed || (reply::hasErrorStatus(reply) && reply.status != 404);
+    if (m_loadFailed)
+        return;
+    if (reply::isErrorPage(reply)) {
+        Dialogs::information(this, kHint, QStringLiteral("Keine Konfiguration gefunden."));
+        return;
+    }
+    if (reply.text.trimmed().isEmpty()) {
+        Dialogs::error(this, QStringLiteral("Fehler"),
+                       QStringLiteral("Keine Konfiguration gefunden. Bitte Zugangsdaten OASIS eingeben und "
+                                      "speichern."));
+        return;
+    }
+    Save_Reply(filialIniFromReply(reply.text), file);
+    Show_FilialIniID();
+}
+
+void IdConsoleWindow::Show_FilialIniID() {
+    const QString file = m_context.folders.filialIni();
+    auto read = [&file](const char* key, const char* fallback) {
+        return ProfileStore::Read_Profile(file, QStringLiteral("clients"), QString::fromLatin1(key),
+                                          QString::fromLatin1(fallback));
+    };
+    auto decoded = [](int code, const QString& value) {
+        return value.isEmpty() ? QString() : Decode_Setting(code, value);
+    };
+    Logfile->setChecked(isCheckedValue(read("LOG", "0")));
+    OASISUser->setText(decoded(SettingBranchOasisUser, read("OASISUser", "")));
+    OASISpwd->setText(decoded(SettingBranchOasisPassword, read("OASISpwd", "")));
+    OASISUserNr->setText(read("OASISUserNr", "001"));
+    OASISSite->setText(read("OASISSite", ""));
+    WinStart->setChecked(isCheckedValue(read("win", "0")));
+    FullS->setChecked(isCheckedValue(read("FullS", "0")));
+    OASISsofort->setChecked(isCheckedValue(read("OASISs", "0")));
+    pwdn1->setText(decoded(SettingBranchMenuPassword, read("pass", "")));
+}
+
+void IdConsoleWindow::savefiliale_Click() {
+    const QString key = chosenKey();
+    if (key.isEmpty()) {
+        Dialogs::information(this, kHint, QStringLiteral("Bitte zuerst Filiale auswählen."));
+        return;
+    }
+    if (m_loadFailed) {
+        Dialogs::information(
+            this, kHint,
+            QStringLiteral("Die Einstellungen dieser Filiale wurden nicht geladen (Server nicht "
+                           "erreichbar) und werden daher nicht gespeichert. Bitte die Filiale "
+                           "erneut auswählen."));
+        return;
+    }
+    IdPanelValues v;
+    v.logFile = Logfile->isChecked();
+    v.oasisUser = OASISUser->text();
+    v.oasisPassword = OASISpwd->text();
+    v.oasisUserNr = OASISUserNr->text();
+    v.oasisSite = OASISSite->text();
+    v.oasisAtOnce = OASISsofort->isChecked();
+    v.fullScreen = FullS->isChecked();
+    v.startWithWindows = WinStart->isChecked();
+    v.menuPassword = pwdn1->text();
+    const QList<SettingWrite> writes = idSettingWrites(v, m_context.keys);
+    if (const std::optional<SettingWrite> bad = unsendableSetting(writes)) {
+        Dialogs::information(
+            this, kHint,
+            QStringLiteral("Das Feld \"%1\" darf kein Komma und keinen Zeilenumbruch enthalten.")
+                .arg(bad->typedIn));
+        return;
+    }
+    const QString file = m_context.folders.filialIni();
+    for (const SettingWrite& w : writes)
+        ProfileStore::Write_Profile(file, w.section, w.key, w.value);
+    // The log key goes out spelled "log", whatever the downloaded file called it.
+    writeFileAtomically(file, toCp1252(withKeySpelling(fromCp1252(readBytes(file)), u"clients", u"log")));
+
+    const QString query =
+        m_context.account.folder + u';' + key + branchUploadText(fromCp1252(readBytes(file)));
+    const Reply reply =
+        m_context.server.Get_Text(ServerAddress(m_context.account.base).script(u"addfilialini.cgi", query));
+    if (reply.completed && !reply::hasErrorStatus(reply) && reply::isExactOK(reply.text))
+        Dialogs::information(
+            this, kHint,
+            QStringLiteral("Die Daten wurden erfolgreich an den Server gesenden und stehen nach "
+                           "dem Neustart der Filial-Software zur Verfügung."));
+    else
+        Dialogs::error(this, QStringLiteral("Fehler"), QStringLiteral("Fehler beim Upload !!!"));
+}
+
+void IdConsoleWindow::Command3_Click() {
+    const QString address = ProfileStore::Read_Profile(
+        m_context.folders.accountIni(), QStringLiteral("oasis"), QStringLiteral("portal"), QString());
+    if (address.trimmed().isEmpty()) {
+        Dialogs::information(this, kHint,
+                             QStringLiteral("Die Adresse des OASIS-Portals ist nicht eingerichtet "
+                                            "(account.ini, Abschnitt [oasis], Schlüssel portal)."));
+        return;
+    }
+    OASISSite->setText(address.trimmed());
 }
 
 void IdConsoleWindow::Command4_Click() {
@@ -54,6 +384,28 @@ void IdConsoleWindow::Command4_Click() {
     if (m_mainWindow)
         m_mainWindow->show();
     hide();
+}
+
+void IdConsoleWindow::Command5_Click() {
+    toggleMasking(OASISpwd, Command5);
+}
+
+void IdConsoleWindow::Command12_Click() {
+    toggleMasking(pwdn1, Command12);
+}
+
+void IdConsoleWindow::Command6_Click() {
+    openPortalWindow(false);
+}
+
+void IdConsoleWindow::Command14_Click() {
+    openPortalWindow(true);
+}
+
+void IdConsoleWindow::openPortalWindow(bool manageBlocks) {
+    if (!m_mainWindow)
+        return;
+    openPortal(this, m_context.folders, PortalRequest{activeOasisAccess(*m_mainWindow), manageBlocks});
 }
 
 void IdConsoleWindow::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 KORVALO_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
+  qt6-webengine-dev libqt6webenginecore6-bin
   libcurl4-openssl-dev libboost-dev libsodium-dev libarchive-dev libbenchmark-dev
   nginx-light openssl
   fonts-dejavu-core poppler-utils xauth

@@ -1,4 +1,5 @@
 #include "tools/demo_data.h"
+#include "tools/demo_portal.h"
 
 #include "core/clock.h"
 #include "core/cp1252.h"
@@ -644,13 +645,14 @@ private:
 
     bool writeStatic() {
         const QString accounts = m_opt.accountId + QStringLiteral("---") + m_opt.accountFolder;
-        const QString oasisMap = QStringLiteral("[LOG]\r\nF=anmeldung\r\nU=betriebsstaettenkennung\r\n"
-                                                "UN=mitarbeiterkennung\r\nPW=passwort\r\nB=anmelden\r\n"
-                                                "[SPERRE]\r\nBN=sperrverwaltung\r\n");
         // Seven fields: no passwords, the portal address, no global OASIS login.
         const QString mainIni = QStringLiteral(",,,") + m_opt.oasisAddress + QStringLiteral(",,,");
+        for (const auto& [path, bytes] : demoPortalPages()) {
+            if (!put(path, bytes))
+                return false;
+        }
         return put(QStringLiteral("accounts.ini"), lines({accounts})) &&
-               put(QStringLiteral("korvalo/oasis2.ini"), toCp1252(oasisMap)) &&
+               put(QStringLiteral("korvalo/oasis2.ini"), demoOasisMap()) &&
                put(QStringLiteral("korvalo/update/main_n.ini"), toCp1252(m_opt.versionTag)) &&
                put(m_dataDir + QStringLiteral("/main.ini"), toCp1252(mainIni));
     }

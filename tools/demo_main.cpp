@@ -2,12 +2,14 @@
 // data server, reproducibly from a seed.
 
 #include "core/address.h"
+#include "core/clock.h"
 #include "core/cp1252.h"
 #include "core/localfolders.h"
 #include "core/profilestore.h"
 #include "tools/cli_args.h"
 #include "tools/demo_data.h"
 #include "tools/demo_pictures.h"
+#include "tools/demo_portal.h"
 #include "tools/tool_io.h"
 #include "tools/update_keys.h"
 #include "updater/update_package.h"
@@ -35,6 +37,7 @@ const char kUsage[] = R"(Aufruf:
                [--today TT.MM.JJJJ] [--pictures VERZEICHNIS2] [--oasis-url ADRESSE] [--force]
                [--keys VERZEICHNIS3 [--home VERZEICHNIS4 [--base ADRESSE]]]
   korvalo_demo --keys VERZEICHNIS3 --home VERZEICHNIS4 [--base ADRESSE]
+  korvalo_demo --root VERZEICHNIS --portal [--base ADRESSE]
 
 Schreibt das Demokonto K4711 (Ordner demo) in den Datenbestand VERZEICHNIS des
 Datenservers. Gleicher Seed und gleiches Datum ergeben byteweise gleiche Dateien.
@@ -50,7 +53,10 @@ Datenservers. Gleicher Seed und gleiches Datum ergeben byteweise gleiche Dateien
                   vorhandenes bleibt. Es liegt außerhalb des Datenbestands.
   --home DIR      Datenordner der Konsole: account.ini erhält das Demokonto und den
                   öffentlichen Update-Schlüssel aus --keys; andere Werte bleiben.
-  --base URL      Adresse des Datenservers in account.ini (Vorgabe http://127.0.0.1:8470/))";
+  --base URL      Adresse des Datenservers in account.ini (Vorgabe http://127.0.0.1:8470/)
+  --portal        schreibt nur das Demo-Portal (korvalo/oasisweb/) und oasis2.ini neu und
+                  setzt die OASIS-Adresse in main.ini des Demokontos auf das Portal des
+                  Servers unter --base (ohne globalen OASIS-Login: den Demo-Login).)";
 
 // The build tag the console carries; the manifest names it, so the demo console is current.
 const QString kVersionTag = QString::fromUtf16(kBuildVersionTag);
@@ -158,6 +164,33 @@ int writeConsoleSide(const QString& keys, const QString& home, const QString& ba
     return ExitOk;
 }
 
+// --portal: the demo portal and its field map into root, and main.ini of the demo
+// account pointed at it.
+int writePortal(const QString& root, const QString& base) {
+    const QDir dir(root);
+    auto store = [&](const QString& relative, const QByteArray& bytes) {
+        const QString path = dir.filePath(relative);
+        return QDir().mkpath(QFileInfo(path).absolutePath()) && writeDemoFile(path, bytes);
+    };
+    for (const auto& [path, bytes] : demo::demoPortalPages()) {
+        if (!store(path, bytes))
+            return failure(QStringLiteral("%1 kann nicht geschrieben werden.").arg(dir.filePath(path)));
+    }
+    if (!store(QStringLiteral("korvalo/oasis2.ini"), demo::demoOasisMap()))
+        return failure(QStringLiteral("oasis2.ini kann nicht geschrieben werden."));
+    const QString mainIni = dir.filePath(QStringLiteral("korvalo/DATA/demo/main.ini"));
+    QFile in(mainIni);
+    const QByteArray old = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    in.close();
+    RandomKeyDigits keys;
+    if (!store(QStringLiteral("korvalo/DATA/demo/main.ini"),
+               demo::mainIniWithPortal(old, demo::demoPortalAddress(base), keys)))
+        return failure(QStringLiteral("%1 kann nicht geschrieben werden.").arg(mainIni));
+    tool::writeStandardOutput(
+        QStringLiteral("Demo-Portal: %1\n").arg(demo::demoPortalAddress(base)).toUtf8());
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +202,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("root"), QStringLiteral("seed"), QStringLiteral("branches"), QStringLiteral("guests"),
          QStringLiteral("pictures"), QStringLiteral("today"), QStringLiteral("oasis-url"),
          QStringLiteral("keys"), QStringLiteral("home"), QStringLiteral("base")},
-        {QStringLiteral("force"), QStringLiteral("help")});
+        {QStringLiteral("force"), QStringLiteral("help"), QStringLiteral("portal")});
     if (args.flags.contains(QStringLiteral("help"))) {
         tool::writeStandardOutput(QByteArray(kUsage) + '\n');
         return ExitOk;
@@ -195,6 +228,11 @@ int main(int argc, char** argv) {
     if (rootGiven && !keysDir.isEmpty() && isInside(keysDir, absolute(QStringLiteral("root"))))
         return usageError(QStringLiteral("--keys muss außerhalb des Datenbestands liegen: der Server liefert "
                                          "aus, was darin liegt."));
+    if (args.flags.contains(QStringLiteral("portal"))) {
+        if (!rootGiven)
+            return usageError(QStringLiteral("--portal braucht --root."));
+        return writePortal(absolute(QStringLiteral("root")), base);
+    }
     if (!rootGiven) {
         QCoreApplication app(argc, argv);
         return writeConsoleSide(keysDir, homeDir, base);

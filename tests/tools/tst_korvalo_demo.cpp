@@ -84,6 +84,7 @@ private Q_SLOTS:
     void pictures();
     void servedByTheDataServer();
     void updateKeysAndAccount();
+    void portal();
 
 private:
     QTemporaryDir m_dir;
@@ -461,4 +462,46 @@ void TstKorvaloDemo::updateKeysAndAccount() {
 }
 
 QTEST_GUILESS_MAIN(TstKorvaloDemo)
+// --portal: the demo portal's pages and field map, and main.ini pointed at the portal
+// of the given server with the demo login; a later run changes the address only.
+void TstKorvaloDemo::portal() {
+    const QString root = m_dir.filePath(u"p/root"_qs);
+    test::ProgramResult run =
+        runProgram(kDemo, {u"--root"_qs, root, u"--guests"_qs, u"10"_qs, u"--branches"_qs, u"1"_qs});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const auto read = [&](const QString& relative) {
+        QFile f(root + u"/"_qs + relative);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString login = u"korvalo/oasisweb/index.html"_qs;
+    QVERIFY(read(login).contains("Betriebsst\xc3\xa4ttenkennung")); // written by the generation already
+
+    const auto fields = [&] { return fromCp1252(read(u"korvalo/DATA/demo/main.ini"_qs)).split(u','); };
+    for (const QString& base : {u"http://127.0.0.1:9999/"_qs, u"http://127.0.0.1:8000/"_qs}) {
+        run = runProgram(kDemo, {u"--root"_qs, root, u"--portal"_qs, u"--base"_qs, base});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QStringList main = fields();
+        QCOMPARE(main.size(), 7);
+        QCOMPARE(main[3], base + login);
+        QCOMPARE(Decode_Setting(SettingGlobalOasisUser, main[4]), u"DEMO-BST-01"_qs);
+        QCOMPARE(main[5], u"001"_qs);
+        QCOMPARE(Decode_Setting(SettingGlobalOasisPassword, main[6]), u"demo"_qs);
+        for (int i : {0, 1, 2})
+            QVERIFY(main[i].isEmpty());
+    }
+    // The field map names the portal's form, fields, button and block-management element.
+    const QByteArray map = read(u"korvalo/oasis2.ini"_qs);
+    const QByteArray page = read(login) + read(u"korvalo/oasisweb/start.html"_qs);
+    for (const char* name :
+         {"name=\"anmeldung\"", "name=\"betriebsstaettenkennung\"", "name=\"mitarbeiterkennung\"",
+          "name=\"passwort\"", "id=\"anmelden\"", "id=\"sperrverwaltung\""})
+        QVERIFY2(page.contains(name), name);
+    QVERIFY(map.contains("F=anmeldung\r\n") && map.contains("BN=sperrverwaltung\r\n"));
+    QVERIFY(read(u"korvalo/oasisweb/sperren.html"_qs).contains("neue Sperre eintragen"));
+    QVERIFY(read(u"korvalo/oasisweb/verboten.html"_qs).contains("Forbidden"));
+
+    run = runProgram(kDemo, {u"--portal"_qs});
+    QCOMPARE(run.exitCode, 2);
+}
+
 #include "tst_korvalo_demo.moc"

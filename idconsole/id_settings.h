@@ -1,0 +1,31 @@
+#pragma once
+
+#include "settings/branch_settings_file.h"
+
+#include <QList>
+#include <QString>
+
+namespace korvalo {
+
+class KeyDigitSource;
+
+// The values of the ID console's settings panel when it is saved.
+struct IdPanelValues {
+    bool logFile = false;
+    QString oasisUser, oasisPassword, oasisUserNr, oasisSite;
+    bool oasisAtOnce = false, fullScreen = false, startWithWindows = false;
+    QString menuPassword;
+};
+
+// What saving writes into filial.ini, section clients, in this order: log, OASIS
+// (always "1"), OASISUser and OASISpwd as setting code text, OASISUserNr and
+// OASISSite as typed, OASISs, FullS, win, pass (setting code text, "" for an empty
+// box). Check boxes give "1" or "0". Other keys of the file are not touched.
+QList<SettingWrite> idSettingWrites(const IdPanelValues& values, KeyDigitSource& keys);
+
+// iniText with the line of key in section spelled exactly as key (the profile store
+// keeps the spelling a key was first written with: "LOG" stays "LOG" otherwise).
+// Everything else stays as it is.
+QString withKeySpelling(QStringView iniText, QStringView section, QStringView key);
+
+} // namespace korvalo

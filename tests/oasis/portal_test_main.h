@@ -1,0 +1,18 @@
+#pragma once
+
+// main() of a test with the embedded browser: headless, without the browser's
+// sandbox (tests may run as root) and without the GPU.
+
+#include <QApplication>
+#include <QTest>
+
+#define KORVALO_PORTAL_TEST_MAIN(TestClass)                                                                  \
+    int main(int argc, char** argv) {                                                                        \
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))                                       \
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");                             \
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                                         \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                          \
+        QApplication app(argc, argv);                                                                        \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
