@@ -13,6 +13,14 @@
 
 namespace korvalo::platform {
 
+QString programFile(const QString& pathWithoutSuffix) {
+#ifdef Q_OS_WIN
+    return pathWithoutSuffix + QStringLiteral(".exe");
+#else
+    return pathWithoutSuffix;
+#endif
+}
+
 bool startProgram(const QString& path, ShowWindow show, const QProcessEnvironment& environment) {
     QProcess process;
     process.setProgram(path);

@@ -9,6 +9,10 @@ namespace korvalo::platform {
 // choose; elsewhere the program decides itself).
 enum class ShowWindow { Normal, Minimised, Maximised };
 
+// The file of a program given without its suffix: on Windows with ".exe", elsewhere
+// as it is.
+QString programFile(const QString& pathWithoutSuffix);
+
 // Starts a program without waiting for it, in its own folder. environment: the
 // whole environment of the new process; empty: this process's own.
 bool startProgram(const QString& path, ShowWindow show = ShowWindow::Normal,

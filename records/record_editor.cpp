@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "blocks/block_panel.h"
+#include "oasis/agent_buttons.h"
 #include "records/char_picker_window.h"
 #include "records/editor_rules.h"
 #include "widgets/dialogs.h"
@@ -352,6 +353,7 @@ RecordEditor& attachEditing(MainWindow& main) {
     main.attachPart(editor);
     main.attachPart(new BlockPanelController(main, *editor));
     main.attachPart(new CharPickerController(main, *editor));
+    main.attachPart(new OasisAgentButtons(main, *editor));
     editor->flushOutboxAtStart();
     return *editor;
 }

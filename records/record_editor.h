@@ -80,9 +80,9 @@ private:
     bool m_changeMode = false;
 };
 
-// Attaches the record editor, the block panel and the special-character picker to a
-// main window whose load sequence ran, and sends what waits in the outbox. Attaching
-// twice returns the editor of the first time.
+// Attaches the record editor, the block panel, the special-character picker and the
+// buttons of the OASIS agent's jobs to a main window whose load sequence ran, and sends what waits in the
+// outbox. Attaching twice returns the editor of the first time.
 RecordEditor& attachEditing(MainWindow& main);
 
 } // namespace korvalo

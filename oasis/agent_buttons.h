@@ -1,0 +1,42 @@
+#pragma once
+
+#include "oasis/agent_job_file.h"
+
+#include <QObject>
+
+namespace korvalo {
+
+class MainWindow;
+class RecordEditor;
+
+// The three buttons of the main window that hand a job to the OASIS agent program:
+// "OASIS Web LOGIN" (Command6, log in only), "Prüfung" (Command15, query the open
+// guest) and the button under "Sperre in OASIS eintragen" in the block panel
+// (Command7, enter an OASIS block for the open guest). The console reads nothing
+// back; the agent shows the outcome itself.
+class OasisAgentButtons : public QObject {
+    Q_OBJECT
+public:
+    OasisAgentButtons(MainWindow& main, RecordEditor& editor);
+
+    void Command6_Click();
+    void Command15_Click();
+    void Command7_Click();
+
+    // Record field datarecord(field) in its plain-letter form (Ä -> Ae, ß -> ss,
+    // ş -> s ...); the form shows the folded text afterwards.
+    void Fold_RecordField(int field);
+
+    OasisAgentJobFile& jobFile() { return m_job; }
+
+private:
+    void startGuestJob(const QString& kind);
+    // Starts the agent with the active login; a message box when it could not start.
+    void startAgent();
+
+    MainWindow& m_main;
+    RecordEditor& m_editor;
+    OasisAgentJobFile m_job;
+};
+
+} // namespace korvalo

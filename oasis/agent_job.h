@@ -1,0 +1,37 @@
+#pragma once
+
+#include "records/codec.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace korvalo {
+
+// The job the console hands to the OASIS agent program through OASISToDoM.INI.
+namespace agentjob {
+
+// [SYS] ToDo: what the agent is to do.
+inline const QString kRun = QStringLiteral("RUN");       // log in only
+inline const QString kQuery = QStringLiteral("Abfrage"); // query the guest in [DATEN]
+inline const QString kBlock = QStringLiteral("SPERRE");  // enter a block for the guest
+// The agent's state and result slots before a job.
+inline const QString kReset = QStringLiteral("-");
+
+// The place of birth as the job carries it: the markers of an internal contact
+// ("NON", "non", "intern", "INTERN", exactly so) go out empty, any other text as it is.
+QString birthplaceForJob(const QString& birthplace);
+
+// A guest value as the job file can carry it (the file is Windows-1252): a letter the
+// code page lacks becomes its base letter (Ş -> S, Ő -> O); what has none stays and
+// is written as "?".
+QString codePageForm(const QString& value);
+
+// The [DATEN] keys and values of a guest, in the order they are written: NN, VN, GEB,
+// GORT, STR, HNR, PLZ, ORT; each value in its code-page form.
+QList<std::pair<QString, QString>> guestValues(const GuestRecord& record);
+
+} // namespace agentjob
+
+} // namespace korvalo

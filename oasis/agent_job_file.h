@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/localfolders.h"
+#include "oasis/oasis_login.h"
+#include "records/codec.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace korvalo {
+
+// The job files of the OASIS agent program in the local data folder and the start of
+// the agent (OASISM/oasis_agent there). OASISToDoM.INI holds the job: state and result
+// slots, the kind, the login with its password in plain text (the agent reads it so)
+// and the guest's data; OASISToDo.INI is only marked "RUN". Both are written through
+// the profile store and kept readable by their owner only (0600): made so before the
+// first value goes in, and set so again before every job.
+class OasisAgentJobFile {
+public:
+    // Starts program detached, without arguments; false when it could not start.
+    using Starter = std::function<bool(const QString& program)>;
+
+    enum class StartResult { Started, Missing, Failed };
+
+    // starter: empty for the platform's detached start.
+    explicit OasisAgentJobFile(LocalFolders folders, Starter starter = {});
+
+    QString jobFile() const;  // OASISToDoM.INI
+    QString markFile() const; // OASISToDo.INI
+    // The agent program, with ".exe" on Windows.
+    QString agentProgram() const;
+
+    // [DATEN] from the record fields: NN VN GEB GORT STR HNR PLZ ORT, in this order.
+    void Write_OASISData(const GuestRecord& record);
+    // [SYS] State "-", ToDo "RUN", [STATUS] RES "-", [LOG] B BN P from login, S the
+    // portal address; OASISToDo.INI [SYS] ToDo "RUN"; then starts the agent. The agent
+    // is not waited for.
+    StartResult Start_OASISAgent(const OasisLogin& login, const QString& address);
+    // [SYS] ToDo of the job file: the final kind of a guest job.
+    void setToDo(const QString& kind);
+
+    void setStarter(Starter starter);
+
+private:
+    void write(const QString& file, const QString& section, const QString& key, const QString& value);
+
+    LocalFolders m_folders;
+    Starter m_starter;
+};
+
+// Makes file readable and writable by its owner only: creates it empty with that mode
+// when it does not exist, else sets the mode. Its folder is created as needed. False
+// when the file could be neither made nor set so.
+bool keepOwnerOnly(const QString& file);
+
+} // namespace korvalo
