@@ -7,6 +7,7 @@
 #include "records/guest_list.h"
 #include "settings/folder_list.h"
 #include "settings/settings_panels.h"
+#include "widgets/branch_entry_delegate.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
 
@@ -40,18 +41,6 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant& value, const QLocale&) const override {
         return resultEntryDisplay(value.toString());
-    }
-};
-
-// Branch entries keep their full line (postcode---name---key---since); the list
-// shows postcode and name.
-class BranchEntryDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale&) const override {
-        const QString line = value.toString();
-        const std::optional<BranchEntry> entry = parseBranchEntry(line);
-        return entry ? branchCaption(*entry) : line;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "records/branch_registry.h"
 #include "settings/folder_list.h"
+#include "widgets/branch_entry_delegate.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
 
@@ -56,18 +57,6 @@ QPushButton* maskButton(QWidget* parent, const char* name, const QString& tip) {
     b->setAutoDefault(false);
     return b;
 }
-
-// Branch entries keep their full line (postcode---name---key---since); the list
-// shows postcode and name.
-class BranchCaptionDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& value, const QLocale&) const override {
-        const QString line = value.toString();
-        const std::optional<BranchEntry> entry = parseBranchEntry(line);
-        return entry ? branchCaption(*entry) : line;
-    }
-};
 
 // The heading of a panel with its close picture at the right.
 PictureBox* heading(QFrame* panel, QVBoxLayout* body, const QString& title) {
@@ -227,7 +216,7 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     List2 = named(new QListView(branches), "List2");
     list2Model = new QStringListModel(List2);
     List2->setModel(list2Model);
-    List2->setItemDelegate(new BranchCaptionDelegate(List2));
+    List2->setItemDelegate(new BranchEntryDelegate(List2));
     List2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List2->setTextElideMode(Qt::ElideRight);
     List2->setEditTriggers(QAbstractItemView::NoEditTriggers);

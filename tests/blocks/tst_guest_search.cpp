@@ -65,6 +65,25 @@ QStringList indexesOf(const GuestSearchIndex& index, const QList<qsizetype>& hit
     return out;
 }
 
+// Texts of random length from letters of every kind: ü and Ü, ß, µ (its fold lies
+// outside Windows-1252), š, and ş (never in a decoded line); the same for one seed.
+class RandomTexts {
+public:
+    explicit RandomTexts(quint32 seed) : m_random(seed) {}
+    QString operator()(int maxLength) {
+        static const QString alphabet = s("abcABC-;. 12üÜßµšŠşŞ");
+        QString t;
+        const int n = int(m_random.bounded(maxLength + 1));
+        for (int i = 0; i < n; ++i)
+            t += alphabet.at(m_random.bounded(alphabet.size()));
+        return t;
+    }
+    quint32 bounded(quint32 highest) { return m_random.bounded(highest); }
+
+private:
+    QRandomGenerator m_random;
+};
+
 // The meaning of a match, written the plain way.
 QList<qsizetype> naiveFind(const GuestList& guests, const QStringList& words, bool firstOnly) {
     QList<qsizetype> hits;
@@ -219,15 +238,7 @@ private Q_SLOTS:
     // The index against the plain meaning, on lines with letters of every kind: ü and Ü,
     // ß, µ (its fold lies outside Windows-1252), š, and ş (never in a decoded line).
     void findAgreesWithPlainMatching() {
-        const QString alphabet = s("abcABC-;. 12üÜßµšŠşŞ");
-        QRandomGenerator random(20261215);
-        const auto randomText = [&](int maxLength) {
-            QString t;
-            const int n = int(random.bounded(maxLength + 1));
-            for (int i = 0; i < n; ++i)
-                t += alphabet.at(random.bounded(alphabet.size()));
-            return t;
-        };
+        RandomTexts randomText(20261215);
         for (int round = 0; round < 40; ++round) {
             GuestList guests;
             for (int i = 0; i < 60; ++i) {
@@ -260,20 +271,12 @@ private Q_SLOTS:
         QFETCH(int, guests);
         QFETCH(int, changes);
         QFETCH(int, queries);
-        const QString alphabet = s("abcABC-;. 12üÜßµšŠşŞ");
-        QRandomGenerator random(20261216);
-        const auto randomText = [&](int maxLength) {
-            QString t;
-            const int n = int(random.bounded(maxLength + 1));
-            for (int i = 0; i < n; ++i)
-                t += alphabet.at(random.bounded(alphabet.size()));
-            return t;
-        };
+        RandomTexts randomText(20261216);
         const auto randomGuest = [&] {
             GuestRecord r;
             r[FieldFamilyName] = randomText(12);
             r[FieldTown] = randomText(6);
-            r[FieldBlockReason] = random.bounded(4) == 0 ? u"Randale123im"_s : QString();
+            r[FieldBlockReason] = randomText.bounded(4) == 0 ? u"Randale123im"_s : QString();
             return DecodedGuest(r);
         };
         GuestList list;
@@ -288,7 +291,7 @@ private Q_SLOTS:
         };
         agrees();
         for (int change = 0; change < changes; ++change) {
-            const qsizetype at = random.bounded(int(list.size()) + 1);
+            const qsizetype at = randomText.bounded(int(list.size()) + 1);
             switch (change % 3) {
             case 0:
                 list.insert(at, randomGuest());
