@@ -11,6 +11,7 @@
 #include "oasis/oasis_logins.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
+#include "records/guest_result_model.h"
 #include "settings/branch_settings.h"
 #include "settings/folder_list.h"
 #include "settings/head_office_settings.h"
@@ -406,7 +407,7 @@ void MainWindow::Select_Branch(int row) {
         m_branchHasResults = !lists.results.isEmpty();
     }
     const qsizetype blocked = lists.blocked.size();
-    m_ui.ergebnisseModel->setStringList(std::move(lists.results));
+    m_ui.ergebnisseModel->setRows(std::move(lists.results));
     m_ui.sperrlistModel->setStringList(std::move(lists.blocked));
     if (!m_searchingAllBranches)
         m_ui.Ergebnisse->show();
@@ -449,7 +450,7 @@ void MainWindow::Reset_GuestView() {
     m_ui.nsuchen->setText(QStringLiteral("0"));
     m_ui.nextsearch->hide();
 
-    m_ui.ergebnisseModel->setStringList({});
+    m_ui.ergebnisseModel->clear();
     m_ui.Ergebnisse->hide();
 
     m_ui.SaveDatensatzN->hide();
@@ -654,7 +655,7 @@ void MainWindow::showSeveralMatches(const GuestSearchResult& result) {
     focusSearchFieldAtEnd();
     setMeldung(result.status);
     clearRecordForm();
-    m_ui.ergebnisseModel->setStringList(result.resultEntries);
+    m_ui.ergebnisseModel->setRows(result.resultRows);
     // The list takes the place of the picture and of the block list.
     m_ui.sperrlist->hide();
     m_ui.Ergebnisse->show();

@@ -5,6 +5,7 @@
 #include "blocks/block_entry.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
+#include "records/guest_result_model.h"
 #include "settings/folder_list.h"
 #include "settings/settings_panels.h"
 #include "widgets/branch_entry_delegate.h"
@@ -59,9 +60,9 @@ QLabel* hiddenLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-QListView* listView(QWidget* parent, const char* name, QStringListModel*& model) {
+template <class Model> QListView* listView(QWidget* parent, const char* name, Model*& model) {
     QListView* view = named(new QListView(parent), name);
-    model = new QStringListModel(view);
+    model = new Model(view);
     view->setModel(model);
     view->setUniformItemSizes(true); // 100,000 rows without measuring each one
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/guest_result_model.h"
+
 #include <QString>
 
 #include <array>
@@ -65,7 +67,7 @@ struct MainWindowUi {
 
     // Result area: result list, block list and guest picture share one place.
     QListView* Ergebnisse = nullptr;
-    QStringListModel* ergebnisseModel = nullptr;
+    GuestResultModel* ergebnisseModel = nullptr;
     QListView* sperrlist = nullptr;
     QStringListModel* sperrlistModel = nullptr;
     QLabel* GBild = nullptr;

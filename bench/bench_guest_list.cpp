@@ -60,7 +60,7 @@ void BM_LoadCachedBranch(benchmark::State& state) {
         const GuestViewLists lists = buildGuestViewLists(decoded.guests, kToday);
         guests = decoded.guests.size();
         blocked = lists.blocked.size();
-        benchmark::DoNotOptimize(lists.results.constData());
+        benchmark::DoNotOptimize(lists.results.size());
     }
     state.counters["guests"] = double(guests);
     state.counters["blocked"] = double(blocked);
@@ -79,7 +79,7 @@ void BM_LoadCachedBranchWithoutList1(benchmark::State& state) {
     for (auto _ : state) {
         const DecodedGuests decoded = readGuestFile(bytes, digit);
         const GuestViewLists lists = buildGuestViewLists(decoded.guests, kToday);
-        benchmark::DoNotOptimize(lists.results.constData());
+        benchmark::DoNotOptimize(lists.results.size());
     }
 }
 BENCHMARK(BM_LoadCachedBranchWithoutList1)
@@ -130,7 +130,7 @@ BENCHMARK(BM_DecodeGuestList)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BuildGuestViewLists(benchmark::State& state) {
     const GuestList guests = decodeGuestList(readRawLines(cache().read()), accountKeyDigit(kAccount)).guests;
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildGuestViewLists(guests, kToday).results.constData());
+        benchmark::DoNotOptimize(buildGuestViewLists(guests, kToday).results.size());
 }
 BENCHMARK(BM_BuildGuestViewLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -75,7 +75,7 @@ void searchBigBranch(benchmark::State& state, const QString& text) {
     for (auto _ : state) {
         const GuestSearchResult result = searchGuests(index, escaped, false);
         matches = result.matches.size();
-        benchmark::DoNotOptimize(result.resultEntries.constData());
+        benchmark::DoNotOptimize(result.resultRows.size());
     }
     state.counters["guests"] = double(index.size());
     state.counters["matches"] = double(matches);

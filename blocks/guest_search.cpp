@@ -438,7 +438,7 @@ GuestSearchResult searchGuests(const GuestSearchIndex& index, QStringView search
         result.fieldText = trimmed.text + u' ';
         result.status = severalGuestsFoundText(result.matches.size());
         // The same entries as a branch load lists (display text over 10 characters).
-        result.resultEntries = buildGuestViewLists(result.matches, QDate()).results;
+        result.resultRows = buildGuestViewLists(result.matches, QDate()).results;
     } else if (result.matches.size() == 1) {
         result.outcome = SearchOutcome::Single;
         result.fieldText = kSearchPrompt;
@@ -453,7 +453,7 @@ GuestSearchResult searchGuests(const GuestSearchIndex& index, QStringView search
 
 bool isBranchHit(const GuestSearchResult& result) {
     return result.outcome == SearchOutcome::Single ||
-           (result.outcome == SearchOutcome::Several && !result.resultEntries.isEmpty());
+           (result.outcome == SearchOutcome::Several && !result.resultRows.isEmpty());
 }
 
 // ---- Loading the single match -------------------------------------------------------------

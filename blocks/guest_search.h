@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/codec.h"
+#include "records/guest_list.h"
 
 #include <QByteArray>
 #include <QList>
@@ -112,10 +113,10 @@ struct GuestSearchResult {
     SearchOutcome outcome = SearchOutcome::NotRun;
     QString searchText; // the search field after the blanks were trimmed
     bool searchTextChanged = false;
-    QString fieldText;         // the search field afterwards (text plus a blank, or the prompt)
-    GuestList matches;         // suchenergebnis, in guest-list order
-    QString status;            // meldung
-    QStringList resultEntries; // Ergebnisse for several matches (sorted, display texts over 10 characters)
+    QString fieldText;          // the search field afterwards (text plus a blank, or the prompt)
+    GuestList matches;          // suchenergebnis, in guest-list order
+    QString status;             // meldung
+    GuestResultRows resultRows; // Ergebnisse for several matches (display texts over 10 characters)
 };
 
 // The matching and outcome of Run_GuestSearch.

@@ -293,32 +293,77 @@ QString resultEntryDisplay(QStringView entry) {
     return entry.first(gap).toString();
 }
 
-GuestViewLists buildGuestViewLists(const GuestList& guests, const QDate& today) {
-    GuestViewLists halves[2];
-    inTwoHalves(guests.size(), [&](qsizetype from, qsizetype to, int half) {
-        GuestViewLists& lists = halves[half];
-        lists.results.reserve(to - from);
-        for (qsizetype g = from; g < to; ++g) {
-            const DecodedGuest& guest = guests.at(g);
-            QString entry = makeDisplayText(guest.field(FieldFamilyName), guest.field(FieldFirstNames),
-                                            guest.field(FieldBirthDate), guest.field(FieldTown));
-            const qsizetype displayLength = entry.size();
-            if (displayLength <= 10)
-                continue;
-            entry.reserve(displayLength + kResultGap + guest.index().size());
-            entry += resultGap();
-            entry += guest.index();
-            if (isBlockInForce(guest.field(FieldStatus), today))
-                lists.blocked.append(entry.first(displayLength));
-            lists.results.append(std::move(entry));
+QString GuestResultRows::entry(qsizetype row) const {
+    const DecodedGuest& g = guest(row);
+    return resultEntry(displayText(g), g.index().toString());
+}
+
+QStringList GuestResultRows::entries() const {
+    QStringList all;
+    all.reserve(size());
+    for (qsizetype row = 0; row < size(); ++row)
+        all.append(entry(row));
+    return all;
+}
+
+class GuestRowsBuilder {
+public:
+    static GuestViewLists build(const GuestList& guests, const QDate& today) {
+        // The entries are made once to find their order, each half by its own thread,
+        // and let go again: the rows keep only the order.
+        struct Half {
+            std::vector<std::pair<QString, quint32>> entries;
+            QStringList blocked;
+        };
+        Half halves[2];
+        inTwoHalves(guests.size(), [&](qsizetype from, qsizetype to, int h) {
+            Half& half = halves[h];
+            half.entries.reserve(size_t(to - from));
+            for (qsizetype g = from; g < to; ++g) {
+                const DecodedGuest& guest = guests.at(g);
+                QString entry = displayText(guest);
+                const qsizetype displayLength = entry.size();
+                if (displayLength <= 10)
+                    continue;
+                entry.reserve(displayLength + kResultGap + guest.index().size());
+                entry += resultGap();
+                entry += guest.index();
+                if (isBlockInForce(guest.field(FieldStatus), today))
+                    half.blocked.append(entry.first(displayLength));
+                half.entries.emplace_back(std::move(entry), quint32(g));
+            }
+            const std::vector<quint32> order =
+                listTextOrder(qsizetype(half.entries.size()),
+                              [&half](quint32 i) -> const QString& { return half.entries[i].first; });
+            std::vector<std::pair<QString, quint32>> sorted;
+            sorted.reserve(order.size());
+            for (const quint32 i : order)
+                sorted.push_back(std::move(half.entries[i]));
+            half.entries = std::move(sorted);
+            sortListTexts(half.blocked);
+        });
+        GuestViewLists lists;
+        GuestResultRows& rows = lists.results;
+        rows.m_guests = guests;
+        rows.m_order.reserve(halves[0].entries.size() + halves[1].entries.size());
+        auto a = halves[0].entries.cbegin();
+        auto b = halves[1].entries.cbegin();
+        const auto aEnd = halves[0].entries.cend();
+        const auto bEnd = halves[1].entries.cend();
+        // Like std::merge: on equal entries the first half's comes first.
+        while (a != aEnd || b != bEnd) {
+            if (b == bEnd || (a != aEnd && !lessByText(b->first, a->first)))
+                rows.m_order.push_back((a++)->second);
+            else
+                rows.m_order.push_back((b++)->second);
         }
-        sortListTexts(lists.results);
-        sortListTexts(lists.blocked);
-    });
-    GuestViewLists lists;
-    lists.results = mergeSorted(halves[0].results, halves[1].results, lessByText);
-    lists.blocked = mergeSorted(halves[0].blocked, halves[1].blocked, lessByText);
-    return lists;
+        lists.blocked = mergeSorted(halves[0].blocked, halves[1].blocked, lessByText);
+        return lists;
+    }
+};
+
+GuestViewLists buildGuestViewLists(const GuestList& guests, const QDate& today) {
+    return GuestRowsBuilder::build(guests, today);
 }
 
 QStringList blockedDisplayTexts(const GuestList& guests, const QDate& today) {

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <vector>
+
 namespace korvalo {
 
 // Read_Files on the bytes of the working copy: lines of 10 characters or fewer are
@@ -45,11 +47,29 @@ QString resultEntry(const QString& display, const QString& index);
 QString resultEntryIndex(QStringView entry);
 QString resultEntryDisplay(QStringView entry);
 
-// Ergebnisse and sperrlist of a branch: one result entry per guest whose display
-// text is longer than 10 characters; its display text also in the block list when a
-// block is in force today. Both sorted.
+// The rows of Ergebnisse over a guest list: one row per guest whose display text is
+// longer than 10 characters, in the order of their result entries. A row's entry is
+// made when it is asked for, so a list of 100,000 guests holds no prepared texts.
+class GuestResultRows {
+public:
+    qsizetype size() const { return qsizetype(m_order.size()); }
+    bool isEmpty() const { return m_order.empty(); }
+    const DecodedGuest& guest(qsizetype row) const { return m_guests.at(m_order[size_t(row)]); }
+    // resultEntry of the row's guest.
+    QString entry(qsizetype row) const;
+    // Every entry in row order.
+    QStringList entries() const;
+
+private:
+    friend class GuestRowsBuilder;
+    GuestList m_guests; // shared with the list the rows were made from
+    std::vector<quint32> m_order;
+};
+
+// Ergebnisse and sperrlist of a branch: the result rows, and the display texts of the
+// result rows whose guest has a block in force today. The block list is sorted.
 struct GuestViewLists {
-    QStringList results;
+    GuestResultRows results;
     QStringList blocked;
 };
 GuestViewLists buildGuestViewLists(const GuestList& guests, const QDate& today);

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         guest == main.spielerdata().cend() ? QString() : displayText(*guest));
     main.chooseBlockListEntry(int(blockRow));
     if (main.lastSearchOutcome() == SearchOutcome::Several) {
-        const QStringList entries = main.ui().ergebnisseModel->stringList();
+        const QStringList entries = main.ui().ergebnisseModel->entries();
         for (qsizetype r = 0; r < entries.size(); ++r) {
             if (resultEntryIndex(entries.at(r)) == index)
                 main.chooseResult(int(r));

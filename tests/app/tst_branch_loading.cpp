@@ -63,7 +63,7 @@ class TestBranchLoading : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     }
     QString meldung() const { return main->ui().meldung->text(); }
-    QStringList results() const { return main->ui().ergebnisseModel->stringList(); }
+    QStringList results() const { return main->ui().ergebnisseModel->entries(); }
     QStringList blocked() const { return main->ui().sperrlistModel->stringList(); }
 
 private Q_SLOTS:

@@ -99,7 +99,7 @@ class TestSearch : public QObject {
     }
     const MainWindowUi& ui() const { return main->ui(); }
     QString meldung() const { return ui().meldung->text(); }
-    QStringList results() const { return ui().ergebnisseModel->stringList(); }
+    QStringList results() const { return ui().ergebnisseModel->entries(); }
 
     // Clicks into the search field (which clears the prompt) and types text over
     // whatever it holds.

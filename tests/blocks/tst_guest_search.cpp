@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(several.status,
                  u"Es wurden 2 gespeicherte Spieler gefunden. Geben Sie weitere Kriterien ein."_s);
         QCOMPARE(several.fieldText, u"hans "_s);
-        QCOMPARE(several.resultEntries,
+        QCOMPARE(several.resultRows.entries(),
                  QStringList({resultEntry(s("Mueller Hans-Peter 02.02.1970 Gera"), u"HAMUE2"_s),
                               resultEntry(s("Müller Hans 01.06.1980 Halle"), u"HAMUE1"_s)}));
         QVERIFY(isBranchHit(several));
@@ -373,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(shortOnes.outcome, SearchOutcome::Several);
         QCOMPARE(shortOnes.status,
                  u"Es wurden 2 gespeicherte Spieler gefunden. Geben Sie weitere Kriterien ein."_s);
-        QVERIFY(shortOnes.resultEntries.isEmpty());
+        QVERIFY(shortOnes.resultRows.isEmpty());
         QVERIFY(!isBranchHit(shortOnes));
 
         QCOMPARE(searchGuests(index, u"Bitte Suchtext eingeben."_s, false).outcome, SearchOutcome::NotRun);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         const GuestSearchIndex index(guests);
         const GuestViewLists lists = buildGuestViewLists(guests, QDate(2026, 12, 15));
         QVERIFY(!lists.results.isEmpty());
-        for (const QString& entry : lists.results) {
+        for (const QString& entry : lists.results.entries()) {
             const QString text = Escape_SearchText(entry, SourceKind::ResultEntry);
             const GuestSearchResult result = searchGuests(index, text, true);
             QCOMPARE(result.outcome, SearchOutcome::Single);

@@ -344,7 +344,7 @@ private Q_SLOTS:
         sortListTexts(expectedResults);
         sortListTexts(expectedBlocked);
         const GuestViewLists lists = buildGuestViewLists(decoded.guests, kToday);
-        QCOMPARE(lists.results, expectedResults);
+        QCOMPARE(lists.results.entries(), expectedResults);
         QCOMPARE(lists.blocked, expectedBlocked);
         QVERIFY(lists.blocked.size() > 3000);
         QCOMPARE(blockedDisplayTexts(decoded.guests, kToday), expectedBlocked);
@@ -469,12 +469,13 @@ private Q_SLOTS:
                 guest(u"I5"_qs, u"Li"_qs, u"Bo"_qs, u"xy"_qs, u"Ulm"_qs, u"01.01.2024;AB12C;3;-"_qs)),
         };
         const GuestViewLists lists = buildGuestViewLists(guests, kToday);
-        QCOMPARE(lists.results, QStringList({
-                                    korvalo::resultEntry(u"albers Karl 01.01.1970 "_qs, u"I2"_qs),
-                                    korvalo::resultEntry(u"Brandt Anna 02.02.1980 Halle"_qs, u"I3"_qs),
-                                    korvalo::resultEntry(u"Li Bo 1970 "_qs, u"I4"_qs),
-                                    korvalo::resultEntry(u"Zorn Ida 03.03.1990 Gera"_qs, u"I1"_qs),
-                                }));
+        QCOMPARE(lists.results.entries(),
+                 QStringList({
+                     korvalo::resultEntry(u"albers Karl 01.01.1970 "_qs, u"I2"_qs),
+                     korvalo::resultEntry(u"Brandt Anna 02.02.1980 Halle"_qs, u"I3"_qs),
+                     korvalo::resultEntry(u"Li Bo 1970 "_qs, u"I4"_qs),
+                     korvalo::resultEntry(u"Zorn Ida 03.03.1990 Gera"_qs, u"I1"_qs),
+                 }));
         QCOMPARE(lists.blocked, QStringList({u"Li Bo 1970 "_qs, u"Zorn Ida 03.03.1990 Gera"_qs}));
         // The parts alone give the same; a branch of short entries only has none.
         QCOMPARE(blockedDisplayTexts(guests, kToday), lists.blocked);
