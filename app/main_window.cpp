@@ -380,6 +380,7 @@ void MainWindow::Select_Branch(int row) {
         GuestDataService::Loaded loaded = m_guestData.loadBranch(key);
         showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
+        releaseGuestList();
         m_spielerdata = std::move(loaded.guests);
         Q_EMIT guestListLoaded(key);
     } else {
@@ -418,6 +419,10 @@ void MainWindow::Select_Branch(int row) {
     setMeldung(status::guestsAndBlocked(m_spielerdata.size(), blocked));
     m_ui.CheckIt->hide();
     m_ui.logs->show();
+    // The first search is typed while the index is built (a search in all branches
+    // follows at once and builds it itself).
+    if (!m_searchingAllBranches)
+        m_pendingIndex.start(m_spielerdata);
 }
 
 void MainWindow::clearSearchPrompt() {
@@ -606,14 +611,23 @@ void MainWindow::refreshBeforeSearch() {
     setMeldung(status::guestsInDatabase(m_spielerdata.size()));
 }
 
+void MainWindow::releaseGuestList() {
+    if (m_pendingIndex.isPending())
+        m_searchIndex = m_pendingIndex.take();
+    m_release.release(std::pair(std::exchange(m_spielerdata, {}), std::exchange(m_searchIndex, {})));
+}
+
 void MainWindow::guestListChanged() {
+    if (m_pendingIndex.isPending())
+        m_searchIndex = m_pendingIndex.take();
     m_searchIndex.update(m_spielerdata);
 }
 
 const GuestSearchIndex& MainWindow::searchIndex() {
     // The index shares the guest list it was built from; any change of the list
     // (also through spielerdataRef()) separates the two, and the index follows it.
-    if (!m_searchIndex.guests().isSharedWith(m_spielerdata) || m_searchIndex.size() != m_spielerdata.size())
+    if (m_pendingIndex.isPending() || !m_searchIndex.guests().isSharedWith(m_spielerdata) ||
+        m_searchIndex.size() != m_spielerdata.size())
         guestListChanged();
     return m_searchIndex;
 }

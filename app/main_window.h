@@ -4,6 +4,7 @@
 #include "app/main_window_ui.h"
 #include "blocks/guest_search.h"
 #include "blocks/printer.h"
+#include "core/background.h"
 #include "logs/log_form.h"
 #include "records/guest_data.h"
 #include "settings/access_level.h"
@@ -173,6 +174,8 @@ private:
     bool shown(const QWidget* widget) const { return widget->isVisibleTo(this); }
     void connectSearchAndBlockLists();
     void refreshBeforeSearch();
+    // Lets the guests of the branch loaded before (and their index) go in the background.
+    void releaseGuestList();
     const GuestSearchIndex& searchIndex();
     void showSeveralMatches(const GuestSearchResult& result);
     void loadSingleMatch(const DecodedGuest& guest);
@@ -207,6 +210,8 @@ private:
     QStringList m_sperrlistall; // sperrlistall: block lists of all branches
     QStringList m_printtext;    // printtext: lines of the last printout
     GuestSearchIndex m_searchIndex;
+    PendingSearchIndex m_pendingIndex; // the index of a branch just loaded, being built
+    BackgroundRelease m_release;       // the guests of the branch loaded before
     SearchOutcome m_lastSearch = SearchOutcome::NotRun;
     // The loaded branch has entries for Ergebnisse (kept also where the list itself
     // is not built).

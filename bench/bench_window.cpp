@@ -137,11 +137,12 @@ struct Console {
         lics->scrollTo(ui().licsModel->index(row));
         userClickRow(lics, row);
     }
-    // Clicks into the search field and types the text; Enter is left to the caller.
-    void typeSearch(const QString& text) {
+    // Clicks into the search field and types the text, keyDelayMs between the keys;
+    // Enter is left to the caller.
+    void typeSearch(const QString& text, int keyDelayMs = 0) {
         userClick(ui().suchfeld);
         ui().suchfeld->selectAll();
-        QTest::keyClicks(ui().suchfeld, text);
+        QTest::keyClicks(ui().suchfeld, text, Qt::NoModifier, keyDelayMs);
     }
     void pressEnterInSearch() { QTest::keyClick(ui().suchfeld, Qt::Key_Return); }
 };
@@ -254,6 +255,8 @@ double grepTwoWords(const QString& exportFile, const QStringList& words) {
     return msOf(timer);
 }
 
+constexpr int kKeyDelayMs = 80;
+
 void BM_FirstSearchAfterLoad(benchmark::State& state) {
     BigBranch& b = bigBranch();
     if (!b.ok(state))
@@ -263,7 +266,9 @@ void BM_FirstSearchAfterLoad(benchmark::State& state) {
     for (auto _ : state) {
         b.console.choose(kSmall);
         b.console.choose(kBig);
-        b.console.typeSearch(u"schmidt 17.01.1940"_s);
+        // Typed as a quick hand types (about 12 keys a second): what the operator waits
+        // for is the time from Enter on.
+        b.console.typeSearch(u"schmidt 17.01.1940"_s, kKeyDelayMs);
         QElapsedTimer timer;
         timer.start();
         b.console.pressEnterInSearch();

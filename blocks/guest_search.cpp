@@ -358,6 +358,23 @@ void GuestSearchIndex::update(const GuestList& guests) {
     m_guests = guests;
 }
 
+void PendingSearchIndex::start(const GuestList& guests) {
+    if (m_build.valid())
+        m_build.get();
+    try {
+        m_build = std::async(std::launch::async, [guests] { return GuestSearchIndex(guests); });
+    } catch (const std::system_error&) {
+        // No thread to be had: built when it is taken.
+        std::promise<GuestSearchIndex> built;
+        built.set_value(GuestSearchIndex(guests));
+        m_build = built.get_future();
+    }
+}
+
+GuestSearchIndex PendingSearchIndex::take() {
+    return m_build.valid() ? m_build.get() : GuestSearchIndex();
+}
+
 QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatchOnly) const {
     // Each word as typed (case-folded) and folded; empty words are in every line.
     struct Word {

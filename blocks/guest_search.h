@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <future>
 #include <optional>
 
 namespace korvalo {
@@ -105,6 +106,19 @@ enum class SearchOutcome {
     Several, // two or more matches: the result list
     Single,  // one match: load it
     None,    // no match: reset the form
+};
+
+// The index of a guest list built on a thread of its own while the operator types
+// the first search; take() waits for it when it is not ready yet.
+class PendingSearchIndex {
+public:
+    // A build still running is waited for and let go.
+    void start(const GuestList& guests);
+    bool isPending() const { return m_build.valid(); }
+    GuestSearchIndex take();
+
+private:
+    std::future<GuestSearchIndex> m_build;
 };
 
 // What a search shows. Refresh_GuestData runs before it in the window, and the

@@ -87,6 +87,7 @@ bool GuestDataService::Download_GuestData(const QString& branchKey) {
                                                                         QStringLiteral(".ini")),
                             m_folders.branchCache(branchKey), reply))
         return false;
+    waitForWorkingCopy();
     QFile::remove(m_folders.clientdataIni());
     // The download time only moves on when the new data is stored: otherwise a
     // later refresh would take the old copy for current.
@@ -126,15 +127,18 @@ bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
 }
 
 void GuestDataService::copyToWorkingCopy(const QString& branchKey) {
+    waitForWorkingCopy();
     writeWorkingCopy(m_folders.clientdataIni(), readBytes(m_folders.branchCache(branchKey)));
 }
 
 void GuestDataService::removeWorkingFiles() {
+    waitForWorkingCopy();
     QFile::remove(m_folders.clientdataIni());
     QFile::remove(m_folders.filialIni());
 }
 
 GuestDataService::Loaded GuestDataService::readWorkingCopy() const {
+    waitForWorkingCopy();
     return decodeGuestFile(readBytes(m_folders.clientdataIni()));
 }
 
@@ -167,8 +171,20 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     // The working copy is written from the same bytes that are decoded: a large
     // branch file is read once.
     const QByteArray bytes = readBytes(m_folders.branchCache(branchKey));
-    writeWorkingCopy(m_folders.clientdataIni(), bytes);
+    waitForWorkingCopy();
+    const QString workingCopy = m_folders.clientdataIni();
+    try {
+        m_workingCopyWrite =
+            std::async(std::launch::async, [workingCopy, bytes] { writeWorkingCopy(workingCopy, bytes); });
+    } catch (const std::system_error&) {
+        writeWorkingCopy(workingCopy, bytes); // no thread to be had
+    }
     return decodeGuestFile(bytes);
+}
+
+void GuestDataService::waitForWorkingCopy() const {
+    if (m_workingCopyWrite.valid())
+        m_workingCopyWrite.get();
 }
 
 } // namespace korvalo

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 
 namespace korvalo {
 
@@ -74,6 +75,11 @@ public:
     const LocalFolders& folders() const { return m_folders; }
     const AccountConfig& account() const { return m_account; }
 
+    // loadCache writes the working copy on a thread of its own while the guests are
+    // decoded; every later use of clientdata.ini here waits for it first. This waits
+    // for it now (for a reader outside this service).
+    void waitForWorkingCopy() const;
+
 private:
     void status(const QString& text) const;
     // Read_Files and Decode_GuestList on the bytes of a guest data file.
@@ -84,6 +90,7 @@ private:
     LocalFolders m_folders;
     ServerAddress m_address;
     const Clock& m_clock;
+    mutable std::future<void> m_workingCopyWrite;
 };
 
 } // namespace korvalo

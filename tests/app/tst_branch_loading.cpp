@@ -96,6 +96,7 @@ private Q_SLOTS:
         QVERIFY(!h->server.log().mid(logBefore.size()).contains("timestamp/"));
         QCOMPARE(h->downloadTime(kBranchA), u"10.06.2026 14:30:05"_s);
         QVERIFY(QFileInfo::exists(h->folders().branchCache(kBranchA)));
+        main->guestData().waitForWorkingCopy();
         QCOMPARE(ConsoleHarness::readLocal(h->folders().clientdataIni()),
                  ConsoleHarness::readLocal(h->folders().branchCache(kBranchA)));
 

@@ -117,6 +117,23 @@ private Q_SLOTS:
                               QStringLiteral("99999---Zell---ZZ001---01.01.2020")}));
     }
 
+    // The working copy is written while the guests are decoded: loads one right after
+    // the other leave it holding the last branch, whatever their sizes.
+    void workingCopyFollowsTheLastLoad() {
+        const QString other = QStringLiteral("ZZ001");
+        writeBytes(folders().branchCache(kBranch), branchFile(3000, QStringLiteral("Gross")));
+        writeBytes(folders().branchCache(other), branchFile(1, QStringLiteral("Klein")));
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(m_service->loadCache(kBranch).guests.size(), 3000);
+            QCOMPARE(m_service->loadCache(other).guests.size(), 1);
+        }
+        m_service->waitForWorkingCopy();
+        QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(other)));
+        QCOMPARE(m_service->readWorkingCopy().guests.size(), 1);
+        m_service->removeWorkingFiles();
+        QVERIFY(!QFileInfo::exists(folders().clientdataIni()));
+    }
+
     void firstChoiceDownloadsWithoutTimestamp() {
         QVERIFY(m_server->writeFile(dataFile(), branchFile(3, QStringLiteral("Neu"))));
         QVERIFY(m_server->writeFile(stampFile(), "01.01.2000%2000:00:00"));
@@ -130,6 +147,7 @@ private Q_SLOTS:
         QCOMPARE(requestsFor("/data/AB12C.ini"), 1);
         QVERIFY(m_service->hasCache(kBranch));
         QCOMPARE(downloadTime(), QStringLiteral("10.06.2026 14:30:05"));
+        m_service->waitForWorkingCopy();
         QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(kBranch)));
     }
 
