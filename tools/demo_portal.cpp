@@ -108,9 +108,9 @@ QList<QPair<QString, QByteArray>> demoPortalPages() {
     const QString newBlock =
         QStringLiteral("<h2>Sperre eintragen</h2>\n") +
         guestForm(QStringLiteral("sperre"), QStringLiteral("Sperre eintragen"),
-                  QStringLiteral("<label for=\"sperrgrund\">Sperrgrund</label><select id=\"sperrgrund\" "
+                  QStringLiteral("<div><label for=\"sperrgrund\">Sperrgrund</label><select id=\"sperrgrund\" "
                                  "name=\"sperrgrund\"><option>Selbstsperre</option><option>Fremdsperre"
-                                 "</option></select>\n")) +
+                                 "</option></select></div>\n")) +
         QStringLiteral("<p><a class=\"knopf\" href=\"sperren.html\">Zurück</a></p>\n") +
         confirmScript(QStringLiteral("sperre"), QStringLiteral("Die Sperre wurde eingetragen.")) +
         QStringLiteral("\n");
