@@ -24,6 +24,8 @@ const QString kAborted = QStringLiteral("Abgebrochen");
 // A read of the page that never answers (the page went away meanwhile) does not hold
 // the agent up longer than this.
 constexpr qint64 kBusyLimitMs = 3000;
+// How long a failed load must stand alone before the portal counts as unreachable.
+constexpr int kLoadFailureSettleMs = 1500;
 
 QString guestValue(const AgentJob& job, const QString& key) {
     for (const auto& [k, v] : job.guest) {
@@ -83,6 +85,7 @@ OasisAgentWindow::OasisAgentWindow(const LocalFolders& folders, AgentTimings tim
     connect(m_engine, &PortalEngine::loginPageShown, this, [this] {
         if (m_phase != Phase::LoggingIn)
             return;
+        m_portalSeen = true;
         // The login goes in once; a login page after it is the portal's answer.
         if (m_loginSubmitted)
             m_engine->setPageStep(0);
@@ -97,9 +100,17 @@ OasisAgentWindow::OasisAgentWindow(const LocalFolders& folders, AgentTimings tim
     });
     connect(m_engine, &PortalEngine::afterLoginShown, this, &OasisAgentWindow::loggedIn);
     connect(m_engine, &PortalEngine::pageHandled, this, [this](const QString&) { tick(); });
+    // A first page that does not load: the portal is not reachable, unless another
+    // load follows at once (a page that sends the browser on before it has loaded).
+    connect(m_browser, &QWebEngineView::loadStarted, this, [this] { ++m_loadsStarted; });
     connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (!ok && m_phase == Phase::LoggingIn && !m_loginSubmitted && m_engine->pagesHandled() == 0)
-            finish(QStringLiteral("Portal nicht erreichbar: ") + m_job.access.address);
+        if (ok || m_phase != Phase::LoggingIn || m_portalSeen)
+            return;
+        const int loads = m_loadsStarted;
+        QTimer::singleShot(kLoadFailureSettleMs, this, [this, loads] {
+            if (m_phase == Phase::LoggingIn && !m_portalSeen && m_loadsStarted == loads)
+                finish(QStringLiteral("Portal nicht erreichbar: ") + m_job.access.address);
+        });
     });
 
     describeJob();
@@ -192,6 +203,7 @@ void OasisAgentWindow::takeJob() {
 void OasisAgentWindow::loggedIn() {
     if (m_phase != Phase::LoggingIn)
         return;
+    m_portalSeen = true;
     // The kind and the guest once more: the console completes a guest job only after
     // the agent has started.
     const AgentJob now = m_file.read();

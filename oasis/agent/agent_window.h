@@ -112,6 +112,8 @@ private:
     qint64 m_settleStart = 0;
     qint64 m_deadline = 0;
     bool m_loginSubmitted = false;
+    bool m_portalSeen = false; // a login or post-login page showed
+    int m_loadsStarted = 0;
     bool m_busy = false;
     qint64 m_busySince = 0;
     AgentJob m_job;

@@ -200,17 +200,19 @@ private Q_SLOTS:
         QVERIFY(rig.agent->isVisible());
     }
 
-    // A login the portal refuses, and a portal address without access: "fertig" with
-    // what the portal showed.
+    // A login the portal refuses, a portal address without access or without a portal:
+    // "fertig" with what the portal showed.
     void failures_data() {
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("site"); // page of the demo portal to start from
+        QTest::addColumn<QString>("site"); // page of the demo portal to start from, or an address
         QTest::addColumn<QString>("result");
         QTest::newRow("wrong password")
             << u"falsch"_s << u"index.html"_s
             << u"OASIS meldet - Verboten: Die Anmeldung wurde abgelehnt: Kennung oder Passwort falsch."_s;
         QTest::newRow("no password") << QString() << u"index.html"_s << u"Bitte alle Felder ausfüllen."_s;
         QTest::newRow("no access") << u"demo"_s << u"gesperrt.html"_s << u"Kein Zugriff auf Seite"_s;
+        QTest::newRow("portal not reachable") << u"demo"_s << u"http://127.0.0.1:1/index.html"_s
+                                              << u"Portal nicht erreichbar: http://127.0.0.1:1/index.html"_s;
     }
     void failures() {
         QFETCH(QString, password);
@@ -219,7 +221,8 @@ private Q_SLOTS:
         Rig rig;
         rig.server.writeFile(demo::kPortalFolder + u"/gesperrt.html"_s,
                              "<html><body><p>Kein Zugriff auf Seite</p></body></html>");
-        rig.runJob(agentjob::kBlock, {demo::kPortalUser, demo::kPortalUserNr, password}, rig.address(site));
+        rig.runJob(agentjob::kBlock, {demo::kPortalUser, demo::kPortalUserNr, password},
+                   site.contains(u"://"_s) ? site : rig.address(site));
         QVERIFY(rig.agent);
         QVERIFY2(rig.waitForState(agentjob::kStateDone),
                  qPrintable(rig.agent->statusHistory().join(u" | "_s)));
