@@ -23,7 +23,7 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 korvalo_install_missing
 # Only the programs started here; tests and benchmarks are built by ./test.sh.
-korvalo_build korvalo2_svr korvalo_dataserver korvalo_demo korvalo_tool korvalo_update korvalo_svr
+korvalo_build korvalo2_svr korvalo_dataserver korvalo_demo korvalo_tool korvalo_update korvalo_svr oasis_agent
 
 RUN_DIR="$PWD/.run"
 ROOT="$RUN_DIR/server"
@@ -87,6 +87,11 @@ for program in korvalo2_svr korvalo_svr; do
   cp -p "build/bin/$program" "$PROGRAMS/$program.new"
   mv -f "$PROGRAMS/$program.new" "$PROGRAMS/$program"
 done
+# The OASIS agent where the console starts it: OASISM/ in the local data folder, so
+# "OASIS Web LOGIN", "Prüfung" and the block panel's OASIS button work in the demo.
+mkdir -p "$KORVALO_HOME/OASISM"
+cp -p build/bin/oasis_agent "$KORVALO_HOME/OASISM/oasis_agent.new"
+mv -f "$KORVALO_HOME/OASISM/oasis_agent.new" "$KORVALO_HOME/OASISM/oasis_agent"
 if [ "${KORVALO_KEEP_MANIFEST:-0}" != 1 ]; then
   TAG="$(sed -n 's/^KORVALO_VERSION_TAG:[A-Z]*=//p' build/CMakeCache.txt)"
   mkdir -p "$ROOT/korvalo/update"

@@ -31,18 +31,21 @@ QString codePageForm(const QString& value) {
     return out;
 }
 
+QStringList guestKeys() {
+    return {QStringLiteral("NN"),  QStringLiteral("VN"),  QStringLiteral("GEB"), QStringLiteral("GORT"),
+            QStringLiteral("STR"), QStringLiteral("HNR"), QStringLiteral("PLZ"), QStringLiteral("ORT")};
+}
+
 QList<std::pair<QString, QString>> guestValues(const GuestRecord& record) {
-    const auto value = [](const QString& text) { return codePageForm(text); };
-    return {
-        {QStringLiteral("NN"), value(record[FieldFamilyName])},
-        {QStringLiteral("VN"), value(record[FieldFirstNames])},
-        {QStringLiteral("GEB"), value(record[FieldBirthDate])},
-        {QStringLiteral("GORT"), value(birthplaceForJob(record[FieldBirthplace]))},
-        {QStringLiteral("STR"), value(record[FieldStreet])},
-        {QStringLiteral("HNR"), value(record[FieldHouseNumber])},
-        {QStringLiteral("PLZ"), value(record[FieldPostcode])},
-        {QStringLiteral("ORT"), value(record[FieldTown])},
-    };
+    const QString values[] = {record[FieldFamilyName], record[FieldFirstNames],
+                              record[FieldBirthDate],  birthplaceForJob(record[FieldBirthplace]),
+                              record[FieldStreet],     record[FieldHouseNumber],
+                              record[FieldPostcode],   record[FieldTown]};
+    const QStringList keys = guestKeys();
+    QList<std::pair<QString, QString>> out;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        out.append({keys[i], codePageForm(values[i])});
+    return out;
 }
 
 } // namespace korvalo::agentjob

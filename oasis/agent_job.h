@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -18,6 +19,14 @@ inline const QString kQuery = QStringLiteral("Abfrage"); // query the guest in [
 inline const QString kBlock = QStringLiteral("SPERRE");  // enter a block for the guest
 // The agent's state and result slots before a job.
 inline const QString kReset = QStringLiteral("-");
+// [SYS] State while the agent works on the job and when it is done with it.
+inline const QString kStateRunning = QStringLiteral("läuft");
+inline const QString kStateDone = QStringLiteral("fertig");
+// [STATUS] RES of a job carried out.
+inline const QString kResultOk = QStringLiteral("OK");
+
+// The [DATEN] keys of a guest, in the order they are written.
+QStringList guestKeys();
 
 // The place of birth as the job carries it: the markers of an internal contact
 // ("NON", "non", "intern", "INTERN", exactly so) go out empty, any other text as it is.

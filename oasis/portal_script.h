@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <utility>
 
 namespace korvalo {
 
@@ -33,11 +37,28 @@ QString jsStringLiteral(QStringView text);
 // document element ("" without one).
 QString readPageScript();
 
-// Sets the three login fields by name in the form the map names, each on its own: a
-// field that is missing is left out. The form: a number (digits only) is its
-// position in the page's forms (counted from 0), any other text its name or id.
+// Sets fields of a form by name, each on its own: a field that is missing (or has no
+// name) is left out. The form: a number (digits only) is its position in the page's
+// forms (counted from 0), any other text its name or id. The script's result: the
+// number of fields set, -1 when the form is not on the page.
+QString fillFormScript(QStringView form, const QList<std::pair<QString, QString>>& namesAndValues);
+
+// The values of the named fields of the form (found as fillFormScript finds them), as a
+// list in the order of names; null for a field that is missing, null as a whole when
+// the form is not on the page.
+QString formValuesScript(QStringView form, const QStringList& names);
+
+// Sets the three login fields by name in the form the map names (fillFormScript).
 QString fillLoginScript(const PortalFieldMap& map, QStringView user, QStringView userNr,
                         QStringView password);
+
+// The text the portal shows in the elements that selector names: an element with that
+// id, else the elements with that name, else those matching it as a CSS selector;
+// their visible texts, blanks folded, joined by " ". "" when none holds text.
+QString pageMessageScript(QStringView selector);
+
+// The page's heading: the text of its first h1, h2 or h3, else its title; blanks folded.
+QString pageHeadingScript();
 
 // Clicks the first element whose id, else whose name, is idOrName; nothing for an
 // empty name or when no element has it.

@@ -1,27 +1,21 @@
 #include "oasis/portal_window.h"
 
+#include "oasis/portal_engine.h"
+
 #include "core/localfolders.h"
-#include "core/profilestore.h"
 #include "widgets/dialogs.h"
 #include "widgets/title_strip.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QThread>
 #include <QVBoxLayout>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace korvalo {
@@ -29,62 +23,8 @@ namespace korvalo {
 namespace {
 
 constexpr int kTopStrip = 28;
-const QString kFrameLoaded = QStringLiteral("korvalo:frame-loaded");
-
-// One profile for the run, kept in memory only: the portal's session lasts while the
-// console runs, nothing of it is written to disk.
-QWebEngineProfile* portalProfile() {
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-        // Frames tell when they have loaded, so their loads are handled like the page's.
-        QWebEngineScript frames;
-        frames.setName(QStringLiteral("korvalo-frames"));
-        frames.setInjectionPoint(QWebEngineScript::Deferred);
-        frames.setRunsOnSubFrames(true);
-        frames.setWorldId(QWebEngineScript::ApplicationWorld);
-        frames.setSourceCode(
-            QStringLiteral("if (window !== window.top) console.log(%1);").arg(jsStringLiteral(kFrameLoaded)));
-        profile->scripts()->insert(frames);
-    }
-    return profile;
-}
 
 } // namespace
-
-// The page of the portal window: its script dialogs are answered at once, as the
-// Enter key would answer them, and never shown; certificate errors are refused.
-class PortalPage : public QWebEnginePage {
-public:
-    PortalPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-        connect(this, &QWebEnginePage::certificateError, this,
-                [](QWebEngineCertificateError error) { error.rejectCertificate(); });
-    }
-
-    QStringList answered;
-    std::function<void()> frameLoaded;
-
-protected:
-    void javaScriptAlert(const QUrl&, const QString& msg) override {
-        answered << QStringLiteral("alert: ") + msg;
-    }
-    bool javaScriptConfirm(const QUrl&, const QString& msg) override {
-        answered << QStringLiteral("confirm: ") + msg;
-        return true; // the default button "OK"
-    }
-    bool javaScriptPrompt(const QUrl&, const QString& msg, const QString& defaultValue,
-                          QString* result) override {
-        answered << QStringLiteral("prompt: ") + msg;
-        if (result)
-            *result = defaultValue;
-        return true;
-    }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
-                                  const QString&) override {
-        if (message == kFrameLoaded && frameLoaded)
-            frameLoaded();
-    }
-};
 
 OasisWebWindow::OasisWebWindow(const QString& oasis2Ini, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_oasis2Ini(oasis2Ini),
@@ -111,11 +51,26 @@ OasisWebWindow::OasisWebWindow(const QString& oasis2Ini, QWidget* parent)
 
     m_browser = new QWebEngineView(this);
     m_browser->setObjectName(QStringLiteral("WebBrowser1"));
-    m_page = new PortalPage(portalProfile(), m_browser);
-    m_browser->setPage(m_page);
     m_browser->hide();
-    connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool) { pageCompleted(); });
-    m_page->frameLoaded = [this] { pageCompleted(); };
+    m_engine = new PortalEngine(m_oasis2Ini, m_browser);
+    connect(m_sperrenV, &QCheckBox::toggled, m_engine, &PortalEngine::setManageBlocks);
+    connect(m_engine, &PortalEngine::noAccess, this, [this] {
+        setMeldung(QStringLiteral("Kein Zugriff auf Seite !!! Bitte Webadresse überprüfen."));
+        m_timerUnload.start();
+    });
+    connect(m_engine, &PortalEngine::loginPageShown, this,
+            [this] { setMeldung(QStringLiteral("Login...")); });
+    connect(m_engine, &PortalEngine::afterLoginShown, this, &OasisWebWindow::Show_Website);
+    connect(m_engine, &PortalEngine::loginSubmitted, this, [this](bool complete) {
+        m_timerProbs.start();
+        // A login value missing: the operator completes the login by hand.
+        if (!complete)
+            Show_Website();
+    });
+    connect(m_engine, &PortalEngine::blocksOpened, this, [this] {
+        m_pollCount = 0;
+        m_timerSperre.start();
+    });
 
     // The status panel at the top left; the window has its size while it shows.
     m_picAbf = new QFrame(this);
@@ -175,8 +130,7 @@ void OasisWebWindow::showEvent(QShowEvent* event) {
 }
 
 OasisWebWindow::~OasisWebWindow() {
-    m_closing = true;
-    m_page->frameLoaded = nullptr;
+    m_engine->stop();
 }
 
 void OasisWebWindow::setRequest(const PortalRequest& request) {
@@ -185,6 +139,8 @@ void OasisWebWindow::setRequest(const PortalRequest& request) {
     m_bn->setText(request.access.login.userNr);
     m_p->setText(request.access.login.password);
     m_sperrenV->setChecked(request.manageBlocks);
+    m_engine->setLogin(request.access.login);
+    m_engine->setManageBlocks(request.manageBlocks);
 }
 
 bool OasisWebWindow::manageBlocks() const {
@@ -196,7 +152,23 @@ QString OasisWebWindow::meldung() const {
 }
 
 QStringList OasisWebWindow::answeredDialogs() const {
-    return m_page->answered;
+    return m_engine->answeredDialogs();
+}
+
+int OasisWebWindow::pageStep() const {
+    return m_engine->pageStep();
+}
+
+const QString& OasisWebWindow::lastPageHtml() const {
+    return m_engine->lastPageHtml();
+}
+
+const QStringList& OasisWebWindow::actions() const {
+    return m_engine->actions();
+}
+
+int OasisWebWindow::pagesHandled() const {
+    return m_engine->pagesHandled();
 }
 
 void OasisWebWindow::setMeldung(const QString& text) {
@@ -204,97 +176,23 @@ void OasisWebWindow::setMeldung(const QString& text) {
     m_statusHistory << text;
 }
 
-PortalFieldMap OasisWebWindow::fieldMap() const {
-    auto read = [this](const char* section, const char* key, const QString& fallback) {
-        return ProfileStore::Read_Profile(m_oasis2Ini, QString::fromLatin1(section), QString::fromLatin1(key),
-                                          fallback);
-    };
-    PortalFieldMap map;
-    map.form = read("LOG", "F", QStringLiteral("2"));
-    map.userField = read("LOG", "U", {});
-    map.userNrField = read("LOG", "UN", {});
-    map.passwordField = read("LOG", "PW", {});
-    map.loginButton = read("LOG", "B", {});
-    map.blocksElement = read("SPERRE", "BN", {});
-    return map;
-}
-
-void OasisWebWindow::readPage(std::function<void(const QString&)> then) {
-    QPointer<OasisWebWindow> self(this);
-    m_page->runJavaScript(readPageScript(), QWebEngineScript::ApplicationWorld,
-                          [self, then = std::move(then)](const QVariant& result) {
-                              if (!self || self->m_closing)
-                                  return;
-                              self->m_lastPageHtml = result.toString();
-                              then(self->m_lastPageHtml);
-                          });
-}
-
-void OasisWebWindow::click(const QString& idOrName) {
-    m_actions << QStringLiteral("click:") + idOrName;
-    m_page->runJavaScript(clickScript(idOrName), QWebEngineScript::ApplicationWorld);
-}
-
 void OasisWebWindow::TimerStart_Timer() {
     m_timerStart.stop();
     setMeldung(QStringLiteral("Connecting..."));
-    m_browser->setUrl(QUrl::fromUserInput(m_loginSite->text()));
-    m_pageStep = 1;
+    m_engine->setLogin({m_b->text(), m_bn->text(), m_p->text()});
+    m_engine->navigate(m_loginSite->text());
     m_meldung->show();
-}
-
-void OasisWebWindow::pageCompleted() {
-    if (m_closing)
-        return;
-    readPage([this](const QString& html) { handlePage(html); });
-}
-
-void OasisWebWindow::handlePage(const QString& html) {
-    if (html.isEmpty())
-        return;
-    ++m_pagesHandled;
-    if (html.contains(portal_text::kNoAccess)) {
-        setMeldung(QStringLiteral("Kein Zugriff auf Seite !!! Bitte Webadresse überprüfen."));
-        m_timerUnload.start();
-        return;
-    }
-    if (html.contains(portal_text::kLoginPage1) || html.contains(portal_text::kLoginPage2)) {
-        setMeldung(QStringLiteral("Login..."));
-        m_pageStep = 1;
-    }
-    if (html.contains(portal_text::kAfterLogin)) {
-        Show_Website();
-        m_pageStep = manageBlocks() ? 3 : 0;
-    }
-    const PortalFieldMap map = fieldMap();
-    if (m_pageStep == 1) {
-        m_actions << QStringLiteral("fill");
-        m_page->runJavaScript(fillLoginScript(map, m_b->text(), m_bn->text(), m_p->text()),
-                              QWebEngineScript::ApplicationWorld);
-        click(map.loginButton);
-        m_timerProbs.start();
-        if (m_b->text().isEmpty() || m_bn->text().isEmpty() || m_p->text().isEmpty()) {
-            m_pageStep = 0;
-            Show_Website();
-        } else {
-            m_pageStep = manageBlocks() ? 3 : 0;
-        }
-    } else if (m_pageStep == 3) {
-        click(fieldMap().blocksElement);
-        m_pollCount = 0;
-        m_timerSperre.start();
-    }
 }
 
 void OasisWebWindow::TimerProbs_Timer() {
     Show_Website();
-    readPage([this](const QString& html) { loginOutcome(html); });
+    m_engine->readPage([this](const QString& html) { loginOutcome(html); });
 }
 
 void OasisWebWindow::loginOutcome(const QString& html) {
     const QString error = portalErrorText(html);
     if (!error.isEmpty()) {
-        m_pageStep = -1;
+        m_engine->setPageStep(-1);
         setMeldung(error);
         return;
     }
@@ -312,8 +210,8 @@ void OasisWebWindow::loginOutcome(const QString& html) {
 }
 
 void OasisWebWindow::TimerSperre_Timer() {
-    if (m_pageStep == 3) {
-        readPage([this](const QString& html) { blockWatch(html); });
+    if (m_engine->pageStep() == 3) {
+        m_engine->readPage([this](const QString& html) { blockWatch(html); });
         return;
     }
     if (m_pollCount > 11)
@@ -321,9 +219,9 @@ void OasisWebWindow::TimerSperre_Timer() {
 }
 
 void OasisWebWindow::blockWatch(const QString& html) {
-    if (m_pageStep == 3) {
+    if (m_engine->pageStep() == 3) {
         if (html.contains(portal_text::kBlockPage)) {
-            m_pageStep = 0;
+            m_engine->setPageStep(0);
             m_timerSperre.stop();
             return;
         }
@@ -375,13 +273,12 @@ void OasisWebWindow::Picture7_Click() {
 void OasisWebWindow::resetState() {
     for (QTimer* t : {&m_timerStart, &m_timerProbs, &m_timerSperre, &m_timerUnload})
         t->stop();
-    m_pageStep = 0;
+    m_engine->reset();
     m_pollCount = 0;
-    m_lastPageHtml.clear();
 }
 
 void OasisWebWindow::closeEvent(QCloseEvent* event) {
-    m_closing = true;
+    m_engine->stop();
     resetState();
     event->accept();
     done(QDialog::Accepted);

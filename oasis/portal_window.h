@@ -19,17 +19,15 @@ class QWebEngineView;
 namespace korvalo {
 
 class PictureBox;
-class PortalPage;
+class PortalEngine;
 
 // OASISWeb: the OASIS portal in an embedded browser, logged in with the active login
 // without typing it, in manage-blocks mode going on to the block-management page.
 // Driven by completed page loads and timers; the page's text is read as the browser
 // holds it (its document element's outer HTML), the form and elements named by the
-// field map oasis2.ini (read each time a value is needed).
-//
-// The page's own script dialogs (alert, confirm, prompt) never show: they are
-// answered at once as the Enter key would (confirm and prompt with their default),
-// so no key press goes to any window. Certificate errors are refused.
+// field map oasis2.ini (read each time a value is needed). The pages are handled by
+// PortalEngine; the window adds the status panel, the full-screen page and the
+// timers of the login outcome and the block-page watch.
 class OasisWebWindow : public QDialog {
     Q_OBJECT
 public:
@@ -50,9 +48,9 @@ public:
     // The hold after a failed login (5000 ms, the GUI thread blocked); tests replace it.
     void setHold(std::function<void(int ms)> hold) { m_hold = std::move(hold); }
 
-    int pageStep() const { return m_pageStep; }
+    int pageStep() const;
     int pollCount() const { return m_pollCount; }
-    const QString& lastPageHtml() const { return m_lastPageHtml; }
+    const QString& lastPageHtml() const;
     QString meldung() const;
     bool websiteShown() const { return m_websiteShown; }
     QWebEngineView* browser() const { return m_browser; }
@@ -61,13 +59,13 @@ public:
     QTimer& timerSperre() { return m_timerSperre; }
     QTimer& timerUnload() { return m_timerUnload; }
     // What the window did to the pages, in order: "fill", "click:<name>".
-    const QStringList& actions() const { return m_actions; }
+    const QStringList& actions() const;
     // Script dialogs of the page answered without showing: "alert: text", ...
     QStringList answeredDialogs() const;
     // Every text the status line was given, in order.
     const QStringList& statusHistory() const { return m_statusHistory; }
     // Completed page loads handled so far.
-    int pagesHandled() const { return m_pagesHandled; }
+    int pagesHandled() const;
 
     static constexpr int kHoldAfterFailedLoginMs = 5000;
 
@@ -77,14 +75,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Reads the page; then runs with its text (not when the window closed meanwhile).
-    void readPage(std::function<void(const QString& html)> then);
-    void pageCompleted();
-    void handlePage(const QString& html);
     void blockWatch(const QString& html);
     void loginOutcome(const QString& html);
-    PortalFieldMap fieldMap() const;
-    void click(const QString& idOrName);
     void setMeldung(const QString& text);
     void placeCloseIcon();
     void resetState();
@@ -100,22 +92,17 @@ private:
     QLabel* m_meldung;
     PictureBox* m_picture7;
     QWebEngineView* m_browser;
-    PortalPage* m_page;
+    PortalEngine* m_engine;
     QTimer m_timerStart;
     QTimer m_timerProbs;
     QTimer m_timerSperre;
     QTimer m_timerUnload;
     std::function<void(int)> m_hold;
 
-    int m_pageStep = 0;  // 0 nothing pending, 1 login expected, 3 open block management, -1 error page
     int m_pollCount = 0; // polls of the block-page watch
-    QString m_lastPageHtml;
     bool m_websiteShown = false;
-    bool m_closing = false;
     bool m_opened = false;
-    QStringList m_actions;
     QStringList m_statusHistory;
-    int m_pagesHandled = 0;
 };
 
 // Makes openPortal open an OasisWebWindow modally (through the dialog seam).

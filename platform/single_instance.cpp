@@ -23,20 +23,29 @@ namespace {
 
 // What a later start sends over the socket; a mere look sends nothing.
 constexpr char kRaiseRequest[] = "raise\n";
+constexpr char kEndRequest[] = "end\n";
 
-} // namespace
-
-bool raiseRunningConsole(const QString& name) {
+bool sendRequest(const QString& name, const char* request) {
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
         return false;
-    socket.write(kRaiseRequest);
+    socket.write(request);
     socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(1000);
     return true;
+}
+
+} // namespace
+
+bool raiseRunningConsole(const QString& name) {
+    return sendRequest(name, kRaiseRequest);
+}
+
+bool endRunningInstance(const QString& name) {
+    return sendRequest(name, kEndRequest);
 }
 
 SingleInstance::SingleInstance(QString name) : m_name(std::move(name)) {}
@@ -56,18 +65,21 @@ bool SingleInstance::claim() {
         if (!server->listen(m_name))
             return false;
     }
-    // A peer asks whether we are there (and says nothing), or asks us to come to the
-    // front; each peer is read once and let go.
+    // A peer asks whether we are there (and says nothing), asks us to come to the
+    // front or to end; each peer is read once and let go.
     QLocalServer* raw = server.get();
     const std::shared_ptr<std::function<void()>> raise = m_raise;
-    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, raise] {
+    const std::shared_ptr<std::function<void()>> end = m_end;
+    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, raise, end] {
         while (QLocalSocket* peer = raw->nextPendingConnection()) {
-            const auto read = [peer, raise] {
+            const auto read = [peer, raise, end] {
                 if (!peer->canReadLine())
                     return false;
                 const QByteArray request = peer->readLine();
                 if (request == kRaiseRequest && *raise)
                     (*raise)();
+                else if (request == kEndRequest && *end)
+                    (*end)(); // must not end the socket's holder at once: queue it
                 peer->disconnectFromServer();
                 return true;
             };
@@ -85,6 +97,10 @@ bool SingleInstance::claim() {
 
 void SingleInstance::setRaiseHandler(std::function<void()> handler) {
     *m_raise = std::move(handler);
+}
+
+void SingleInstance::setEndHandler(std::function<void()> handler) {
+    *m_end = std::move(handler);
 }
 
 bool SingleInstance::isClaimed() const {

@@ -24,6 +24,10 @@ bool isConsoleRunning(const QString& name = instanceName());
 // none runs.
 bool raiseRunningConsole(const QString& name = instanceName());
 
+// Asks the program holding the socket to end (a later OASIS agent taking over the
+// job). False when none runs.
+bool endRunningInstance(const QString& name);
+
 // Holds the console's local socket for as long as it lives.
 class SingleInstance {
 public:
@@ -38,12 +42,15 @@ public:
     bool isClaimed() const;
     // Called when a later start asks this console to come to the front.
     void setRaiseHandler(std::function<void()> handler);
+    // Called when a later start asks this program to end.
+    void setEndHandler(std::function<void()> handler);
     const QString& name() const { return m_name; }
 
 private:
     QString m_name;
     std::unique_ptr<QLocalServer> m_server;
     std::shared_ptr<std::function<void()>> m_raise = std::make_shared<std::function<void()>>();
+    std::shared_ptr<std::function<void()>> m_end = std::make_shared<std::function<void()>>();
 };
 
 } // namespace korvalo::platform

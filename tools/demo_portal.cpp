@@ -19,10 +19,47 @@ QByteArray page(const QString& title, const QString& body) {
                 "label{display:block;margin:10px 0 4px}input{width:280px;padding:4px}"
                 "button,a.knopf{margin-top:16px;padding:6px 18px;background:#1f4e79;color:#fff;font:inherit;"
                 "border:0;text-decoration:none;display:inline-block}"
-                ".hinweis{color:#8a1c1c}</style></head>\n<body><header>OASIS Spielersperrsystem "
+                ".hinweis{color:#8a1c1c}.bestaetigt{color:#1d6b2f;font-weight:bold}"
+                "form.spalten{display:grid;grid-template-columns:repeat(2,300px);column-gap:24px}"
+                ".breit{grid-column:1/3}select{width:290px;padding:4px}</style></head>\n<body><header>OASIS "
+                "Spielersperrsystem "
                 "(Demo)</header>\n<main>") +
             body + QStringLiteral("</main></body></html>\n"))
         .toUtf8();
+}
+
+// The guest's fields of a query or block form, in two columns; names as the field map
+// gives them.
+const QList<std::pair<const char*, const char*>> kGuestFields = {
+    {"familienname", "Familienname"}, {"vornamen", "Vornamen"}, {"geburtsdatum", "Geburtsdatum"},
+    {"geburtsort", "Geburtsort"},     {"strasse", "Straße"},    {"hausnummer", "Hausnummer"},
+    {"plz", "Postleitzahl"},          {"wohnort", "Wohnort"},
+};
+
+QString guestForm(const QString& name, const QString& button, const QString& extra) {
+    QString out = QStringLiteral("<form name=\"%1\" id=\"%1\" class=\"spalten\">\n").arg(name);
+    for (const auto& [field, label] : kGuestFields) {
+        out += QStringLiteral("<div><label for=\"%1\">%2</label><input id=\"%1\" name=\"%1\"></div>\n")
+                   .arg(QString::fromLatin1(field), QString::fromUtf8(label));
+    }
+    return out + extra +
+           QStringLiteral("<div class=\"breit\"><button type=\"submit\" id=\"absenden\">%1</button></div>\n"
+                          "<p id=\"hinweis\" class=\"hinweis breit\"></p></form>\n")
+               .arg(button);
+}
+
+// Submitting the form: family name, first names and date of birth are needed; then the
+// confirmation shows under the form.
+QString confirmScript(const QString& form, const QString& confirmation) {
+    return QStringLiteral(
+               "<script>document.forms.%1.onsubmit=function(){var f=this,h="
+               "document.getElementById(\"hinweis\");"
+               "if(!f.familienname.value||!f.vornamen.value||!f.geburtsdatum.value){"
+               "h.className=\"hinweis breit\";h.textContent=\"Bitte Familienname, Vornamen und "
+               "Geburtsdatum angeben.\";return false;}"
+               "h.className=\"bestaetigt breit\";h.textContent=\"%2 (\"+f.familienname.value+\", \"+"
+               "f.vornamen.value+\", \"+f.geburtsdatum.value+\")\";return false;};</script>")
+        .arg(form, confirmation);
 }
 
 } // namespace
@@ -51,35 +88,58 @@ QList<QPair<QString, QByteArray>> demoPortalPages() {
                      "location.href=f.passwort.value===\"") +
                  kPortalPassword +
                  QStringLiteral("\"?\"start.html\":\"verboten.html\";return false;}</script>\n"));
-    const QString start =
-        QStringLiteral("<h2>Spielerdaten - Status abfragen</h2>\n"
-                       "<p>Sie sind angemeldet.</p>\n"
-                       "<label>Familienname</label><input name=\"name\"><label>Vornamen</label>"
-                       "<input name=\"vorname\"><label>Geburtsdatum</label><input name=\"geburtsdatum\">\n"
-                       "<div><button type=\"button\">Status abfragen</button> "
-                       "<a class=\"knopf\" id=\"sperrverwaltung\" href=\"sperren.html\">Sperren verwalten</a>"
-                       "</div>\n");
-    const QString blocks =
-        QStringLiteral("<h2>Sperrverwaltung</h2>\n"
-                       "<p><a class=\"knopf\" href=\"sperren.html#neu\">neue Sperre eintragen</a> "
-                       "<a class=\"knopf\" href=\"start.html\">Zurück</a></p>\n"
-                       "<p>Keine Sperren dieser Spielstätte vorhanden.</p>\n");
+    const QString start = QStringLiteral(
+        "<h2>Spielerdaten - Status abfragen</h2>\n"
+        "<p>Sie sind angemeldet.</p>\n"
+        "<div><a class=\"knopf\" id=\"statusabfrage\" href=\"abfrage.html\">Spieler abfragen</a> "
+        "<a class=\"knopf\" id=\"sperrverwaltung\" href=\"sperren.html\">Sperren verwalten</a>"
+        "</div>\n");
+    const QString blocks = QStringLiteral(
+        "<h2>Sperrverwaltung</h2>\n"
+        "<p><a class=\"knopf\" id=\"neuesperre\" href=\"sperre_neu.html\">neue Sperre eintragen</a> "
+        "<a class=\"knopf\" href=\"start.html\">Zurück</a></p>\n"
+        "<p>Keine Sperren dieser Spielstätte vorhanden.</p>\n");
+    const QString query = QStringLiteral("<h2>Spielerstatus abfragen</h2>\n") +
+                          guestForm(QStringLiteral("abfrage"), QStringLiteral("Status abfragen"), QString()) +
+                          QStringLiteral("<p><a class=\"knopf\" href=\"start.html\">Zurück</a></p>\n") +
+                          confirmScript(QStringLiteral("abfrage"),
+                                        QStringLiteral("Für diesen Spieler ist keine Sperre eingetragen.")) +
+                          QStringLiteral("\n");
+    const QString newBlock =
+        QStringLiteral("<h2>Sperre eintragen</h2>\n") +
+        guestForm(QStringLiteral("sperre"), QStringLiteral("Sperre eintragen"),
+                  QStringLiteral("<div><label for=\"sperrgrund\">Sperrgrund</label><select id=\"sperrgrund\" "
+                                 "name=\"sperrgrund\"><option>Selbstsperre</option><option>Fremdsperre"
+                                 "</option></select></div>\n")) +
+        QStringLiteral("<p><a class=\"knopf\" href=\"sperren.html\">Zurück</a></p>\n") +
+        confirmScript(QStringLiteral("sperre"), QStringLiteral("Die Sperre wurde eingetragen.")) +
+        QStringLiteral("\n");
     const QString forbidden =
-        QStringLiteral("<h2>403 Forbidden</h2>\n<p class=\"hinweis\">Die Anmeldung wurde "
-                       "abgelehnt.</p><p><a class=\"knopf\" href=\"index.html\">Zur "
-                       "Anmeldung</a></p>\n");
+        QStringLiteral("<h2>403 Forbidden</h2>\n<p id=\"hinweis\" class=\"hinweis\">Die Anmeldung wurde "
+                       "abgelehnt: Kennung oder Passwort falsch.</p><p><a class=\"knopf\" "
+                       "href=\"index.html\">Zur Anmeldung</a></p>\n");
     return {
         {kPortalFolder + QStringLiteral("/index.html"), login},
         {kPortalFolder + QStringLiteral("/start.html"), page(QStringLiteral("OASIS - Start"), start)},
         {kPortalFolder + QStringLiteral("/sperren.html"), page(QStringLiteral("OASIS - Sperren"), blocks)},
+        {kPortalFolder + QStringLiteral("/abfrage.html"), page(QStringLiteral("OASIS - Abfrage"), query)},
+        {kPortalFolder + QStringLiteral("/sperre_neu.html"),
+         page(QStringLiteral("OASIS - Sperre eintragen"), newBlock)},
         {kPortalFolder + QStringLiteral("/verboten.html"), page(QStringLiteral("403 Forbidden"), forbidden)},
     };
 }
 
 QByteArray demoOasisMap() {
+    // The guest's fields of the query and the block form carry the same names.
+    const QString guestFields = QStringLiteral("NN=familienname\r\nVN=vornamen\r\nGEB=geburtsdatum\r\n"
+                                               "GORT=geburtsort\r\nSTR=strasse\r\nHNR=hausnummer\r\n"
+                                               "PLZ=plz\r\nORT=wohnort\r\n");
     return toCp1252(QStringLiteral("[LOG]\r\nF=anmeldung\r\nU=betriebsstaettenkennung\r\n"
-                                   "UN=mitarbeiterkennung\r\nPW=passwort\r\nB=anmelden\r\n"
-                                   "[SPERRE]\r\nBN=sperrverwaltung\r\n"));
+                                   "UN=mitarbeiterkennung\r\nPW=passwort\r\nB=anmelden\r\nM=hinweis\r\n"
+                                   "[ABFRAGE]\r\nBN=statusabfrage\r\nF=abfrage\r\n") +
+                    guestFields +
+                    QStringLiteral("[SPERRE]\r\nBN=sperrverwaltung\r\nNEU=neuesperre\r\nF=sperre\r\n") +
+                    guestFields);
 }
 
 QString demoPortalAddress(const QString& base) {

@@ -14,13 +14,19 @@ namespace korvalo::demo {
 // A small stand-in of the OASIS portal for the demo and the tests: static pages
 // (HTML and a little JavaScript, nothing from outside) served by the reference data
 // server under korvalo/oasisweb/.
-//   index.html    login page: "Betriebsstättenkennung", form "anmeldung" with the
-//                 fields betriebsstaettenkennung, mitarbeiterkennung, passwort and
-//                 the button "anmelden"; the demo password leads to start.html,
-//                 any other to verboten.html ("Forbidden")
-//   start.html    "Spielerdaten - Status abfragen" and the element "sperrverwaltung"
-//   sperren.html  "neue Sperre eintragen"
-// The field map oasis2.ini names exactly these.
+//   index.html      login page: "Betriebsstättenkennung", form "anmeldung" with the
+//                   fields betriebsstaettenkennung, mitarbeiterkennung, passwort and
+//                   the button "anmelden"; the demo password leads to start.html,
+//                   any other to verboten.html ("Forbidden" and the message
+//                   "hinweis")
+//   start.html      "Spielerdaten - Status abfragen" and the elements "statusabfrage"
+//                   (to abfrage.html) and "sperrverwaltung" (to sperren.html)
+//   abfrage.html    query form "abfrage" with the guest's fields
+//   sperren.html    "neue Sperre eintragen", the element "neuesperre" (to sperre_neu.html)
+//   sperre_neu.html block form "sperre" with the guest's fields and a block reason
+// The guest's fields: familienname, vornamen, geburtsdatum, geburtsort, strasse,
+// hausnummer, plz, wohnort; submitting a form shows a confirmation under it. The field
+// map oasis2.ini names exactly these.
 inline const QString kPortalFolder = QStringLiteral("korvalo/oasisweb");
 inline const QString kPortalUser = QStringLiteral("DEMO-BST-01");
 inline const QString kPortalUserNr = QStringLiteral("001");

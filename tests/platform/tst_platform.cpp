@@ -81,15 +81,19 @@ private Q_SLOTS:
         QVERIFY(later.claim());
     }
 
-    // A later start asks the running console to come to the front; a mere look
-    // (isConsoleRunning) does not.
+    // A later start asks the running console to come to the front, or a running
+    // agent to end; each request reaches its own handler, a mere look
+    // (isConsoleRunning) none.
     void raiseRequest() {
         const QString name = uniqueName();
         QVERIFY(!platform::raiseRunningConsole(name));
+        QVERIFY(!platform::endRunningInstance(name));
         platform::SingleInstance first(name);
         QVERIFY(first.claim());
         int raised = 0;
+        int ended = 0;
         first.setRaiseHandler([&] { ++raised; });
+        first.setEndHandler([&] { ++ended; });
         QVERIFY(platform::isConsoleRunning(name));
         QTest::qWait(50);
         QCOMPARE(raised, 0);
@@ -97,6 +101,10 @@ private Q_SLOTS:
         QTRY_COMPARE(raised, 1);
         QVERIFY(platform::raiseRunningConsole(name));
         QTRY_COMPARE(raised, 2);
+        QCOMPARE(ended, 0);
+        QVERIFY(platform::endRunningInstance(name));
+        QTRY_COMPARE(ended, 1);
+        QCOMPARE(raised, 2);
         QVERIFY(first.isClaimed());
     }
 
