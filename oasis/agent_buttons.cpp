@@ -4,9 +4,11 @@
 #include "blocks/special_chars.h"
 #include "oasis/agent_job.h"
 #include "oasis/oasis_logins.h"
+#include "platform/programs.h"
 #include "records/record_editor.h"
 #include "widgets/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,8 @@ namespace korvalo {
 OasisAgentButtons::OasisAgentButtons(MainWindow& main, RecordEditor& editor)
     : QObject(&main), m_main(main), m_editor(editor), m_job(main.context().folders) {
     setObjectName(QStringLiteral("oasisAgentButtons"));
+    m_job.setInstalledProgram(
+        platform::programFile(QCoreApplication::applicationDirPath() + QStringLiteral("/oasis_agent")));
     const MainWindowUi& ui = main.ui();
     connect(ui.Command6, &QPushButton::clicked, this, &OasisAgentButtons::Command6_Click);
     connect(ui.Command15, &QPushButton::clicked, this, &OasisAgentButtons::Command15_Click);

@@ -50,7 +50,11 @@ QString OasisAgentJobFile::markFile() const {
 }
 
 QString OasisAgentJobFile::agentProgram() const {
-    return platform::programFile(m_folders.file(u"OASISM/oasis_agent"));
+    const QString inDataFolder = platform::programFile(m_folders.file(u"OASISM/oasis_agent"));
+    if (QFileInfo::exists(inDataFolder) || m_installedProgram.isEmpty() ||
+        !QFileInfo(m_installedProgram).isFile())
+        return inDataFolder;
+    return m_installedProgram;
 }
 
 void OasisAgentJobFile::setStarter(Starter starter) {

@@ -28,8 +28,12 @@ public:
 
     QString jobFile() const;  // OASISToDoM.INI
     QString markFile() const; // OASISToDo.INI
-    // The agent program, with ".exe" on Windows.
+    // The agent program, with ".exe" on Windows: the one in OASISM; when OASISM holds
+    // none, the one installed with the console (see setInstalledProgram), if any.
     QString agentProgram() const;
+    // The agent that came with the console (a package installs it next to the
+    // console, not into the data folder).
+    void setInstalledProgram(const QString& program) { m_installedProgram = program; }
 
     // [DATEN] from the record fields: NN VN GEB GORT STR HNR PLZ ORT, in this order.
     void Write_OASISData(const GuestRecord& record);
@@ -47,6 +51,7 @@ private:
 
     LocalFolders m_folders;
     Starter m_starter;
+    QString m_installedProgram;
 };
 
 // Makes file readable and writable by its owner only: creates it empty with that mode

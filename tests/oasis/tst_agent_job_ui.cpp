@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -73,6 +74,7 @@ public:
         buttons->jobFile().setStarter([this](const QString& program) {
             atStart << ConsoleHarness::readLocal(jobFile());
             modeAtStart << fileMode(jobFile());
+            programs << program;
             return platform::startProgram(program);
         });
         return true;
@@ -117,6 +119,7 @@ public:
     OasisAgentButtons* buttons = nullptr;
     QList<QByteArray> atStart; // the job file at each start of the agent
     QList<int> modeAtStart;
+    QStringList programs; // the program of each start
 };
 
 } // namespace
@@ -273,6 +276,28 @@ private Q_SLOTS:
         c.boxes.clear();
         c.click(c.ui().Command6);
         QCOMPARE(c.waitForStarts(1).size(), 1);
+        QVERIFY(c.boxes.isEmpty());
+    }
+
+    // A package installs the agent next to the console: it is started while OASISM
+    // holds none, and one put into OASISM takes precedence.
+    void installedAgentWhenDataFolderHasNone() {
+        AgentConsole c;
+        QVERIFY(c.startConsole());
+        QTemporaryDir programs;
+        const QString installed = programs.filePath(u"oasis_agent"_s);
+        ConsoleHarness::writeLocal(installed, "#!/bin/sh\n");
+        QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        c.buttons->jobFile().setInstalledProgram(installed);
+        c.buttons->jobFile().setStarter([&c](const QString& program) {
+            c.programs << program;
+            return true;
+        });
+
+        c.click(c.ui().Command6);
+        c.installAgent();
+        c.click(c.ui().Command6);
+        QCOMPARE(c.programs, QStringList({installed, c.agentFolder() + u"oasis_agent"_s}));
         QVERIFY(c.boxes.isEmpty());
     }
 
