@@ -824,7 +824,13 @@ void MainWindow::showBranchProgress(int done, int total) {
     m_ui.branchProgress->setRange(0, total);
     m_ui.branchProgress->setValue(done);
     m_ui.branchProgress->show();
-    m_ui.branchProgress->repaint();
+    // Painted at once, but not more often than the eye follows: a branch of a few
+    // thousand guests is searched faster than the bar is drawn.
+    if (done == 1 || done == total || !m_progressPainted.isValid() ||
+        m_progressPainted.elapsed() >= kProgressPaintMs) {
+        m_ui.branchProgress->repaint();
+        m_progressPainted.start();
+    }
 }
 
 void MainWindow::hideBranchProgress() {

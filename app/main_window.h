@@ -11,6 +11,7 @@
 #include "settings/main_ini.h"
 #include "settings/password_prompt.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -212,6 +213,8 @@ private:
     GuestSearchIndex m_searchIndex;
     PendingSearchIndex m_pendingIndex; // the index of a branch just loaded, being built
     BackgroundRelease m_release;       // the guests of the branch loaded before
+    QElapsedTimer m_progressPainted;   // the last time branchProgress was painted
+    static constexpr int kProgressPaintMs = 40;
     SearchOutcome m_lastSearch = SearchOutcome::NotRun;
     // The loaded branch has entries for Ergebnisse (kept also where the list itself
     // is not built).

@@ -147,23 +147,53 @@ struct Console {
     void pressEnterInSearch() { QTest::keyClick(ui().suchfeld, Qt::Key_Return); }
 };
 
+// Memory figures of this process (kB), and the reset of its high-water mark, so that
+// a figure is what one action takes.
+qint64 statusKb(const char* field) {
+    const QByteArray status = readAll(u"/proc/self/status"_s);
+    const qsizetype at = status.indexOf(field);
+    if (at < 0)
+        return -1;
+    const qsizetype end = status.indexOf('\n', at);
+    return status.mid(at + qsizetype(strlen(field)), end - at - qsizetype(strlen(field)))
+        .trimmed()
+        .split(' ')
+        .value(0)
+        .toLongLong();
+}
+
+bool resetPeakMemory() {
+    QFile clear(u"/proc/self/clear_refs"_s);
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 // ---- One branch of 100,000 guests ------------------------------------------------------
 
 struct BigBranch {
     Console console;
-    QByteArray file;
+    qsizetype fileSize = 0;
+    QByteArray firstLine;
+    qint64 firstDownloadPeakKb = 0;
     QString exportFile;
 
     BigBranch() {
-        file = bench::syntheticBranchFile(kBigGuests, kAccountId, kBig, kNow.date());
-        file += branchFileLine(uniqueGuest(kBig), kAccountId, kBig, kNow.date(), console.h.keys);
-        console.h.setGuestFile(kBig, file);
+        {
+            // Only its size and first line stay in the bench's memory.
+            QByteArray file = bench::syntheticBranchFile(kBigGuests, kAccountId, kBig, kNow.date());
+            file += branchFileLine(uniqueGuest(kBig), kAccountId, kBig, kNow.date(), console.h.keys);
+            console.h.setGuestFile(kBig, file);
+            fileSize = file.size();
+            firstLine = file.left(file.indexOf('\n') + 1);
+        }
         console.h.setGuests(kSmall, {uniqueGuest(kSmall)});
         markCurrent();
         if (!console.open({kBigEntry, kSmallEntry}))
             return;
-        // The first choice downloads; later ones find the cache current.
+        // The first choice downloads; later ones find the cache current. Its peak
+        // memory is that of a console that has just started.
+        resetPeakMemory();
         console.choose(kBig);
+        firstDownloadPeakKb = statusKb("VmHWM:");
         if (console.main->spielerdata().size() != kBigGuests + 1) {
             console.fail(u"the big branch loaded %1 guests"_s.arg(console.main->spielerdata().size()));
             return;
@@ -238,7 +268,7 @@ void BM_ChooseBranch_Download(benchmark::State& state) {
         figures.floor(msOf(timer));
     }
     b.markCurrent();
-    state.counters["MB"] = double(b.file.size()) / 1e6;
+    state.counters["MB"] = double(b.fileSize) / 1e6;
 }
 BENCHMARK(BM_ChooseBranch_Download)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -319,26 +349,16 @@ void BM_SaveBlockEntry(benchmark::State& state) {
             break;
         }
         block = !block;
-        figures.floor(appendAndSync(appendFile, b.file.left(b.file.indexOf('\n') + 1)));
+        figures.floor(appendAndSync(appendFile, b.firstLine));
     }
 }
 BENCHMARK(BM_SaveBlockEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
-// The peak memory of the process while a download of the big branch is chosen: the
-// high-water mark is reset first, so the figure is what this one action takes.
-qint64 statusKb(const char* field) {
-    const QByteArray status = readAll(u"/proc/self/status"_s);
-    const qsizetype at = status.indexOf(field);
-    if (at < 0)
-        return -1;
-    const qsizetype end = status.indexOf('\n', at);
-    return status.mid(at + qsizetype(strlen(field)), end - at - qsizetype(strlen(field)))
-        .trimmed()
-        .split(' ')
-        .value(0)
-        .toLongLong();
-}
+qint64 g_rssAtStartKb = 0; // the bench process before any console or data
 
+// The peak memory of the process while a download of the big branch is chosen, after
+// everything the benchmarks before it did; beside it the peak of the first download,
+// in a console that had just started.
 void BM_DownloadPeakMemory(benchmark::State& state) {
     BigBranch& b = bigBranch();
     if (!b.ok(state))
@@ -348,12 +368,10 @@ void BM_DownloadPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         b.console.choose(kSmall);
         b.markNewer();
-        QFile clear(u"/proc/self/clear_refs"_s);
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+        if (!resetPeakMemory()) {
             state.SkipWithError("the peak memory cannot be reset here");
             return;
         }
-        clear.close();
         before = statusKb("VmRSS:");
         b.console.choose(kBig);
         peak = statusKb("VmHWM:");
@@ -361,7 +379,9 @@ void BM_DownloadPeakMemory(benchmark::State& state) {
     b.markCurrent();
     state.counters["peak_MB"] = double(peak) / 1024.0;
     state.counters["rise_MB"] = double(peak - before) / 1024.0;
-    state.counters["file_MB"] = double(b.file.size()) / 1e6;
+    state.counters["file_MB"] = double(b.fileSize) / 1e6;
+    state.counters["start_MB"] = double(g_rssAtStartKb) / 1024.0;
+    state.counters["first_peak_MB"] = double(b.firstDownloadPeakKb) / 1024.0;
 }
 BENCHMARK(BM_DownloadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -483,6 +503,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KORVALO_TEST_SCREEN);
     QApplication app(argc, argv);
+    g_rssAtStartKb = statusKb("VmRSS:");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

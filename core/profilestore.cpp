@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace korvalo {
@@ -37,9 +38,12 @@ bool writeFileAtomically(const QString& file, const QByteArray& bytes) {
     return out.commit();
 }
 
-bool writeWorkingCopy(const QString& file, QByteArrayView bytes) {
+namespace {
+
+// A temporary file beside file, filled by fill, becomes file.
+bool replaceWorkingCopy(const QString& file, const std::function<bool(QFile&)>& fill) {
     QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
-    if (!out.open() || out.write(bytes.data(), bytes.size()) != bytes.size())
+    if (!out.open() || !fill(out))
         return false;
     out.close();
     std::error_code error;
@@ -49,6 +53,28 @@ bool writeWorkingCopy(const QString& file, QByteArrayView bytes) {
         return false;
     out.setAutoRemove(false); // it has become the file
     return true;
+}
+
+} // namespace
+
+bool writeWorkingCopy(const QString& file, QByteArrayView bytes) {
+    return replaceWorkingCopy(
+        file, [bytes](QFile& out) { return out.write(bytes.data(), bytes.size()) == bytes.size(); });
+}
+
+bool copyWorkingCopy(const QString& file, const QString& source) {
+    return replaceWorkingCopy(file, [&source](QFile& out) {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return !QFile::exists(source); // an absent source gives an empty copy
+        QByteArray part(1 << 20, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = in.read(part.data(), part.size())) > 0) {
+            if (out.write(part.constData(), got) != got)
+                return false;
+        }
+        return got == 0;
+    });
 }
 
 QString ProfileStore::Read_Profile(const QString& file, const QString& section, const QString& key,

@@ -29,5 +29,7 @@ bool writeFileAtomically(const QString& file, const QByteArray& bytes);
 // a durable file at every use, where a crash may cost the copy but never leaves half
 // of it.
 bool writeWorkingCopy(const QString& file, QByteArrayView bytes);
+// The same with the bytes of the file source, copied piece by piece.
+bool copyWorkingCopy(const QString& file, const QString& source);
 
 } // namespace korvalo

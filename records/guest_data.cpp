@@ -26,6 +26,18 @@ bool isSingleSegment(const QString& branchKey) {
     return !branchKey.isEmpty() && !branchKey.contains(u'/') && !branchKey.contains(u'\\');
 }
 
+// A guest data file is read in parts of this size.
+constexpr qint64 kReadPart = 8 << 20;
+
+GuestDataService::Loaded loadedGuests(DecodedGuests decoded) {
+    GuestDataService::Loaded loaded;
+    loaded.guests = std::move(decoded.guests);
+    loaded.skipped = decoded.skipped;
+    // Every entry of List1 is either a guest or a skipped line.
+    loaded.rawLineCount = loaded.guests.size() + decoded.skipped;
+    return loaded;
+}
+
 QByteArray readBytes(const QString& file) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -128,7 +140,7 @@ bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
 
 void GuestDataService::copyToWorkingCopy(const QString& branchKey) {
     waitForWorkingCopy();
-    writeWorkingCopy(m_folders.clientdataIni(), readBytes(m_folders.branchCache(branchKey)));
+    copyWorkingCopy(m_folders.clientdataIni(), m_folders.branchCache(branchKey));
 }
 
 void GuestDataService::removeWorkingFiles() {
@@ -143,19 +155,12 @@ GuestDataService::Loaded GuestDataService::readWorkingCopy() const {
 }
 
 GuestDataService::Loaded GuestDataService::decodeGuestFile(const QByteArray& bytes) const {
-    Loaded loaded;
     const int digit = accountKeyDigit(m_account.id);
-    DecodedGuests decoded;
-    if (keepRawLines) {
-        loaded.rawLines = readRawLines(bytes);
-        decoded = decodeGuestList(loaded.rawLines, digit);
-    } else {
-        decoded = readGuestFile(bytes, digit);
-    }
-    loaded.guests = std::move(decoded.guests);
-    loaded.skipped = decoded.skipped;
-    // Every entry of List1 is either a guest or a skipped line.
-    loaded.rawLineCount = loaded.guests.size() + decoded.skipped;
+    if (!keepRawLines)
+        return loadedGuests(readGuestFile(bytes, digit));
+    QStringList rawLines = readRawLines(bytes);
+    Loaded loaded = loadedGuests(decodeGuestList(rawLines, digit));
+    loaded.rawLines = std::move(rawLines);
     return loaded;
 }
 
@@ -168,18 +173,32 @@ GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey) 
 }
 
 GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
-    // The working copy is written from the same bytes that are decoded: a large
-    // branch file is read once.
-    const QByteArray bytes = readBytes(m_folders.branchCache(branchKey));
+    const QString cache = m_folders.branchCache(branchKey);
+    if (keepRawLines) {
+        const QByteArray bytes = readBytes(cache);
+        copyToWorkingCopy(branchKey);
+        return decodeGuestFile(bytes);
+    }
+    // The working copy is written on a thread of its own while the guests are
+    // decoded, and the file is decoded piece by piece: a large branch is never in
+    // memory as a whole.
     waitForWorkingCopy();
     const QString workingCopy = m_folders.clientdataIni();
+    const auto copy = [workingCopy, cache] { copyWorkingCopy(workingCopy, cache); };
     try {
-        m_workingCopyWrite =
-            std::async(std::launch::async, [workingCopy, bytes] { writeWorkingCopy(workingCopy, bytes); });
+        m_workingCopyWrite = std::async(std::launch::async, copy);
     } catch (const std::system_error&) {
-        writeWorkingCopy(workingCopy, bytes); // no thread to be had
+        copy(); // no thread to be had
     }
-    return decodeGuestFile(bytes);
+    GuestFileReader reader(accountKeyDigit(m_account.id));
+    QFile in(cache);
+    if (in.open(QIODevice::ReadOnly)) {
+        QByteArray part(kReadPart, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = in.read(part.data(), part.size())) > 0)
+            reader.add(QByteArrayView(part).first(got));
+    }
+    return loadedGuests(reader.finish());
 }
 
 void GuestDataService::waitForWorkingCopy() const {

@@ -68,8 +68,8 @@ public:
     // cache file, Download_GuestData otherwise; then the cache over the working copy
     // and Read_Files and Decode_GuestList on it.
     Loaded loadBranch(const QString& branchKey);
-    // The cache over the working copy, and Read_Files and Decode_GuestList on it: the
-    // file is read once.
+    // The cache over the working copy, and Read_Files and Decode_GuestList on it. The
+    // guests are decoded from the cache file piece by piece (unless keepRawLines).
     Loaded loadCache(const QString& branchKey);
 
     const LocalFolders& folders() const { return m_folders; }

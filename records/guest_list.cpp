@@ -29,9 +29,12 @@ const QString& resultGap() {
 // thread; the caller waits for both, so nothing outlives the call. Each half only
 // reads shared input and writes its own output.
 constexpr qsizetype kSplitFrom = 20000;
+// A part of a file read piece by piece is split from fewer lines: the decoding of a
+// line costs far more than the sorting.
+constexpr qsizetype kSplitPartFrom = 2000;
 
-template <typename Work> void inTwoHalves(qsizetype n, Work&& work) {
-    if (n < kSplitFrom || std::thread::hardware_concurrency() < 2) {
+template <typename Work> void inTwoHalves(qsizetype n, Work&& work, qsizetype splitFrom = kSplitFrom) {
+    if (n < splitFrom || std::thread::hardware_concurrency() < 2) {
         work(0, n, 0);
         return;
     }
@@ -87,6 +90,7 @@ bool isAscii(QByteArrayView line) {
 struct RawLineViews {
     std::vector<QByteArray> replaced; // lines with "%20" turned into blanks
     std::vector<QByteArrayView> lines;
+    bool stopped = false; // a line with "<" ended the scan
 };
 
 // The raw lines of a file in file order, duplicates included.
@@ -114,8 +118,10 @@ RawLineViews scanRawLines(QByteArrayView fileBytes) {
         const char* lineEnd = std::min(lf, cr);
         const QByteArrayView line(p, lineEnd - p);
         if (line.size() >= kMinLineLength) {
-            if (std::memchr(line.data(), '<', size_t(line.size())))
+            if (std::memchr(line.data(), '<', size_t(line.size()))) {
+                raw.stopped = true;
                 break; // the rest is an error page
+            }
             if (std::memchr(line.data(), '%', size_t(line.size())) && line.contains(QByteArrayView("%20"))) {
                 QByteArray text = line.toByteArray();
                 text.replace(QByteArrayView("%20"), QByteArrayView(" "));
@@ -153,43 +159,6 @@ RawLineViews collectRawLines(QByteArrayView fileBytes) {
         if (raw.lines.empty() || raw.lines.back() != line)
             raw.lines.push_back(line);
     }
-    return raw;
-}
-
-// The raw lines in file order, each line once (its first time): no order is needed
-// where the decoded guests are sorted anyway, so identical lines are found by their
-// hashes.
-RawLineViews uniqueRawLines(QByteArrayView fileBytes) {
-    RawLineViews raw = scanRawLines(fileBytes);
-    const size_t n = raw.lines.size();
-    std::vector<std::pair<size_t, quint32>> hashed(n);
-    inTwoHalves(qsizetype(n), [&](qsizetype from, qsizetype to, int) {
-        for (qsizetype i = from; i < to; ++i)
-            hashed[size_t(i)] = {qHash(raw.lines[size_t(i)]), quint32(i)};
-    });
-    std::sort(hashed.begin(), hashed.end());
-    std::vector<char> duplicate(n, 0);
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 1;
-        while (j < n && hashed[j].first == hashed[i].first)
-            ++j;
-        // Lines of one hash, in file order: each one that equals an earlier one goes.
-        for (size_t a = i; a < j; ++a) {
-            for (size_t b = i; b < a && !duplicate[hashed[a].second]; ++b) {
-                if (!duplicate[hashed[b].second] &&
-                    raw.lines[hashed[a].second] == raw.lines[hashed[b].second])
-                    duplicate[hashed[a].second] = 1;
-            }
-        }
-        i = j;
-    }
-    std::vector<QByteArrayView> kept;
-    kept.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (!duplicate[i])
-            kept.push_back(raw.lines[i]);
-    }
-    raw.lines = std::move(kept);
     return raw;
 }
 
@@ -259,8 +228,99 @@ DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit) {
 }
 
 DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit) {
-    const RawLineViews raw = uniqueRawLines(fileBytes);
-    return decodeLines(raw.lines, qsizetype(raw.lines.size()), accountDigit);
+    GuestFileReader reader(accountDigit);
+    reader.add(fileBytes);
+    return reader.finish();
+}
+
+std::size_t GuestFileReader::LineKeyHash::operator()(const LineKey& key) const {
+    return key.first ^ (key.second << 1);
+}
+
+GuestFileReader::GuestFileReader(int accountDigit) : m_digit(accountDigit) {}
+
+void GuestFileReader::add(QByteArrayView bytes) {
+    if (m_stopped || bytes.isEmpty())
+        return;
+    // Only whole lines are taken; the start of the last one waits for its end.
+    qsizetype cut = bytes.size();
+    while (cut > 0 && bytes[cut - 1] != '\n' && bytes[cut - 1] != '\r')
+        --cut;
+    if (cut == 0) {
+        m_pending.append(bytes);
+        return;
+    }
+    if (!m_pending.isEmpty()) {
+        // The waiting line ends in this part.
+        qsizetype end = 0;
+        while (bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        m_pending.append(bytes.first(end + 1));
+        takeLines(m_pending);
+        m_pending.clear();
+        if (m_stopped)
+            return;
+        bytes = bytes.sliced(end + 1);
+        cut -= end + 1;
+    }
+    takeLines(bytes.first(cut));
+    if (!m_stopped)
+        m_pending.append(bytes.sliced(cut));
+}
+
+void GuestFileReader::takeLines(QByteArrayView lines) {
+    // A line end split between two parts (CR, then LF) gives an empty line between
+    // them, which is skipped as every short line is.
+    const RawLineViews raw = scanRawLines(lines);
+    m_stopped = raw.stopped;
+    std::vector<QByteArrayView> fresh;
+    fresh.reserve(raw.lines.size());
+    for (const QByteArrayView line : raw.lines) {
+        // Identical lines are kept once, the first time. Two 64-bit hashes stand for
+        // the line, so no earlier part of the file has to stay in memory.
+        if (m_seen.insert({qHash(line, 0), qHash(line, 0x9e3779b97f4a7c15u)}).second)
+            fresh.push_back(line);
+    }
+    DecodedGuests halves[2];
+    inTwoHalves(
+        qsizetype(fresh.size()),
+        [&](qsizetype from, qsizetype to, int half) {
+            DecodedGuests& out = halves[half];
+            out.guests.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i) {
+                std::optional<DecodedGuest> guest = Decode_RecordLine(fresh[size_t(i)], m_digit);
+                if (guest)
+                    out.guests.append(std::move(*guest));
+                else
+                    ++out.skipped;
+            }
+        },
+        kSplitPartFrom);
+    for (DecodedGuests& half : halves) {
+        m_decoded.guests.append(std::move(half.guests));
+        m_decoded.skipped += half.skipped;
+    }
+}
+
+DecodedGuests GuestFileReader::finish() {
+    if (!m_stopped && !m_pending.isEmpty())
+        takeLines(m_pending);
+    m_pending.clear();
+    m_seen.clear();
+    // Sorted as two halves at once, then merged.
+    GuestList halves[2];
+    GuestList& all = m_decoded.guests;
+    inTwoHalves(all.size(), [&](qsizetype from, qsizetype to, int half) {
+        halves[half].reserve(to - from);
+        for (qsizetype i = from; i < to; ++i)
+            halves[half].append(std::move(all[i]));
+        sortGuests(halves[half]);
+    });
+    DecodedGuests result;
+    result.guests = mergeSorted(halves[0], halves[1], guestLess);
+    result.skipped = m_decoded.skipped;
+    m_decoded = {};
+    return result;
 }
 
 QString displayText(const GuestRecord& record) {

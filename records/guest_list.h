@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace korvalo {
@@ -34,6 +36,30 @@ DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit);
 // decodeGuestList(readRawLines(fileBytes), accountDigit), without turning every raw
 // line into text first.
 DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit);
+
+// readGuestFile on a file given in parts as it is read, so that it never is in
+// memory as a whole: the same guests as readGuestFile on all the parts joined.
+class GuestFileReader {
+public:
+    explicit GuestFileReader(int accountDigit);
+    // The next bytes of the file, any number of them.
+    void add(QByteArrayView bytes);
+    // The end of the file: the guests, sorted.
+    DecodedGuests finish();
+
+private:
+    void takeLines(QByteArrayView lines);
+    using LineKey = std::pair<std::size_t, std::size_t>;
+    struct LineKeyHash {
+        std::size_t operator()(const LineKey& key) const;
+    };
+
+    int m_digit;
+    QByteArray m_pending;   // the start of a line whose end has not come yet
+    bool m_stopped = false; // a line with "<": the rest of the file is an error page
+    std::unordered_set<LineKey, LineKeyHash> m_seen;
+    DecodedGuests m_decoded;
+};
 
 // Display text of a guest: family name, first names, birth date, town joined by
 // single blanks ("xy" in birth date or town counts as empty), tokens decoded, every

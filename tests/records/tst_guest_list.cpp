@@ -276,13 +276,22 @@ private Q_SLOTS:
         QCOMPARE(korvalo::readRawLines(file), expected);
     }
 
-    // Decoding straight from the file's bytes lists the same guests.
+    // Decoding straight from the file's bytes lists the same guests, also when the
+    // file comes in parts (as it is read) that cut lines and line ends anywhere.
+    void fileDecodeMatchesListDecode_data() {
+        QTest::addColumn<int>("partSize");
+        QTest::newRow("whole file") << 0;
+        for (const int size : {1, 2, 7, 64, 333, 4096})
+            QTest::newRow(qPrintable(u"parts of %1 bytes"_qs.arg(size))) << size;
+    }
     void fileDecodeMatchesListDecode() {
+        QFETCH(int, partSize);
         QByteArray file;
+        const char* const ends[] = {"\n", "\r\n", "\r"};
         for (int i = 0; i < 50; ++i) {
             const QString line = recordLine(guest(u"IDX"_qs + QString::number(i % 40), u"Name"_qs, u"Vor"_qs,
                                                   u"01.01.1970"_qs, u"Ort"_qs, u"01.01.2024;AB12C;0"_qs));
-            file += line.toLatin1() + (i % 2 ? "\r\n" : "\n");
+            file += line.toLatin1() + ends[i % 3];
         }
         file += "12-34-56-78-90\r\nkaputt%20kaputt\r\n<HTML><BODY>404</BODY></HTML>\r\n" +
                 recordLine(guest(u"NACH"_qs, u"Name"_qs, u"Vor"_qs, u"01.01.1970"_qs, u"Ort"_qs,
@@ -290,7 +299,15 @@ private Q_SLOTS:
                     .toLatin1();
         const int digit = accountKeyDigit(kAccount);
         const DecodedGuests fromText = decodeGuestList(korvalo::readRawLines(file), digit);
-        const DecodedGuests fromBytes = readGuestFile(file, digit);
+        DecodedGuests fromBytes;
+        if (partSize == 0) {
+            fromBytes = readGuestFile(file, digit);
+        } else {
+            GuestFileReader reader(digit);
+            for (qsizetype at = 0; at < file.size(); at += partSize)
+                reader.add(QByteArrayView(file).sliced(at, qMin<qsizetype>(partSize, file.size() - at)));
+            fromBytes = reader.finish();
+        }
         QCOMPARE(fromBytes.guests, fromText.guests);
         QCOMPARE(fromBytes.skipped, fromText.skipped);
         QCOMPARE(fromBytes.guests.size(), 40); // ten lines twice, none after the markup
