@@ -192,8 +192,9 @@ bool sameLine(const DecodedGuest& a, const DecodedGuest& b) {
 
 // More changed lines than this are indexed anew rather than spliced in.
 constexpr qsizetype kMaxSplicedLines = 1000;
-// Below this many lines the index is built on the calling thread alone.
-constexpr qsizetype kMinLinesForTwoThreads = 20000;
+// Below this many lines the index is built on the calling thread alone (a second
+// thread costs less than indexing a few hundred lines).
+constexpr qsizetype kMinLinesForTwoThreads = 1000;
 
 } // namespace
 

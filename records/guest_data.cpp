@@ -190,6 +190,12 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     } catch (const std::system_error&) {
         copy(); // no thread to be had
     }
+    // Taken before the file is read: a file replaced meanwhile is decoded anew next time.
+    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(cache);
+    if (identity) {
+        if (const RecentBranch* recent = m_recent.find(branchKey); recent && recent->identity == *identity)
+            return recent->loaded;
+    }
     GuestFileReader reader(accountKeyDigit(m_account.id));
     QFile in(cache);
     if (in.open(QIODevice::ReadOnly)) {
@@ -198,7 +204,12 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
         while ((got = in.read(part.data(), part.size())) > 0)
             reader.add(QByteArrayView(part).first(got));
     }
-    return loadedGuests(reader.finish());
+    Loaded loaded = loadedGuests(reader.finish());
+    if (identity)
+        m_recent.remember(branchKey, RecentBranch{*identity, loaded}, loaded.rawLineCount);
+    else
+        m_recent.forget(branchKey);
+    return loaded;
 }
 
 void GuestDataService::waitForWorkingCopy() const {

@@ -4,6 +4,8 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "core/recent_cache.h"
+#include "platform/file_identity.h"
 #include "records/codec.h"
 
 #include <QStringList>
@@ -80,6 +82,10 @@ public:
     // for it now (for a reader outside this service).
     void waitForWorkingCopy() const;
 
+    // Branches of at most this many guests are kept decoded, this many together.
+    static constexpr qsizetype kRecentGuestsEach = 10000;
+    static constexpr qsizetype kRecentGuestsTotal = 150000;
+
 private:
     void status(const QString& text) const;
     // Read_Files and Decode_GuestList on the bytes of a guest data file.
@@ -91,6 +97,15 @@ private:
     ServerAddress m_address;
     const Clock& m_clock;
     mutable std::future<void> m_workingCopyWrite;
+    // Branches decoded lately, with the identity of the cache file they were decoded
+    // from: choosing one again (the search in all branches goes through every branch)
+    // takes its guests from here while the file is the very same. Large branches are
+    // not kept; they would hold more memory than their decoding costs time.
+    struct RecentBranch {
+        platform::FileIdentity identity;
+        Loaded loaded;
+    };
+    RecentCache<RecentBranch> m_recent{kRecentGuestsEach, kRecentGuestsTotal};
 };
 
 } // namespace korvalo

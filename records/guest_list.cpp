@@ -233,8 +233,33 @@ DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit) {
     return reader.finish();
 }
 
-std::size_t GuestFileReader::LineKeyHash::operator()(const LineKey& key) const {
-    return key.first ^ (key.second << 1);
+bool GuestFileReader::firstTime(const LineKey& key) {
+    if (key == LineKey{}) {
+        // The empty slot's value: noted apart.
+        const bool first = !m_seenEmptyKey;
+        m_seenEmptyKey = true;
+        return first;
+    }
+    if ((m_seenCount + 1) * 2 > qsizetype(m_seen.size())) {
+        // Half full at most: twice the room, every key placed anew.
+        std::vector<LineKey> old(std::max<size_t>(1024, m_seen.size() * 2));
+        old.swap(m_seen);
+        m_seenCount = 0;
+        for (const LineKey& k : old) {
+            if (k != LineKey{})
+                firstTime(k);
+        }
+    }
+    const size_t mask = m_seen.size() - 1;
+    for (size_t i = size_t(key.first) & mask;; i = (i + 1) & mask) {
+        if (m_seen[i] == key)
+            return false;
+        if (m_seen[i] == LineKey{}) {
+            m_seen[i] = key;
+            ++m_seenCount;
+            return true;
+        }
+    }
 }
 
 GuestFileReader::GuestFileReader(int accountDigit) : m_digit(accountDigit) {}
@@ -273,13 +298,24 @@ void GuestFileReader::takeLines(QByteArrayView lines) {
     // them, which is skipped as every short line is.
     const RawLineViews raw = scanRawLines(lines);
     m_stopped = raw.stopped;
+    // Identical lines are kept once, the first time. Two 64-bit hashes stand for a
+    // line, so no earlier part of the file has to stay in memory.
+    const size_t n = raw.lines.size();
+    std::vector<LineKey> keys(n);
+    inTwoHalves(
+        qsizetype(n),
+        [&](qsizetype from, qsizetype to, int) {
+            for (qsizetype i = from; i < to; ++i) {
+                const QByteArrayView line = raw.lines[size_t(i)];
+                keys[size_t(i)] = {qHash(line, 0), qHash(line, 0x9e3779b97f4a7c15u)};
+            }
+        },
+        kSplitPartFrom);
     std::vector<QByteArrayView> fresh;
-    fresh.reserve(raw.lines.size());
-    for (const QByteArrayView line : raw.lines) {
-        // Identical lines are kept once, the first time. Two 64-bit hashes stand for
-        // the line, so no earlier part of the file has to stay in memory.
-        if (m_seen.insert({qHash(line, 0), qHash(line, 0x9e3779b97f4a7c15u)}).second)
-            fresh.push_back(line);
+    fresh.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (firstTime(keys[i]))
+            fresh.push_back(raw.lines[i]);
     }
     DecodedGuests halves[2];
     inTwoHalves(
@@ -306,15 +342,17 @@ DecodedGuests GuestFileReader::finish() {
     if (!m_stopped && !m_pending.isEmpty())
         takeLines(m_pending);
     m_pending.clear();
-    m_seen.clear();
+    m_seen = {};
+    m_seenCount = 0;
     // Sorted as two halves at once, then merged.
     GuestList halves[2];
-    GuestList& all = m_decoded.guests;
-    inTwoHalves(all.size(), [&](qsizetype from, qsizetype to, int half) {
+    DecodedGuest* const all = m_decoded.guests.data();
+    inTwoHalves(m_decoded.guests.size(), [&](qsizetype from, qsizetype to, int half) {
+        const std::vector<quint32> order = listTextOrder(
+            to - from, [all, from](quint32 i) -> const QString& { return all[from + i].line(); });
         halves[half].reserve(to - from);
-        for (qsizetype i = from; i < to; ++i)
-            halves[half].append(std::move(all[i]));
-        sortGuests(halves[half]);
+        for (const quint32 i : order)
+            halves[half].append(std::move(all[from + i]));
     });
     DecodedGuests result;
     result.guests = mergeSorted(halves[0], halves[1], guestLess);

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QStringList>
 
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,16 +47,19 @@ public:
     DecodedGuests finish();
 
 private:
-    void takeLines(QByteArrayView lines);
     using LineKey = std::pair<std::size_t, std::size_t>;
-    struct LineKeyHash {
-        std::size_t operator()(const LineKey& key) const;
-    };
+    void takeLines(QByteArrayView lines);
+    // Notes key; false when it was noted before.
+    bool firstTime(const LineKey& key);
 
     int m_digit;
     QByteArray m_pending;   // the start of a line whose end has not come yet
     bool m_stopped = false; // a line with "<": the rest of the file is an error page
-    std::unordered_set<LineKey, LineKeyHash> m_seen;
+    // The keys of the lines taken so far: open addressing, at most half full; the
+    // zero key marks an empty slot (and is noted apart).
+    std::vector<LineKey> m_seen;
+    qsizetype m_seenCount = 0;
+    bool m_seenEmptyKey = false;
     DecodedGuests m_decoded;
 };
 
