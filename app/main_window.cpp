@@ -626,9 +626,19 @@ void MainWindow::guestListChanged() {
 const GuestSearchIndex& MainWindow::searchIndex() {
     // The index shares the guest list it was built from; any change of the list
     // (also through spielerdataRef()) separates the two, and the index follows it.
-    if (m_pendingIndex.isPending() || !m_searchIndex.guests().isSharedWith(m_spielerdata) ||
-        m_searchIndex.size() != m_spielerdata.size())
-        guestListChanged();
+    if (!m_pendingIndex.isPending() && m_searchIndex.guests().isSharedWith(m_spielerdata) &&
+        m_searchIndex.size() == m_spielerdata.size())
+        return m_searchIndex;
+    // A branch whose guests come from the branches decoded lately may have its index
+    // among those built lately.
+    const QString key = currentBranchKey();
+    if (const GuestSearchIndex* recent = m_guestData.recentIndex(key, m_spielerdata);
+        recent && !m_pendingIndex.isPending()) {
+        m_searchIndex = *recent;
+        return m_searchIndex;
+    }
+    guestListChanged();
+    m_guestData.keepIndex(key, m_searchIndex);
     return m_searchIndex;
 }
 

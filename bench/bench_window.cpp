@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -106,6 +107,7 @@ struct Console {
     QString error;
 
     bool open(const QStringList& branchEntries) {
+        m_entries = branchEntries;
         h.setBranchList(branchEntries);
         main = std::make_unique<MainWindow>(*h.context);
         if (!main->Form_Load(StartWindow::versionLine()))
@@ -117,11 +119,17 @@ struct Console {
             return fail(u"the main window did not become active"_s);
         return true;
     }
+    // The console closed and started again over the same folders and server.
+    bool reopen() {
+        main.reset();
+        return open(m_entries);
+    }
     bool fail(const QString& why) {
         error = why;
         return false;
     }
     const MainWindowUi& ui() const { return main->ui(); }
+    QStringList m_entries;
 
     int rowOf(const QString& branchKey) const {
         const QStringList rows = ui().licsModel->stringList();
@@ -460,6 +468,44 @@ void BM_SearchAllBranches_HitInLast(benchmark::State& state) {
     state.counters["branches"] = kBranches;
 }
 BENCHMARK(BM_SearchAllBranches_HitInLast)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same search as the first one of a console just started: every cache file is
+// current, but no branch has been decoded or indexed yet.
+void BM_SearchAllBranches_FirstAfterStart(benchmark::State& state) {
+    AllBranches& a = allBranches();
+    if (!a.console.error.isEmpty()) {
+        state.SkipWithError(qPrintable(a.console.error));
+        return;
+    }
+    Console& c = a.console;
+    qint64 rise = 0; // bytes
+    for (auto _ : state) {
+        if (!c.reopen()) {
+            state.SkipWithError(qPrintable(c.error));
+            break;
+        }
+        c.typeSearch(u"Zander Quentin"_s);
+        const size_t before = ::mallinfo2().uordblks + ::mallinfo2().hblkhd;
+        QElapsedTimer timer;
+        timer.start();
+        userClick(c.ui().nextsearch);
+        state.SetIterationTime(msOf(timer) / 1000.0);
+        rise = qint64(::mallinfo2().uordblks + ::mallinfo2().hblkhd) - qint64(before);
+        if (c.main->currentBranchKey() != a.keys.last()) {
+            state.SkipWithError(
+                qPrintable(u"the hit is not in the last branch: "_s + c.main->currentBranchKey()));
+            break;
+        }
+    }
+    state.counters["branches"] = kBranches;
+    // What the branches kept decoded and indexed add to the memory the console has
+    // in use (after the search, with the guests of the last branch shown).
+    state.counters["kept_MB"] = double(rise) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_SearchAllBranches_FirstAfterStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // ---- Start ---------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace korvalo {
 
@@ -26,8 +27,10 @@ bool isSingleSegment(const QString& branchKey) {
     return !branchKey.isEmpty() && !branchKey.contains(u'/') && !branchKey.contains(u'\\');
 }
 
-// A guest data file is read in parts of this size.
+// A guest data file is read in parts of this size; one of at most kWholeFileBytes at
+// once (more than the branches kept decoded can hold).
 constexpr qint64 kReadPart = 8 << 20;
+constexpr qint64 kWholeFileBytes = 16 << 20;
 
 GuestDataService::Loaded loadedGuests(DecodedGuests decoded) {
     GuestDataService::Loaded loaded;
@@ -190,13 +193,22 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     } catch (const std::system_error&) {
         copy(); // no thread to be had
     }
-    // Taken before the file is read: a file replaced meanwhile is decoded anew next time.
-    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(cache);
-    if (identity) {
-        if (const RecentBranch* recent = m_recent.find(branchKey); recent && recent->identity == *identity)
+    const int digit = accountKeyDigit(m_account.id);
+    if (QFileInfo(cache).size() <= kWholeFileBytes) {
+        // Small enough to be read at once: the guests of the very same bytes are
+        // taken from the branches decoded lately.
+        const QByteArray bytes = readBytes(cache);
+        const Fingerprint fingerprint{bytes.size(), contentKey(bytes)};
+        if (const RecentBranch* recent = m_recent.find(branchKey);
+            recent && recent->fingerprint == fingerprint)
             return recent->loaded;
+        Loaded loaded = loadedGuests(readGuestFile(bytes, digit));
+        m_recent.remember(branchKey, RecentBranch{fingerprint, loaded, {}}, loaded.rawLineCount);
+        return loaded;
     }
-    GuestFileReader reader(accountKeyDigit(m_account.id));
+    // A large branch takes the memory of the branches kept decoded.
+    m_recent.clear();
+    GuestFileReader reader(digit);
     QFile in(cache);
     if (in.open(QIODevice::ReadOnly)) {
         QByteArray part(kReadPart, Qt::Uninitialized);
@@ -204,12 +216,25 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
         while ((got = in.read(part.data(), part.size())) > 0)
             reader.add(QByteArrayView(part).first(got));
     }
-    Loaded loaded = loadedGuests(reader.finish());
-    if (identity)
-        m_recent.remember(branchKey, RecentBranch{*identity, loaded}, loaded.rawLineCount);
-    else
-        m_recent.forget(branchKey);
-    return loaded;
+    return loadedGuests(reader.finish());
+}
+
+const GuestSearchIndex* GuestDataService::recentIndex(const QString& branchKey, const GuestList& guests) {
+    const RecentBranch* recent = m_recent.find(branchKey);
+    if (!recent || !recent->loaded.guests.isSharedWith(guests) || recent->index.size() != guests.size() ||
+        !recent->index.guests().isSharedWith(guests))
+        return nullptr;
+    return &recent->index;
+}
+
+void GuestDataService::keepIndex(const QString& branchKey, const GuestSearchIndex& index) {
+    const RecentBranch* recent = m_recent.find(branchKey);
+    if (!recent || !recent->loaded.guests.isSharedWith(index.guests()))
+        return;
+    RecentBranch kept = *recent;
+    kept.index = index;
+    const qsizetype weight = kept.loaded.rawLineCount;
+    m_recent.remember(branchKey, std::move(kept), weight);
 }
 
 void GuestDataService::waitForWorkingCopy() const {

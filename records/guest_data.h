@@ -1,12 +1,13 @@
 #pragma once
 
+#include "blocks/guest_search.h"
 #include "core/address.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
 #include "core/recent_cache.h"
-#include "platform/file_identity.h"
 #include "records/codec.h"
+#include "records/guest_list.h"
 
 #include <QStringList>
 
@@ -82,6 +83,12 @@ public:
     // for it now (for a reader outside this service).
     void waitForWorkingCopy() const;
 
+    // The search index the window built for the guests of a branch kept decoded: kept
+    // with them (and let go with them). Nothing when guests are not the branch's
+    // guests as kept.
+    const GuestSearchIndex* recentIndex(const QString& branchKey, const GuestList& guests);
+    void keepIndex(const QString& branchKey, const GuestSearchIndex& index);
+
     // Branches of at most this many guests are kept decoded, this many together.
     static constexpr qsizetype kRecentGuestsEach = 10000;
     static constexpr qsizetype kRecentGuestsTotal = 150000;
@@ -97,13 +104,19 @@ private:
     ServerAddress m_address;
     const Clock& m_clock;
     mutable std::future<void> m_workingCopyWrite;
-    // Branches decoded lately, with the identity of the cache file they were decoded
+    // Branches decoded lately, with the fingerprint of the bytes they were decoded
     // from: choosing one again (the search in all branches goes through every branch)
-    // takes its guests from here while the file is the very same. Large branches are
-    // not kept; they would hold more memory than their decoding costs time.
+    // takes its guests from here while the file holds the very same bytes. Large
+    // branches are not kept; they would hold more memory than their decoding costs.
+    struct Fingerprint {
+        qint64 size = 0;
+        ContentKey key;
+        bool operator==(const Fingerprint&) const = default;
+    };
     struct RecentBranch {
-        platform::FileIdentity identity;
+        Fingerprint fingerprint;
         Loaded loaded;
+        GuestSearchIndex index; // empty until the window keeps one
     };
     RecentCache<RecentBranch> m_recent{kRecentGuestsEach, kRecentGuestsTotal};
 };

@@ -233,6 +233,10 @@ DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit) {
     return reader.finish();
 }
 
+ContentKey contentKey(QByteArrayView bytes) {
+    return {qHash(bytes, size_t(0x243f6a8885a308d3u)), qHash(bytes, size_t(0x9e3779b97f4a7c15u))};
+}
+
 bool GuestFileReader::firstTime(const LineKey& key) {
     if (key == LineKey{}) {
         // The empty slot's value: noted apart.
@@ -307,7 +311,7 @@ void GuestFileReader::takeLines(QByteArrayView lines) {
         [&](qsizetype from, qsizetype to, int) {
             for (qsizetype i = from; i < to; ++i) {
                 const QByteArrayView line = raw.lines[size_t(i)];
-                keys[size_t(i)] = {qHash(line, 0), qHash(line, 0x9e3779b97f4a7c15u)};
+                keys[size_t(i)] = contentKey(line);
             }
         },
         kSplitPartFrom);

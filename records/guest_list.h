@@ -36,6 +36,13 @@ DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit);
 // line into text first.
 DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit);
 
+// Two 64-bit hashes of bytes under different seeds, which stand for the bytes where
+// keeping the bytes themselves would cost too much memory (128 bits: two different
+// texts of a lifetime of guest files do not share them). Nonzero seeds let Qt use its
+// fast hash where the processor has one.
+using ContentKey = std::pair<std::size_t, std::size_t>;
+ContentKey contentKey(QByteArrayView bytes);
+
 // readGuestFile on a file given in parts as it is read, so that it never is in
 // memory as a whole: the same guests as readGuestFile on all the parts joined.
 class GuestFileReader {
@@ -47,7 +54,7 @@ public:
     DecodedGuests finish();
 
 private:
-    using LineKey = std::pair<std::size_t, std::size_t>;
+    using LineKey = ContentKey;
     void takeLines(QByteArrayView lines);
     // Notes key; false when it was noted before.
     bool firstTime(const LineKey& key);

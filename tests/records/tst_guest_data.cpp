@@ -134,6 +134,33 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folders().clientdataIni()));
     }
 
+    // A branch chosen again is not decoded anew while its cache file is the very
+    // same; any change of the file (written in place with the same size, replaced by
+    // a download) is decoded.
+    void branchChosenAgainDecodedOnlyWhenItsFileChanged() {
+        m_service->keepRawLines = false;
+        const QByteArray first = branchFile(3, QStringLiteral("Erst"));
+        writeBytes(folders().branchCache(kBranch), first);
+        const GuestList once = m_service->loadCache(kBranch).guests;
+        QCOMPARE(once.size(), 3);
+        QVERIFY(m_service->loadCache(kBranch).guests.isSharedWith(once));
+
+        QByteArray changed = branchFile(3, QStringLiteral("Zwei"));
+        QCOMPARE(changed.size(), first.size());
+        writeBytes(folders().branchCache(kBranch), changed);
+        const GuestList twice = m_service->loadCache(kBranch).guests;
+        QVERIFY(!twice.isSharedWith(once));
+        QVERIFY(twice.first().field(FieldFamilyName).startsWith(u"Zwei"));
+
+        QVERIFY(m_server->writeFile(dataFile(), branchFile(4, QStringLiteral("Neu"))));
+        QVERIFY(m_service->Download_GuestData(kBranch));
+        const GuestList downloaded = m_service->loadCache(kBranch).guests;
+        QCOMPARE(downloaded.size(), 4);
+        QVERIFY(downloaded.first().field(FieldFamilyName).startsWith(u"Neu"));
+        m_service->waitForWorkingCopy();
+        QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(kBranch)));
+    }
+
     void firstChoiceDownloadsWithoutTimestamp() {
         QVERIFY(m_server->writeFile(dataFile(), branchFile(3, QStringLiteral("Neu"))));
         QVERIFY(m_server->writeFile(stampFile(), "01.01.2000%2000:00:00"));
