@@ -167,20 +167,26 @@ QString lineText(QByteArrayView line) {
     return isAscii(line) ? QString::fromLatin1(line) : fromCp1252(line);
 }
 
+// The guests of lines from to to (excluded), lines given as text or as bytes; the
+// lines that are no record counted.
+template <typename Lines>
+void decodeRange(const Lines& lines, qsizetype from, qsizetype to, int accountDigit, DecodedGuests& out) {
+    out.guests.reserve(out.guests.size() + to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        std::optional<DecodedGuest> guest = Decode_RecordLine(lines[size_t(i)], accountDigit);
+        if (guest)
+            out.guests.append(std::move(*guest));
+        else
+            ++out.skipped;
+    }
+}
+
 // Decode_GuestList on lines given as text or as bytes.
 template <typename Lines> DecodedGuests decodeLines(const Lines& lines, qsizetype count, int accountDigit) {
     DecodedGuests halves[2];
     inTwoHalves(count, [&](qsizetype from, qsizetype to, int half) {
-        DecodedGuests& out = halves[half];
-        out.guests.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i) {
-            std::optional<DecodedGuest> guest = Decode_RecordLine(lines[size_t(i)], accountDigit);
-            if (guest)
-                out.guests.append(std::move(*guest));
-            else
-                ++out.skipped;
-        }
-        sortGuests(out.guests);
+        decodeRange(lines, from, to, accountDigit, halves[half]);
+        sortGuests(halves[half].guests);
     });
     DecodedGuests result;
     result.guests = mergeSorted(halves[0].guests, halves[1].guests, guestLess);
@@ -324,17 +330,7 @@ void GuestFileReader::takeLines(QByteArrayView lines) {
     DecodedGuests halves[2];
     inTwoHalves(
         qsizetype(fresh.size()),
-        [&](qsizetype from, qsizetype to, int half) {
-            DecodedGuests& out = halves[half];
-            out.guests.reserve(to - from);
-            for (qsizetype i = from; i < to; ++i) {
-                std::optional<DecodedGuest> guest = Decode_RecordLine(fresh[size_t(i)], m_digit);
-                if (guest)
-                    out.guests.append(std::move(*guest));
-                else
-                    ++out.skipped;
-            }
-        },
+        [&](qsizetype from, qsizetype to, int half) { decodeRange(fresh, from, to, m_digit, halves[half]); },
         kSplitPartFrom);
     for (DecodedGuests& half : halves) {
         m_decoded.guests.append(std::move(half.guests));

@@ -9,6 +9,7 @@
 #include "oasis/agent/agent_window.h"
 #include "oasis/agent_job.h"
 #include "oasis/agent_job_file.h"
+#include "tests/oasis/portal_test_main.h"
 #include "tests/support/server_fixture.h"
 #include "tools/demo_portal.h"
 
@@ -23,10 +24,7 @@
 using namespace korvalo;
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    test::prepareBrowser();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("folder of the pictures"),

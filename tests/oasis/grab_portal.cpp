@@ -12,6 +12,7 @@
 #include "idconsole/id_console.h"
 #include "oasis/oasis_logins.h"
 #include "oasis/portal_window.h"
+#include "tests/oasis/portal_test_main.h"
 #include "tests/support/grab_console.h"
 
 #include <QApplication>
@@ -25,10 +26,7 @@
 using namespace korvalo;
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    test::prepareBrowser();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const test::GrabOptions options;

@@ -6,12 +6,21 @@
 #include <QApplication>
 #include <QTest>
 
+namespace korvalo::test {
+
+// Before the application object: the browser headless, without its sandbox and the GPU.
+inline void prepareBrowser() {
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace korvalo::test
+
 #define KORVALO_PORTAL_TEST_MAIN(TestClass)                                                                  \
     int main(int argc, char** argv) {                                                                        \
-        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))                                       \
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");                             \
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                                         \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                          \
+        korvalo::test::prepareBrowser();                                                                     \
         QApplication app(argc, argv);                                                                        \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \
