@@ -7,8 +7,12 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace korvalo {
@@ -60,6 +64,71 @@ bool replaceWorkingCopy(const QString& file, const std::function<bool(QFile&)>& 
 bool writeWorkingCopy(const QString& file, QByteArrayView bytes) {
     return replaceWorkingCopy(
         file, [bytes](QFile& out) { return out.write(bytes.data(), bytes.size()) == bytes.size(); });
+}
+
+struct WorkingCopyWriter::Queue {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<QByteArray> parts;
+    bool last = false;
+
+    // The next part; nothing once the last one was taken.
+    std::optional<QByteArray> next() {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [this] { return !parts.empty() || last; });
+        if (parts.empty())
+            return std::nullopt;
+        QByteArray part = std::move(parts.front());
+        parts.pop_front();
+        return part;
+    }
+};
+
+WorkingCopyWriter::WorkingCopyWriter(const QString& file) : m_queue(std::make_shared<Queue>()) {
+    const auto write = [file, queue = m_queue] {
+        bool written = replaceWorkingCopy(file, [&queue](QFile& out) {
+            while (std::optional<QByteArray> part = queue->next()) {
+                if (out.write(*part) != part->size())
+                    return false;
+            }
+            return true;
+        });
+        // Parts that came after a failed write are let go.
+        while (queue->next()) {
+        }
+        return written;
+    };
+    try {
+        m_done = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+        // No thread to be had: the parts are kept and written at the end.
+        m_done = std::async(std::launch::deferred, write);
+    }
+}
+
+WorkingCopyWriter::~WorkingCopyWriter() {
+    finish();
+    wait();
+}
+
+void WorkingCopyWriter::add(QByteArray part) {
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        m_queue->parts.push_back(std::move(part));
+    }
+    m_queue->ready.notify_one();
+}
+
+void WorkingCopyWriter::finish() {
+    {
+        const std::lock_guard lock(m_queue->mutex);
+        m_queue->last = true;
+    }
+    m_queue->ready.notify_one();
+}
+
+bool WorkingCopyWriter::wait() {
+    return m_done.valid() ? m_done.get() : false;
 }
 
 bool copyWorkingCopy(const QString& file, const QString& source) {

@@ -3,6 +3,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <future>
+#include <memory>
+
 namespace korvalo {
 
 // Single values of the local profile files (INI). Files are Windows-1252 with CR LF.
@@ -31,5 +34,26 @@ bool writeFileAtomically(const QString& file, const QByteArray& bytes);
 bool writeWorkingCopy(const QString& file, QByteArrayView bytes);
 // The same with the bytes of the file source, copied piece by piece.
 bool copyWorkingCopy(const QString& file, const QString& source);
+
+// A working copy written from parts as they come, on a thread of its own: the parts go
+// in order into a temporary file beside file, which becomes file once finish() has
+// been called and the last part is written. wait() (and the destructor) waits for it.
+class WorkingCopyWriter {
+public:
+    explicit WorkingCopyWriter(const QString& file);
+    ~WorkingCopyWriter();
+    WorkingCopyWriter(const WorkingCopyWriter&) = delete;
+    WorkingCopyWriter& operator=(const WorkingCopyWriter&) = delete;
+
+    void add(QByteArray part);
+    void finish();
+    // True when the working copy was written.
+    bool wait();
+
+private:
+    struct Queue;
+    std::shared_ptr<Queue> m_queue;
+    std::future<bool> m_done;
+};
 
 } // namespace korvalo

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace korvalo {
 
@@ -182,22 +183,18 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
         copyToWorkingCopy(branchKey);
         return decodeGuestFile(bytes);
     }
-    // The working copy is written on a thread of its own while the guests are
-    // decoded, and the file is decoded piece by piece: a large branch is never in
-    // memory as a whole.
+    // The file is read once, piece by piece for a large branch (which is then never in
+    // memory as a whole); each piece goes to the decoder and to the working copy, which
+    // a thread of its own writes meanwhile.
     waitForWorkingCopy();
-    const QString workingCopy = m_folders.clientdataIni();
-    const auto copy = [workingCopy, cache] { copyWorkingCopy(workingCopy, cache); };
-    try {
-        m_workingCopyWrite = std::async(std::launch::async, copy);
-    } catch (const std::system_error&) {
-        copy(); // no thread to be had
-    }
+    m_workingCopy = std::make_unique<WorkingCopyWriter>(m_folders.clientdataIni());
+    const auto lastPart = qScopeGuard([this] { m_workingCopy->finish(); });
     const int digit = accountKeyDigit(m_account.id);
     if (QFileInfo(cache).size() <= kWholeFileBytes) {
         // Small enough to be read at once: the guests of the very same bytes are
         // taken from the branches decoded lately.
         const QByteArray bytes = readBytes(cache);
+        m_workingCopy->add(bytes);
         const Fingerprint fingerprint{bytes.size(), contentKey(bytes)};
         if (const RecentBranch* recent = m_recent.find(branchKey);
             recent && recent->fingerprint == fingerprint)
@@ -211,10 +208,10 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     GuestFileReader reader(digit);
     QFile in(cache);
     if (in.open(QIODevice::ReadOnly)) {
-        QByteArray part(kReadPart, Qt::Uninitialized);
-        qint64 got = 0;
-        while ((got = in.read(part.data(), part.size())) > 0)
-            reader.add(QByteArrayView(part).first(got));
+        for (QByteArray part = in.read(kReadPart); !part.isEmpty(); part = in.read(kReadPart)) {
+            m_workingCopy->add(part);
+            reader.add(part);
+        }
     }
     return loadedGuests(reader.finish());
 }
@@ -238,8 +235,11 @@ void GuestDataService::keepIndex(const QString& branchKey, const GuestSearchInde
 }
 
 void GuestDataService::waitForWorkingCopy() const {
-    if (m_workingCopyWrite.valid())
-        m_workingCopyWrite.get();
+    if (!m_workingCopy)
+        return;
+    m_workingCopy->finish();
+    m_workingCopy->wait();
+    m_workingCopy.reset();
 }
 
 } // namespace korvalo

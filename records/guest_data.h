@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "core/profilestore.h"
 #include "core/recent_cache.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
@@ -12,7 +13,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <future>
+#include <memory>
 
 namespace korvalo {
 
@@ -78,8 +79,8 @@ public:
     const LocalFolders& folders() const { return m_folders; }
     const AccountConfig& account() const { return m_account; }
 
-    // loadCache writes the working copy on a thread of its own while the guests are
-    // decoded; every later use of clientdata.ini here waits for it first. This waits
+    // loadCache writes the working copy on a thread of its own from the bytes it
+    // decodes; every later use of clientdata.ini here waits for it first. This waits
     // for it now (for a reader outside this service).
     void waitForWorkingCopy() const;
 
@@ -103,7 +104,7 @@ private:
     LocalFolders m_folders;
     ServerAddress m_address;
     const Clock& m_clock;
-    mutable std::future<void> m_workingCopyWrite;
+    mutable std::unique_ptr<WorkingCopyWriter> m_workingCopy; // the one being written
     // Branches decoded lately, with the fingerprint of the bytes they were decoded
     // from: choosing one again (the search in all branches goes through every branch)
     // takes its guests from here while the file holds the very same bytes. Large

@@ -137,6 +137,50 @@ private Q_SLOTS:
             ProfileStore::Read_Profile(file, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")),
             QStringLiteral("d"));
     }
+
+    // The working copy written from parts on its own thread: the parts in order; the
+    // copy before stays whole until the new one is complete, and stays as it was when
+    // the new one cannot be written.
+    void workingCopyFromParts_data() {
+        QTest::addColumn<QList<QByteArray>>("parts");
+        QTest::newRow("no part: empty") << QList<QByteArray>{};
+        QTest::newRow("one part") << QList<QByteArray>{"1-2-3\r\n"};
+        QList<QByteArray> many;
+        for (int i = 0; i < 200; ++i)
+            many << QByteArray(1000 + i, char('a' + i % 26));
+        QTest::newRow("many parts") << many;
+    }
+    void workingCopyFromParts() {
+        QFETCH(QList<QByteArray>, parts);
+        const QString file = path("clientdata.ini");
+        put(file, "old");
+        WorkingCopyWriter writer(file);
+        for (const QByteArray& part : std::as_const(parts))
+            writer.add(part);
+        QCOMPARE(bytesOf(file), QByteArray("old"));
+        writer.finish();
+        QVERIFY(writer.wait());
+        QCOMPARE(bytesOf(file), parts.isEmpty() ? QByteArray() : parts.join());
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("clientdata.ini.*")}, QDir::Files),
+                 QStringList());
+    }
+    void workingCopyThatCannotBeWritten() {
+        const QString file = path("gone/clientdata.ini");
+        {
+            WorkingCopyWriter writer(file);
+            writer.add("1-2-3");
+            writer.finish();
+            QVERIFY(!writer.wait());
+        }
+        QVERIFY(!QFile::exists(file));
+        // Without finish() the destructor ends the copy all the same.
+        const QString here = path("here.ini");
+        {
+            WorkingCopyWriter writer(here);
+            writer.add("4-5-6");
+        }
+        QCOMPARE(bytesOf(here), QByteArray("4-5-6"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProfileStore)
