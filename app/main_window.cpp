@@ -612,9 +612,10 @@ void MainWindow::refreshBeforeSearch() {
 }
 
 void MainWindow::releaseGuestList() {
-    if (m_pendingIndex.isPending())
-        m_searchIndex = m_pendingIndex.take();
-    m_release.release(std::pair(std::exchange(m_spielerdata, {}), std::exchange(m_searchIndex, {})));
+    // An index still being built for these guests is given up; its thread is waited
+    // for there as well.
+    m_release.release(std::tuple(std::exchange(m_spielerdata, {}), std::exchange(m_searchIndex, {}),
+                                 m_pendingIndex.abandon()));
 }
 
 void MainWindow::guestListChanged() {

@@ -257,7 +257,8 @@ bool GuestSearchIndex::Bytes::lineHas(qsizetype line, const QByteArray& word, bo
     return findIn(base + starts.at(line), base + starts.at(line + 1) - 1, word) != nullptr;
 }
 
-GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qsizetype from, qsizetype to) {
+GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qsizetype from, qsizetype to,
+                                                     const std::atomic<bool>* cancelled) {
     Lines lines;
     qsizetype total = 0;
     for (qsizetype i = from; i < to; ++i)
@@ -267,6 +268,8 @@ GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qs
     lines.folded.text.reserve(total + total / 16);
     lines.folded.starts.reserve(to - from + 1);
     for (qsizetype i = from; i < to; ++i) {
+        if (cancelled && (i & 1023) == 0 && cancelled->load(std::memory_order_relaxed))
+            return lines;
         const QString& line = guests.at(i).line();
         lines.typed.addLine(i, line, false);
         lines.folded.addLine(i, line, true);
@@ -274,18 +277,22 @@ GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qs
     return lines;
 }
 
-GuestSearchIndex::GuestSearchIndex(const GuestList& guests) : m_guests(guests) {
+GuestSearchIndex::GuestSearchIndex(const GuestList& guests)
+    : GuestSearchIndex(guests, std::atomic<bool>(false)) {}
+
+GuestSearchIndex::GuestSearchIndex(const GuestList& guests, const std::atomic<bool>& cancelled)
+    : m_guests(guests) {
     const qsizetype n = guests.size();
     if (n < kMinLinesForTwoThreads) {
-        Lines all = indexLines(guests, 0, n);
+        Lines all = indexLines(guests, 0, n, &cancelled);
         m_typed = std::move(all.typed);
         m_folded = std::move(all.folded);
     } else {
         // Two halves side by side, joined in order.
         const qsizetype half = n / 2;
         Lines second;
-        std::thread worker([&] { second = indexLines(guests, half, n); });
-        Lines first = indexLines(guests, 0, half);
+        std::thread worker([&] { second = indexLines(guests, half, n, &cancelled); });
+        Lines first = indexLines(guests, 0, half, &cancelled);
         worker.join();
         m_typed = std::move(first.typed);
         m_folded = std::move(first.folded);
@@ -361,9 +368,12 @@ void GuestSearchIndex::update(const GuestList& guests) {
 
 void PendingSearchIndex::start(const GuestList& guests) {
     if (m_build.valid())
-        m_build.get();
+        abandon().wait();
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
     try {
-        m_build = std::async(std::launch::async, [guests] { return GuestSearchIndex(guests); });
+        m_build = std::async(std::launch::async, [guests, cancelled = m_cancelled] {
+            return GuestSearchIndex(guests, *cancelled);
+        });
     } catch (const std::system_error&) {
         // No thread to be had: built when it is taken.
         std::promise<GuestSearchIndex> built;
@@ -374,6 +384,12 @@ void PendingSearchIndex::start(const GuestList& guests) {
 
 GuestSearchIndex PendingSearchIndex::take() {
     return m_build.valid() ? m_build.get() : GuestSearchIndex();
+}
+
+std::future<GuestSearchIndex> PendingSearchIndex::abandon() {
+    if (m_cancelled)
+        m_cancelled->store(true);
+    return std::move(m_build);
 }
 
 QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatchOnly) const {

@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 
 namespace korvalo {
@@ -54,6 +56,8 @@ class GuestSearchIndex {
 public:
     GuestSearchIndex() = default;
     explicit GuestSearchIndex(const GuestList& guests);
+    // The same, given up as soon as cancelled turns true (the index is then of no use).
+    GuestSearchIndex(const GuestList& guests, const std::atomic<bool>& cancelled);
 
     // The index of a changed guest list, from this one: the lines that changed (an
     // added, removed or replaced guest) are indexed and spliced in, the others kept.
@@ -94,7 +98,8 @@ private:
         Bytes typed;
         Bytes folded;
     };
-    static Lines indexLines(const GuestList& guests, qsizetype from, qsizetype to);
+    static Lines indexLines(const GuestList& guests, qsizetype from, qsizetype to,
+                            const std::atomic<bool>* cancelled = nullptr);
 
     GuestList m_guests;
     Bytes m_typed;  // case-folded
@@ -112,13 +117,17 @@ enum class SearchOutcome {
 // the first search; take() waits for it when it is not ready yet.
 class PendingSearchIndex {
 public:
-    // A build still running is waited for and let go.
+    // A build still running is given up.
     void start(const GuestList& guests);
     bool isPending() const { return m_build.valid(); }
     GuestSearchIndex take();
+    // Gives the build up (the guests went away): what is left to wait for, which the
+    // caller can let go elsewhere.
+    std::future<GuestSearchIndex> abandon();
 
 private:
     std::future<GuestSearchIndex> m_build;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
 };
 
 // What a search shows. Refresh_GuestData runs before it in the window, and the

@@ -315,6 +315,41 @@ private Q_SLOTS:
         agrees();
     }
 
+    // The index built on its own thread finds what one built at once finds; a build
+    // given up for the next list (the operator chose another branch) leaves the next
+    // one whole.
+    void indexBuiltMeanwhile() {
+        RandomTexts randomText(20261217);
+        const auto listOf = [&](int n) {
+            GuestList list;
+            for (int i = 0; i < n; ++i) {
+                GuestRecord r;
+                r[FieldFamilyName] = randomText(12);
+                r[FieldTown] = randomText(6);
+                list << DecodedGuest(r);
+            }
+            return list;
+        };
+        const GuestList first = listOf(30000);
+        const GuestList second = listOf(3000);
+        PendingSearchIndex pending;
+        pending.start(first);
+        pending.start(second); // the first one given up
+        QVERIFY(pending.isPending());
+        const GuestSearchIndex index = pending.take();
+        QVERIFY(!pending.isPending());
+        QVERIFY(index.guests().isSharedWith(second));
+        for (int q = 0; q < 20; ++q) {
+            const QStringList words = searchWords(randomText(3));
+            QCOMPARE(index.find(words, false), naiveFind(second, words, false));
+        }
+        pending.start(first);
+        std::future<GuestSearchIndex> abandoned = pending.abandon();
+        QVERIFY(!pending.isPending());
+        abandoned.wait();
+        QCOMPARE(pending.take().size(), 0);
+    }
+
     // Words typed without accents find the guests whose names carry them; what was
     // found before is found still.
     void foldedSearch_data() {
