@@ -229,9 +229,14 @@ struct BigBranch {
     }
 };
 
+// Made by the first benchmark that needs it, ended in main() while the application
+// still runs (the reference server and the temporary folders go with it).
+std::unique_ptr<BigBranch> g_bigBranch;
+
 BigBranch& bigBranch() {
-    static const auto instance = std::make_unique<BigBranch>();
-    return *instance;
+    if (!g_bigBranch)
+        g_bigBranch = std::make_unique<BigBranch>();
+    return *g_bigBranch;
 }
 
 void BM_ChooseBranch_CacheCurrent(benchmark::State& state) {
@@ -430,9 +435,12 @@ struct AllBranches {
     }
 };
 
+std::unique_ptr<AllBranches> g_allBranches;
+
 AllBranches& allBranches() {
-    static const auto instance = std::make_unique<AllBranches>();
-    return *instance;
+    if (!g_allBranches)
+        g_allBranches = std::make_unique<AllBranches>();
+    return *g_allBranches;
 }
 
 void BM_SearchAllBranches_HitInLast(benchmark::State& state) {
@@ -555,5 +563,7 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_allBranches.reset();
+    g_bigBranch.reset();
     return 0;
 }
