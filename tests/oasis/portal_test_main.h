@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace korvalo::test {
 
@@ -14,6 +17,20 @@ inline void prepareBrowser() {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// Runs script in the browser's page and gives its result ("<no answer>" when none
+// comes within 5 s).
+inline QVariant evalInPage(QWebEngineView* browser, const QString& script) {
+    QVariant out;
+    bool done = false;
+    browser->page()->runJavaScript(script, [&](const QVariant& v) {
+        out = v;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        return QStringLiteral("<no answer>");
+    return out;
 }
 
 } // namespace korvalo::test

@@ -115,17 +115,7 @@ struct Rig {
         return QTest::qWaitFor([&] { return job("SYS", "State") == state; }, timeout);
     }
 
-    QVariant eval(const QString& script) const {
-        QVariant out;
-        bool done = false;
-        agent->browser()->page()->runJavaScript(script, [&](const QVariant& v) {
-            out = v;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 5000))
-            return u"<no answer>"_s;
-        return out;
-    }
+    QVariant eval(const QString& script) const { return test::evalInPage(agent->browser(), script); }
     QString pageName() const { return agent->browser()->url().fileName(); }
 
     ServerFixture server;

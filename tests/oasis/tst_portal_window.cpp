@@ -62,17 +62,7 @@ struct Portal {
     // The page's current address (its last part).
     QString pageName() const { return window->browser()->url().fileName(); }
     // Runs script in the page and returns its result.
-    QVariant eval(const QString& script) const {
-        QVariant out;
-        bool done = false;
-        window->browser()->page()->runJavaScript(script, [&](const QVariant& v) {
-            out = v;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 5000))
-            return QStringLiteral("<no answer>");
-        return out;
-    }
+    QVariant eval(const QString& script) const { return test::evalInPage(window->browser(), script); }
     int fetches(const QByteArray& page) { return int(server.settledLog().count("/oasisweb/" + page)); }
 
     ServerFixture server;
