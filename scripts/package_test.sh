@@ -136,6 +136,8 @@ console_up() {
   kill "$console_pid" 2>/dev/null || true
   wait "$console_pid" 2>/dev/null || true
   console_pid=""
+  # A console ended by a signal leaves its instance socket behind.
+  "${sudo[@]}" rm -f "${TMPDIR:-/tmp}/korvalo-package-test-$name"
   echo "start window up: $up"
   cat "$work/console-$name.log"
   [ "$up" = yes ] && ! tail -n +"$((before + 1))" "$work/server.log" | grep 'main_n.ini'
