@@ -420,9 +420,13 @@ void MainWindow::Select_Branch(int row) {
     m_ui.CheckIt->hide();
     m_ui.logs->show();
     // The first search is typed while the index is built (a search in all branches
-    // follows at once and builds it itself).
-    if (!m_searchingAllBranches)
-        m_pendingIndex.start(m_spielerdata);
+    // follows at once and builds it itself); a branch kept decoded may have one.
+    if (!m_searchingAllBranches) {
+        if (const GuestSearchIndex* recent = m_guestData.recentIndex(key, m_spielerdata))
+            m_searchIndex = *recent;
+        else
+            m_pendingIndex.start(m_spielerdata);
+    }
 }
 
 void MainWindow::clearSearchPrompt() {
