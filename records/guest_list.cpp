@@ -198,10 +198,10 @@ QStringView withoutXy(QStringView field) {
     return field == QLatin1StringView("xy") ? QStringView() : field;
 }
 
-QString makeDisplayText(QStringView family, QStringView first, QStringView birth, QStringView town) {
-    QString text;
-    // Room for the result entry the display text usually becomes.
-    text.reserve(family.size() + first.size() + birth.size() + town.size() + 3 + kResultGap + 24);
+// The display text into text (emptied first; its room is kept for the next one).
+void writeDisplayText(QString& text, QStringView family, QStringView first, QStringView birth,
+                      QStringView town) {
+    text.resize(0);
     text += family;
     text += u' ';
     text += first;
@@ -213,6 +213,13 @@ QString makeDisplayText(QStringView family, QStringView first, QStringView birth
         text = Decode_Tokens(text);
     if (text.contains(QLatin1StringView("xy")))
         text.remove(QLatin1StringView("xy"));
+}
+
+QString makeDisplayText(QStringView family, QStringView first, QStringView birth, QStringView town) {
+    QString text;
+    // Room for the result entry the display text usually becomes.
+    text.reserve(family.size() + first.size() + birth.size() + town.size() + 3 + kResultGap + 24);
+    writeDisplayText(text, family, first, birth, town);
     return text;
 }
 
@@ -408,52 +415,70 @@ class GuestRowsBuilder {
 public:
     static GuestViewLists build(const GuestList& guests, const QDate& today) {
         // The entries are made once to find their order, each half by its own thread,
-        // and let go again: the rows keep only the order.
+        // one after the other into one text (no text of its own for each of 100,000
+        // entries), and let go again: the rows keep only the order.
         struct Half {
-            std::vector<std::pair<QString, quint32>> entries;
+            QString text;                  // the entries one after the other
+            std::vector<qsizetype> starts; // where entry i starts; one more: the end
+            std::vector<quint32> guestOf;  // the guest of entry i
+            std::vector<QString> entries;  // entry i as a view into text, in order
             QStringList blocked;
         };
         Half halves[2];
         inTwoHalves(guests.size(), [&](qsizetype from, qsizetype to, int h) {
             Half& half = halves[h];
-            half.entries.reserve(size_t(to - from));
+            half.starts.reserve(size_t(to - from) + 1);
+            half.text.reserve((to - from) * (kResultGap + 48)); // a usual entry's length
+            half.guestOf.reserve(size_t(to - from));
+            QString display;
             for (qsizetype g = from; g < to; ++g) {
                 const DecodedGuest& guest = guests.at(g);
-                QString entry = displayText(guest);
-                const qsizetype displayLength = entry.size();
-                if (displayLength <= 10)
+                writeDisplayText(display, guest.field(FieldFamilyName), guest.field(FieldFirstNames),
+                                 guest.field(FieldBirthDate), guest.field(FieldTown));
+                if (display.size() <= 10)
                     continue;
-                entry.reserve(displayLength + kResultGap + guest.index().size());
-                entry += resultGap();
-                entry += guest.index();
                 if (isBlockInForce(guest.field(FieldStatus), today))
-                    half.blocked.append(entry.first(displayLength));
-                half.entries.emplace_back(std::move(entry), quint32(g));
+                    half.blocked.append(display);
+                half.starts.push_back(half.text.size());
+                half.guestOf.push_back(quint32(g));
+                half.text += display;
+                half.text += resultGap();
+                half.text += guest.index();
             }
+            half.starts.push_back(half.text.size());
+            // Views into the text, which does not change from here on.
+            const size_t n = half.guestOf.size();
+            std::vector<QString> views;
+            views.reserve(n);
+            for (size_t i = 0; i < n; ++i)
+                views.push_back(QString::fromRawData(half.text.constData() + half.starts[i],
+                                                     half.starts[i + 1] - half.starts[i]));
             const std::vector<quint32> order =
-                listTextOrder(qsizetype(half.entries.size()),
-                              [&half](quint32 i) -> const QString& { return half.entries[i].first; });
-            std::vector<std::pair<QString, quint32>> sorted;
-            sorted.reserve(order.size());
-            for (const quint32 i : order)
-                sorted.push_back(std::move(half.entries[i]));
-            half.entries = std::move(sorted);
+                listTextOrder(qsizetype(n), [&views](quint32 i) -> const QString& { return views[i]; });
+            half.entries.reserve(n);
+            std::vector<quint32> guestOf;
+            guestOf.reserve(n);
+            for (const quint32 i : order) {
+                half.entries.push_back(std::move(views[i]));
+                guestOf.push_back(half.guestOf[i]);
+            }
+            half.guestOf = std::move(guestOf);
             sortListTexts(half.blocked);
         });
         GuestViewLists lists;
         GuestResultRows& rows = lists.results;
         rows.m_guests = guests;
-        rows.m_order.reserve(halves[0].entries.size() + halves[1].entries.size());
-        auto a = halves[0].entries.cbegin();
-        auto b = halves[1].entries.cbegin();
-        const auto aEnd = halves[0].entries.cend();
-        const auto bEnd = halves[1].entries.cend();
+        const Half& a = halves[0];
+        const Half& b = halves[1];
+        rows.m_order.reserve(a.entries.size() + b.entries.size());
+        size_t i = 0;
+        size_t j = 0;
         // Like std::merge: on equal entries the first half's comes first.
-        while (a != aEnd || b != bEnd) {
-            if (b == bEnd || (a != aEnd && !lessByText(b->first, a->first)))
-                rows.m_order.push_back((a++)->second);
+        while (i < a.entries.size() || j < b.entries.size()) {
+            if (j == b.entries.size() || (i < a.entries.size() && !lessByText(b.entries[j], a.entries[i])))
+                rows.m_order.push_back(a.guestOf[i++]);
             else
-                rows.m_order.push_back((b++)->second);
+                rows.m_order.push_back(b.guestOf[j++]);
         }
         lists.blocked = mergeSorted(halves[0].blocked, halves[1].blocked, lessByText);
         return lists;
