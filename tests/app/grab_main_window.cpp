@@ -16,6 +16,7 @@
 #include "records/codec.h"
 #include "records/guest_list.h"
 #include "tests/support/grab_console.h"
+#include "tests/support/grab_shots.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -71,25 +72,13 @@ int main(int argc, char** argv) {
                                     QStringLiteral("GpicP"), pictureFolder);
 
     MainWindow main(context);
-    if (!main.Form_Load(StartWindow::versionLine()))
+    if (!test::loadMainWindowAt(main, parser.value(options.row).toInt()))
         return 1;
-    main.chooseBranch(parser.value(options.row).toInt());
-    main.Timer1_Timer();
 
     const QDir target(parser.value(options.out));
     const auto shoot = [&](const QString& name) {
-        const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), name + QStringLiteral(".png")},
-                                                     {QSize(1920, 1080), name + QStringLiteral("_1920.png")},
-                                                     {QSize(1280, 720), name + QStringLiteral("_1280.png")},
-                                                     {QSize(1024, 600), name + QStringLiteral("_1024.png")}};
-        for (const auto& [size, file] : sizes) {
-            main.resize(size);
-            main.show();
-            QTest::qWait(100);
-            if (!main.grab().save(target.filePath(file)))
-                return false;
-        }
-        return true;
+        return test::shootAtSizes(main, target, name,
+                                  test::kDocSizes + QList<QSize>{QSize(1280, 720), QSize(1024, 600)});
     };
     if (!shoot(QStringLiteral("main_window")))
         return 2;

@@ -11,6 +11,7 @@
 #include "app/start_window.h"
 #include "logs/log_form.h"
 #include "tests/support/grab_console.h"
+#include "tests/support/grab_shots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,18 +63,10 @@ int main(int argc, char** argv) {
     form->chooseZeitraum(1); // the names go again
 
     const QDir target(parser.value(options.out));
+    form->move(0, 0);
     const auto shoot = [&](const QString& name) {
-        const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), name + QStringLiteral(".png")},
-                                                     {QSize(1920, 1080), name + QStringLiteral("_1920.png")}};
-        for (const auto& [size, file] : sizes) {
-            form->setGeometry(QRect(QPoint(0, 0), size));
-            form->show();
-            QTest::qWait(150);
-            form->List1()->scrollToBottom();
-            if (!form->grab().save(target.filePath(file)))
-                return false;
-        }
-        return true;
+        return test::shootAtSizes(*form, target, name, test::kDocSizes, 150,
+                                  [form] { form->List1()->scrollToBottom(); });
     };
     if (!shoot(QStringLiteral("log_daily")))
         return 2;

@@ -33,10 +33,8 @@ int main(int argc, char** argv) {
     SystemClock clock;
     test::GrabConsole console(clock, options.accountConfig(parser));
     MainWindow main(console.context);
-    if (!main.Form_Load(StartWindow::versionLine()))
+    if (!test::loadMainWindowAt(main, parser.value(options.row).toInt()))
         return 1;
-    main.chooseBranch(parser.value(options.row).toInt());
-    main.Timer1_Timer();
 
     const QDir target(parser.value(options.out));
     const QList<std::pair<QSize, QString>> sizes{

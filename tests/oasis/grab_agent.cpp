@@ -10,6 +10,7 @@
 #include "oasis/agent_job.h"
 #include "oasis/agent_job_file.h"
 #include "tests/oasis/portal_test_main.h"
+#include "tests/support/grab_shots.h"
 #include "tests/support/server_fixture.h"
 #include "tools/demo_portal.h"
 
@@ -81,14 +82,6 @@ int main(int argc, char** argv) {
     }
 
     const QDir target(parser.value(out));
-    const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), QString()},
-                                                 {QSize(1920, 1080), QStringLiteral("_1920")}};
-    for (const auto& [size, suffix] : sizes) {
-        agent.resize(size);
-        QTest::qWait(1000);
-        if (!agent.grab().save(
-                target.filePath(QStringLiteral("oasis_agent_sperre") + suffix + QStringLiteral(".png"))))
-            return 2;
-    }
-    return 0;
+    return test::shootAtSizes(agent, target, QStringLiteral("oasis_agent_sperre"), test::kDocSizes, 1000) ? 0
+                                                                                                          : 2;
 }

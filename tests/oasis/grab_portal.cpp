@@ -14,6 +14,7 @@
 #include "oasis/portal_window.h"
 #include "tests/oasis/portal_test_main.h"
 #include "tests/support/grab_console.h"
+#include "tests/support/grab_shots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,17 +45,8 @@ int main(int argc, char** argv) {
     main.hide();
 
     const QDir target(parser.value(options.out));
-    const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), QString()},
-                                                 {QSize(1920, 1080), QStringLiteral("_1920")}};
     const auto shoot = [&](QWidget& window, const QString& name) {
-        for (const auto& [size, suffix] : sizes) {
-            window.resize(size);
-            window.show();
-            QTest::qWait(700);
-            if (!window.grab().save(target.filePath(name + suffix + QStringLiteral(".png"))))
-                return false;
-        }
-        return true;
+        return test::shootAtSizes(window, target, name, test::kDocSizes, 700);
     };
 
     IdConsoleWindow id(console.context, &main);

@@ -12,6 +12,7 @@
 #include "settings/head_office_settings.h"
 #include "settings/settings_panels.h"
 #include "tests/support/grab_console.h"
+#include "tests/support/grab_shots.h"
 #include "widgets/title_strip.h"
 
 #include <QApplication>
@@ -37,24 +38,12 @@ int main(int argc, char** argv) {
     test::GrabConsole console(clock, options.accountConfig(parser));
     Dialogs::setMessageHandler([](const Dialogs::Message&) { return true; });
     MainWindow main(console.context);
-    if (!main.Form_Load(StartWindow::versionLine()))
+    if (!test::loadMainWindowAt(main, parser.value(options.row).toInt()))
         return 1;
-    main.chooseBranch(parser.value(options.row).toInt());
-    main.Timer1_Timer();
 
     const QDir target(parser.value(options.out));
     const auto shoot = [&](const QString& name) {
-        const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), name + QStringLiteral(".png")},
-                                                     {QSize(1920, 1080), name + QStringLiteral("_1920.png")},
-                                                     {QSize(1280, 720), name + QStringLiteral("_1280.png")}};
-        for (const auto& [size, file] : sizes) {
-            main.resize(size);
-            main.show();
-            QTest::qWait(100);
-            if (!main.grab().save(target.filePath(file)))
-                return false;
-        }
-        return true;
+        return test::shootAtSizes(main, target, name, test::kDocSizes + QList<QSize>{QSize(1280, 720)});
     };
 
     // Two local logins, the second one chosen.

@@ -4,9 +4,11 @@
 // their common command-line options and a console on the real server client.
 
 #include "app/console_context.h"
-#include "widgets/dialogs.h"
+#include "app/main_window.h"
+#include "app/start_window.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
+#include "widgets/dialogs.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -47,5 +49,14 @@ struct GrabConsole {
     HttpDataServer server;
     const ConsoleContext context;
 };
+
+// The main window loaded as at a start, branch row chosen, the start-up step done.
+inline bool loadMainWindowAt(MainWindow& main, int row) {
+    if (!main.Form_Load(StartWindow::versionLine()))
+        return false;
+    main.chooseBranch(row);
+    main.Timer1_Timer();
+    return true;
+}
 
 } // namespace korvalo::test

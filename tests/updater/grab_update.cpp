@@ -9,6 +9,7 @@
 #include "app/start_window.h"
 #include "app/update_check.h"
 #include "core/clock.h"
+#include "tests/support/grab_shots.h"
 #include "tests/support/server_fixture.h"
 #include "updater/runner_window.h"
 #include "widgets/dialogs.h"
@@ -57,18 +58,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i)
         runner.Timer1_Timer();
 
-    const QList<std::pair<QSize, QString>> sizes{{QSize(1366, 768), QString()},
-                                                 {QSize(1920, 1080), QStringLiteral("_1920")}};
-    for (const auto& [size, suffix] : sizes) {
-        for (QWidget* window : {static_cast<QWidget*>(&start), static_cast<QWidget*>(&runner)}) {
-            window->setWindowState(Qt::WindowNoState);
-            window->resize(size);
-            window->show();
-            QTest::qWait(100);
-            const QString name = window == &start ? QStringLiteral("start_update") : QStringLiteral("svr_up");
-            if (!window->grab().save(target.filePath(name + suffix + QStringLiteral(".png"))))
-                return 3;
-        }
+    for (QWidget* window : {static_cast<QWidget*>(&start), static_cast<QWidget*>(&runner)}) {
+        window->setWindowState(Qt::WindowNoState);
+        const QString name = window == &start ? QStringLiteral("start_update") : QStringLiteral("svr_up");
+        if (!test::shootAtSizes(*window, target, name))
+            return 3;
     }
 
     // The same console installed from a package: its program folder holds the marker.
@@ -85,7 +79,7 @@ int main(int argc, char** argv) {
     packaged.setUpdateOptions(options);
     if (!packaged.Form_Load())
         return 2;
-    packaged.resize(sizes.first().first);
+    packaged.resize(test::kDocSizes.first());
     packaged.show();
     QTest::qWait(100);
     if (!packaged.grab().save(target.filePath(QStringLiteral("start_packaged.png"))))
