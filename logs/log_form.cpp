@@ -561,19 +561,21 @@ void LogForm::hideCharts() {
     m_pic3->hide();
 }
 
+void LogForm::choose(QComboBox* picker, int row, void (LogForm::*click)()) {
+    picker->setCurrentIndex(row);
+    (this->*click)();
+}
+
 void LogForm::chooseZeitraum(int row) {
-    m_zeitraum->setCurrentIndex(row);
-    Zeitraum_Click();
+    choose(m_zeitraum, row, &LogForm::Zeitraum_Click);
 }
 
 void LogForm::chooseMonth(int row) {
-    m_monatA->setCurrentIndex(row);
-    MonatA_Click();
+    choose(m_monatA, row, &LogForm::MonatA_Click);
 }
 
 void LogForm::chooseYear(int row) {
-    m_jahrA->setCurrentIndex(row);
-    JahrA_Click();
+    choose(m_jahrA, row, &LogForm::JahrA_Click);
 }
 
 void LogForm::Zeitraum_Click() {
@@ -770,13 +772,11 @@ void LogForm::Fill_days() {
 }
 
 void LogForm::chooseDate(int row) {
-    m_combo1->setCurrentIndex(row);
-    Combo1_Click();
+    choose(m_combo1, row, &LogForm::Combo1_Click);
 }
 
 void LogForm::chooseWeekday(int row) {
-    m_combo2->setCurrentIndex(row);
-    Combo2_Click();
+    choose(m_combo2, row, &LogForm::Combo2_Click);
 }
 
 void LogForm::Combo1_Click() {

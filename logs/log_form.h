@@ -102,6 +102,8 @@ public:
     LogFetch::Outcome lastOutcome() const { return m_lastOutcome; }
 
 private:
+    // The picker set to row, then its handler, as a click does.
+    void choose(QComboBox* picker, int row, void (LogForm::*click)());
     void buildUi();
     QWidget* buildPickers();
     QWidget* buildCounters();
