@@ -61,11 +61,6 @@ bool replaceWorkingCopy(const QString& file, const std::function<bool(QFile&)>& 
 
 } // namespace
 
-bool writeWorkingCopy(const QString& file, QByteArrayView bytes) {
-    return replaceWorkingCopy(
-        file, [bytes](QFile& out) { return out.write(bytes.data(), bytes.size()) == bytes.size(); });
-}
-
 struct WorkingCopyWriter::Queue {
     std::mutex mutex;
     std::condition_variable ready;

@@ -28,11 +28,10 @@ void Write_Profile(const QString& file, const QString& section, const QString& k
 // Writes bytes as the whole content of file through a temporary file and a rename.
 bool writeFileAtomically(const QString& file, const QByteArray& bytes);
 
-// The same without waiting for the disk: for a working copy that is written anew from
-// a durable file at every use, where a crash may cost the copy but never leaves half
-// of it.
-bool writeWorkingCopy(const QString& file, QByteArrayView bytes);
-// The same with the bytes of the file source, copied piece by piece.
+// The bytes of the file source as the whole content of file, copied piece by piece
+// through a temporary file and a rename, without waiting for the disk: for a working
+// copy that is written anew from a durable file at every use, where a crash may cost
+// the copy but never leaves half of it.
 bool copyWorkingCopy(const QString& file, const QString& source);
 
 // A working copy written from parts as they come, on a thread of its own: the parts go

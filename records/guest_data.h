@@ -90,10 +90,6 @@ public:
     const GuestSearchIndex* recentIndex(const QString& branchKey, const GuestList& guests);
     void keepIndex(const QString& branchKey, const GuestSearchIndex& index);
 
-    // Branches of at most this many guests are kept decoded, this many together.
-    static constexpr qsizetype kRecentGuestsEach = 10000;
-    static constexpr qsizetype kRecentGuestsTotal = 150000;
-
 private:
     void status(const QString& text) const;
     // Read_Files and Decode_GuestList on the bytes of a guest data file.
@@ -119,6 +115,9 @@ private:
         Loaded loaded;
         GuestSearchIndex index; // empty until the window keeps one
     };
+    // Branches of at most this many guests are kept decoded, this many together.
+    static constexpr qsizetype kRecentGuestsEach = 10000;
+    static constexpr qsizetype kRecentGuestsTotal = 150000;
     RecentCache<RecentBranch> m_recent{kRecentGuestsEach, kRecentGuestsTotal};
 };
 
