@@ -51,6 +51,9 @@ public:
     void chooseBranch(int row);
     void Select_Branch(int row);
     void Reset_GuestView();
+    // Loads the chosen branch's data again when the server holds newer, keeping the
+    // record form as it is.
+    void refreshBranchData() { refreshBeforeSearch(); }
 
     // The all-branch search runs (read by the branch load).
     bool searchingAllBranches() const { return m_searchingAllBranches; }

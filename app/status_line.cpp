@@ -14,7 +14,7 @@ namespace {
 const QString* const kErrorTexts[] = {
     &editor::kPostcodeCheck,  &editor::kBirthDateCheck, &editor::kBirthDateInFuture, &editor::kUnder18,
     &editor::kMissingInput,   &editor::kDuplicate,      &editor::kUploadFailed,      &editor::kDeleteFailed,
-    &editor::kChooseDocument, &editor::kKeptInOutbox,   &editor::kOutboxNotWritten,
+    &editor::kChooseDocument, &editor::kKeptInOutbox,   &editor::kOutboxNotWritten,  &editor::kDeleteUnknown,
 };
 
 // Texts that are errors by their beginning (they carry a name, a reason or a time).

@@ -21,41 +21,67 @@ void ensureCurlGlobal() {
     static CurlGlobal global;
 }
 
+// A text reply while it arrives; beyond its cap the request is given up (returning
+// less than was handed over makes libcurl end it).
+struct TextSink {
+    QByteArray body;
+    qint64 cap = 0;
+};
+
 size_t appendToBuffer(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<TextSink*>(target);
+    if (sink->body.size() + qint64(size * count) > sink->cap)
+        return 0;
+    sink->body.append(data, qsizetype(size * count));
     return size * count;
 }
 
+struct FileSink {
+    QSaveFile* file = nullptr;
+    qint64 cap = 0;
+};
+
 size_t appendToFile(char* data, size_t size, size_t count, void* target) {
-    auto* file = static_cast<QSaveFile*>(target);
-    return file->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
+    auto* sink = static_cast<FileSink*>(target);
+    if (sink->file->pos() + qint64(size * count) > sink->cap)
+        return 0;
+    return sink->file->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
 }
 
 // A reply stored while it arrives: the bytes go to the file, the first of them are
-// kept for a reply that turns out to be no data, and the error-page marker is looked
-// for also where it spans two pieces.
+// kept for a reply that turns out to be no data, and markup is looked for also where
+// it spans two pieces.
 struct DataSink {
     static constexpr qsizetype kHeadBytes = 64 * 1024;
     QSaveFile* file = nullptr;
+    qint64 cap = 0;
     QByteArray head;
-    QByteArray tail;
+    QByteArray tail; // the last bytes of the piece before
     bool errorPage = false;
 };
 
 size_t saveData(char* data, size_t size, size_t count, void* target) {
     auto* sink = static_cast<DataSink*>(target);
     const QByteArrayView piece(data, qsizetype(size * count));
+    if (sink->file->pos() + piece.size() > sink->cap)
+        return 0;
     if (sink->head.size() < DataSink::kHeadBytes)
         sink->head.append(piece.first(qMin(piece.size(), DataSink::kHeadBytes - sink->head.size())));
-    const QByteArrayView marker = reply::kErrorPageMarker;
-    // The bytes that may complete a marker begun at the end of the last piece.
-    QByteArray seam = sink->tail;
-    seam.append(piece.first(qMin(piece.size(), marker.size() - 1)));
-    if (!sink->errorPage)
-        sink->errorPage = piece.contains(marker) || seam.contains(marker);
-    sink->tail.append(piece.last(qMin(piece.size(), marker.size() - 1)));
-    sink->tail = sink->tail.right(marker.size() - 1);
+    if (!sink->errorPage) {
+        // The seam: a tag begun at the end of the last piece ends in this one.
+        QByteArray seam = sink->tail;
+        seam.append(piece.first(qMin(piece.size(), reply::kMarkupSpan)));
+        sink->errorPage = reply::hasMarkup(seam) || reply::hasMarkup(piece);
+    }
+    sink->tail.append(piece.last(qMin(piece.size(), reply::kMarkupSpan)));
+    sink->tail = sink->tail.right(reply::kMarkupSpan);
     return sink->file->write(piece.data(), piece.size()) == piece.size() ? piece.size() : 0;
+}
+
+// The Content-Type of the reply names a web page.
+bool isHtmlType(const char* contentType) {
+    return contentType &&
+           QByteArrayView(contentType).trimmed().toByteArray().toLower().startsWith("text/html");
 }
 
 // Tells the busy hook about one request, also when it fails.
@@ -90,7 +116,7 @@ bool isScriptAddress(const QByteArray& address) {
 } // namespace
 
 long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*),
-                             void* target) {
+                             void* target, bool* htmlType) {
     auto* curl = static_cast<CURL*>(m_curl);
     const HttpSettings& settings = m_settings;
     const BusyScope busy(m_busyHook);
@@ -130,6 +156,13 @@ long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, si
         return 0;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (htmlType) {
+        // A script's reply is judged by its text alone: peers' scripts name all sorts of
+        // types. A file the server calls a web page is none of the account's files.
+        const char* type = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+        *htmlType = !isScriptAddress(address) && isHtmlType(type);
+    }
     return status;
 }
 
@@ -146,11 +179,13 @@ HttpDataServer::~HttpDataServer() {
 Reply HttpDataServer::Get_Text(const QByteArray& address) {
     if (!m_curl)
         return {};
-    QByteArray body;
-    const long status = perform(address, appendToBuffer, &body);
+    TextSink sink;
+    sink.cap = m_settings.maxTextBytes;
+    bool htmlType = false;
+    const long status = perform(address, appendToBuffer, &sink, &htmlType);
     if (status == 0)
         return {};
-    return {fromCp1252(body), true, int(status)};
+    return {fromCp1252(sink.body), true, int(status), htmlType};
 }
 
 bool HttpDataServer::Download_File(const QByteArray& address, const QString& file) {
@@ -159,7 +194,8 @@ bool HttpDataServer::Download_File(const QByteArray& address, const QString& fil
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const long status = perform(address, appendToFile, &out);
+    FileSink sink{&out, m_settings.maxFileBytes};
+    const long status = perform(address, appendToFile, &sink);
     if (status != 200) {
         out.cancelWriting();
         return false;
@@ -176,13 +212,15 @@ bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, R
         return false;
     DataSink sink;
     sink.file = &out;
-    const long status = perform(address, saveData, &sink);
+    sink.cap = m_settings.maxFileBytes;
+    bool htmlType = false;
+    const long status = perform(address, saveData, &sink, &htmlType);
     if (status == 0) {
         out.cancelWriting();
         return false;
     }
-    reply = {QString(), true, int(status)};
-    if (sink.errorPage || reply::hasErrorStatus(reply)) {
+    reply = {QString(), true, int(status), htmlType};
+    if (sink.errorPage || reply::isErrorPage(reply)) {
         out.cancelWriting();
         reply.text = fromCp1252(sink.head);
         return false;

@@ -36,8 +36,7 @@ public:
     explicit ReachabilityWatch(DataServer& inner) : m_inner(inner) {}
     Reply Get_Text(const QByteArray& address) override {
         Reply reply = m_inner.Get_Text(address);
-        if (!reply.completed)
-            ++m_failures;
+        count(reply);
         return reply;
     }
     bool Download_File(const QByteArray& address, const QString& file) override {
@@ -45,13 +44,19 @@ public:
     }
     bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
         const bool stored = m_inner.Save_Data(address, file, reply);
-        if (!reply.completed)
-            ++m_failures;
+        count(reply);
         return stored;
     }
     int failures() const { return m_failures; }
 
 private:
+    // No answer, a failure of the server or a page in place of the reply; a missing
+    // file is an answer.
+    void count(const Reply& reply) {
+        if (!reply.completed || (reply::isErrorPage(reply) && !reply::isMissingFile(reply)))
+            ++m_failures;
+    }
+
     DataServer& m_inner;
     int m_failures = 0;
 };
@@ -66,6 +71,11 @@ struct HttpSettings {
     QString password = {};
     // Certificates to trust for https besides the system's (a private certificate authority).
     QString caFile = {};
+    // The most a text reply may hold (the largest the server sends is a message
+    // listing); a longer one is given up as not completed.
+    qint64 maxTextBytes = 8 << 20;
+    // The most a download into a file may hold (guest data of a branch, an update).
+    qint64 maxFileBytes = qint64(1) << 30;
 };
 
 // libcurl client; https accepted, proxy taken from the environment.
@@ -85,7 +95,8 @@ public:
     void setBusyHook(std::function<void(bool busy)> hook) { m_busyHook = std::move(hook); }
 
 private:
-    long perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*), void* target);
+    long perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*), void* target,
+                 bool* htmlType = nullptr);
 
     void* m_curl = nullptr;
     HttpSettings m_settings;

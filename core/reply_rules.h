@@ -14,6 +14,9 @@ struct Reply {
     QString text;
     bool completed = false;
     int status = 0;
+    // The server called the body a web page (Content-Type text/html). Set for files
+    // only: a script's reply is judged by its text, whatever type its server names.
+    bool htmlType = false;
 };
 
 } // namespace korvalo
@@ -27,29 +30,48 @@ namespace korvalo::reply {
 inline bool hasErrorStatus(const Reply& reply) {
     return reply.completed && reply.status >= 400;
 }
-// The reply is a server error page: it contains "<HTML>".
+// A completed reply with a status of success (2xx).
+inline bool hasSuccessStatus(const Reply& reply) {
+    return reply.completed && reply.status >= 200 && reply.status < 300;
+}
+// The contract's marker of an error page, as peers look for it.
 inline constexpr QByteArrayView kErrorPageMarker = "<HTML>";
+// Markup in any letter case: a tag of a web page ("<html", "</body>", "<!DOCTYPE",
+// "<p>" ...). Guest data, branch lists, time stamps, settings files and the replies
+// of the scripts never hold one, so such a text is a page that some server, proxy or
+// hotel login put in place of the reply. A "<" before anything else ("a<b") is text.
+bool hasMarkup(QStringView text);
+bool hasMarkup(QByteArrayView bytes);
+// The longest run of bytes that hasMarkup looks at from a "<" on; a stream that is
+// scanned in pieces carries this many bytes of the last piece into the next.
+inline constexpr qsizetype kMarkupSpan = 16;
+// The reply is an error page: it contains "<HTML>", or any markup.
 inline bool isErrorPage(QStringView reply) {
-    return reply.contains(QLatin1StringView(kErrorPageMarker.data(), kErrorPageMarker.size()));
+    return hasMarkup(reply);
 }
+// An error status, a page (markup in any case, or the type text/html), or no success
+// status at all: whatever a rule that looks for an error page finds.
 inline bool isErrorPage(const Reply& reply) {
-    return hasErrorStatus(reply) || isErrorPage(reply.text);
+    return reply.completed &&
+           (!hasSuccessStatus(reply) || reply.htmlType || isErrorPage(QStringView(reply.text)));
 }
-// A log file reply that is no data: it contains "HTML".
+// A log file reply that is no data: it contains "HTML" (or markup).
 inline bool isErrorText(QStringView reply) {
-    return reply.contains(QLatin1StringView("HTML"));
+    return reply.contains(QLatin1StringView("HTML")) || hasMarkup(reply);
 }
 inline bool isErrorText(const Reply& reply) {
-    return hasErrorStatus(reply) || isErrorText(reply.text);
+    return isErrorPage(reply) || isErrorText(QStringView(reply.text));
 }
-// A reply that carries data: it completed and is no error status. Replies whose
-// rule is "used unchanged" (branch list, guest data, time stamp) need this much.
+// A reply that carries data: it completed with a status of success and is no page.
+// Replies whose rule is "used unchanged" (branch list, guest data, time stamp) need
+// this much.
 inline bool isData(const Reply& reply) {
-    return reply.completed && !hasErrorStatus(reply);
+    return reply.completed && !isErrorPage(reply);
 }
-// A line with markup ends guest data and is no record or log line.
-inline bool hasMarkup(QStringView line) {
-    return line.contains(u'<');
+// The server says the file does not exist (as opposed to a failure of the server or
+// of the way to it, after which what the file holds is unknown).
+inline bool isMissingFile(const Reply& reply) {
+    return reply.completed && (reply.status == 404 || reply.status == 410);
 }
 // Writing scripts succeeded only with exactly "OK" ...
 inline bool isExactOK(QStringView reply) {
@@ -66,5 +88,15 @@ QDateTime asDateTime(QStringView reply);
 inline bool isBadManifest(QStringView reply) {
     return reply.isEmpty() || reply.size() > 15;
 }
+
+// How a writing script's request ended.
+enum class WriteOutcome {
+    Done,    // a success status and the script's own word of success
+    Refused, // the server answered and did not act: a 4xx, or a success status with
+             // another text
+    Failed,  // unknown: no reply, a failure of the server (5xx) or a page in place of
+             // the reply; the server may or may not have acted
+};
+WriteOutcome writeOutcome(const Reply& reply, bool (*succeeded)(QStringView));
 
 } // namespace korvalo::reply

@@ -278,7 +278,7 @@ void IdConsoleWindow::Read_FilialIniID() {
                          QStringLiteral("x") + chosenKey() + QStringLiteral(".ini")));
     // Without a completed answer this branch's settings are unknown: the panel still
     // holds another branch's values, which must not be saved as this branch's.
-    m_loadFailed = !reply.completed || (reply::hasErrorStatus(reply) && reply.status != 404);
+    m_loadFailed = !reply::isData(reply) && !reply::isMissingFile(reply);
     if (m_loadFailed)
         return;
     if (reply::isErrorPage(reply)) {

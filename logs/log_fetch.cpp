@@ -17,18 +17,27 @@ LogFetch fetchLog(DataServer& server, const AccountConfig& account, const LocalF
     LogFetch fetch;
     const QString file = folders.logIni();
     QFile::remove(file);
-    const Reply reply = server.Get_Text(logAddress(account, period, branchKey));
-    if (!reply.completed) {
+    QDir().mkpath(folders.root());
+    // Straight into log.ini: a busy branch's month runs to tens of megabytes, more than
+    // a text reply may hold.
+    Reply reply;
+    const bool stored = server.Save_Data(logAddress(account, period, branchKey), file, reply);
+    if (!reply.completed || reply.status >= 500) {
         fetch.outcome = LogFetch::Outcome::Unreachable;
         return fetch;
     }
-    if (reply::isErrorText(reply)) {
+    if (!stored) {
         fetch.outcome = LogFetch::Outcome::NoData;
         return fetch;
     }
-    QDir().mkpath(folders.root());
-    Save_Reply(reply.text, file);
-    fetch.lines = readLogFile(file);
+    QFile in(file);
+    QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    if (bytes.contains("HTML")) { // the log's own rule for a reply that is no log
+        in.remove();
+        fetch.outcome = LogFetch::Outcome::NoData;
+        return fetch;
+    }
+    fetch.lines = LogLines::fromFileBytes(std::move(bytes));
     fetch.outcome = fetch.lines.isEmpty() ? LogFetch::Outcome::NoLines : LogFetch::Outcome::Lines;
     return fetch;
 }

@@ -60,6 +60,14 @@ bool earlierThan(const QDateTime& a, const QDateTime& b) {
 
 } // namespace
 
+bool isNewerThanDownload(const LocalFolders& folders, const QString& branchKey, const QDateTime& changed) {
+    const QString stored = ProfileStore::Read_Profile(folders.svrIni(), kTempSection,
+                                                      downloadTimeKey(branchKey), kNeverDownloaded);
+    const QDateTime downloaded = parseDateTime(stored);
+    // An unreadable download time counts as no download at all.
+    return !downloaded.isValid() || earlierThan(downloaded, changed);
+}
+
 GuestDataService::GuestDataService(DataServer& server, AccountConfig account, LocalFolders folders,
                                    const Clock& clock)
     : m_server(server), m_account(std::move(account)), m_folders(std::move(folders)),
@@ -124,11 +132,7 @@ bool GuestDataService::refreshCache(const QString& branchKey) {
     if (!changed.isValid())
         return false; // no time stamp: the cached copy stays in use
 
-    const QString stored = ProfileStore::Read_Profile(m_folders.svrIni(), kTempSection,
-                                                      downloadTimeKey(branchKey), kNeverDownloaded);
-    const QDateTime downloaded = parseDateTime(stored);
-    // An unreadable download time counts as no download at all.
-    if (downloaded.isValid() && !earlierThan(downloaded, changed))
+    if (!isNewerThanDownload(m_folders, branchKey, changed))
         return false;
 
     status(QStringLiteral("Moment bitte. Neueste Daten werden geladen."));

@@ -17,6 +17,10 @@
 
 namespace korvalo {
 
+// The server's time stamp of a branch (changed) is later, to the second, than the
+// download of the branch's data kept here (or there was none).
+bool isNewerThanDownload(const LocalFolders& folders, const QString& branchKey, const QDateTime& changed);
+
 // Loading of the branch list and of a branch's guest data from the server into the
 // local copies (flics.ini, data\<key>.ini, clientdata.ini, download times in svr.ini).
 //

@@ -273,6 +273,15 @@ std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
         guestListChanged();
     }
     m_changeMode = false;
+    if (outcome.result == RecordStore::Result::ChangedElsewhere) {
+        // Nothing was sent: the form keeps the operator's input, and the branch's data
+        // is loaded anew so that the version the server holds can be looked at.
+        ui.deleteDatensatz->show();
+        ui.changedata->show();
+        m_main.refreshBranchData();
+        m_main.setMeldung(outcome.message);
+        Dialogs::information(&m_main, ed::kOutboxTitle, outcome.message);
+    }
     return outcome;
 }
 

@@ -6,9 +6,13 @@
 #include "core/server_limits.h"
 #include "records/branch_registry.h"
 #include "records/editor_rules.h"
+#include "records/guest_data.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 
@@ -41,12 +45,46 @@ qsizetype requestTargetLength(const QByteArray& address) {
     return path < 0 ? 1 : address.size() - path;
 }
 
-RecordStore::SendResult sendResult(const Reply& reply, bool done) {
+RecordStore::SendResult sendResult(const Reply& reply, bool (*succeeded)(QStringView)) {
     RecordStore::SendResult r;
     r.reply = reply.text;
-    r.sent = !reply.completed ? RecordStore::Sent::Unknown
-                              : (done ? RecordStore::Sent::Done : RecordStore::Sent::Refused);
+    r.answered = reply.completed;
+    switch (reply::writeOutcome(reply, succeeded)) {
+    case reply::WriteOutcome::Done:
+        r.sent = RecordStore::Sent::Done;
+        break;
+    case reply::WriteOutcome::Refused:
+        r.sent = RecordStore::Sent::Refused;
+        if (r.reply.trimmed().isEmpty())
+            r.reply = QStringLiteral("HTTP %1").arg(reply.status);
+        break;
+    case reply::WriteOutcome::Failed:
+        r.sent = RecordStore::Sent::Unknown;
+        break;
+    }
     return r;
+}
+
+// A guest data file read in parts; each whole line to the sink.
+constexpr qint64 kReadPart = 8 << 20;
+
+template <typename Sink> void forEachLine(const QString& file, Sink sink) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QByteArray carry;
+    for (QByteArray part = in.read(kReadPart); !part.isEmpty(); part = in.read(kReadPart)) {
+        carry += part;
+        qsizetype from = 0;
+        for (qsizetype end = carry.indexOf('\n'); end >= 0; end = carry.indexOf('\n', from)) {
+            if (!sink(QByteArrayView(carry).sliced(from, end - from)))
+                return;
+            from = end + 1;
+        }
+        carry.remove(0, from);
+    }
+    if (!carry.isEmpty())
+        sink(QByteArrayView(carry));
 }
 
 // Outbox lines: "BranchKey;record line", then attributes, each after a tab.
@@ -78,13 +116,13 @@ RecordStore::RecordStore(DataServer& server, AccountConfig account, LocalFolders
 RecordStore::SendResult RecordStore::Upload_Record(const QString& branchKey, const QString& recordLine) {
     const Reply reply = m_server.Get_Text(
         m_address.script(u"addclientF.cgi", m_account.id + u';' + branchKey + u';' + recordLine));
-    return sendResult(reply, reply::isExactOK(reply.text));
+    return sendResult(reply, reply::isExactOK);
 }
 
 RecordStore::SendResult RecordStore::Delete_Request(const QString& branchKey, const QString& encodedIndex) {
     const Reply reply = m_server.Get_Text(m_address.script(
         u"delclientF.cgi", m_account.id + kSeparator + branchKey + kSeparator + encodedIndex));
-    return sendResult(reply, reply::isExactOk(reply.text));
+    return sendResult(reply, reply::isExactOk);
 }
 
 void RecordStore::Send_Timestamp(const QString& branchKey) {
@@ -166,7 +204,15 @@ RecordStore::Outcome RecordStore::Delete_Record(const GuestRecord& fields, const
     if (encodedIndex.isEmpty() || fields[FieldIndex].isEmpty())
         return outcome(Result::NoGuest, kNoGuestOpen);
     flushOutbox(branchKey);
-    if (Delete_Request(branchKey, encodedIndex).sent != Sent::Done)
+    const SendResult removed = Delete_Request(branchKey, encodedIndex);
+    if (removed.sent == Sent::Unknown && removed.answered) {
+        // The server failed while deleting: it may have deleted, so the branch's other
+        // consoles are told to load it again. The guest stays listed here until the
+        // branch is loaded again.
+        Send_Timestamp(branchKey);
+        return outcome(Result::DeleteUnknown, kDeleteUnknown);
+    }
+    if (removed.sent != Sent::Done)
         return outcome(Result::DeleteFailed, kDeleteFailed);
     Remove_FromList(guests, fields[FieldIndex]);
     // A guest that still waited to be sent must not come back with the next flush.
@@ -204,6 +250,11 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
     const EncodedRecord encoded = Encode_Record(escaped, m_account.id, branchKey, m_clock.today(), m_keys);
     if (!fitsServer(branchKey, encoded.recordLine)) {
         Outcome o = outcome(Result::TooLong, kRecordTooLong);
+        o.encodedIndex = encodedIndex;
+        return o;
+    }
+    if (!previous.isNull() && changedOnServer(branchKey, encodedIndex, previous)) {
+        Outcome o = outcome(Result::ChangedElsewhere, changedElsewhereBeforeChange(displayText(previous)));
         o.encodedIndex = encodedIndex;
         return o;
     }
@@ -275,6 +326,55 @@ RecordStore::Outcome RecordStore::keptOutcome(const Entry& entry, const DecodedG
         o.message = kKeptInOutbox;
     }
     return o;
+}
+
+RecordStore::ServerLines RecordStore::fetchServerLines(const QString& branchKey,
+                                                       const QStringList& encodedIndexes) {
+    ServerLines result;
+    QDir().mkpath(m_folders.tempFolder());
+    const QString scratch = m_folders.tempFolder() + u"check_"_s + branchKey + u".ini"_s;
+    const auto removeScratch = qScopeGuard([&] { QFile::remove(scratch); });
+    Reply reply;
+    // Streamed to a file as a branch download is: a branch of 100,000 guests never
+    // becomes text here, and a page in place of the data is no data.
+    if (!m_server.Save_Data(m_address.accountFile(m_account.folder, u"data/"_s + branchKey + u".ini"_s),
+                            scratch, reply)) {
+        result.state = reply::isMissingFile(reply) ? ServerLines::State::Missing : ServerLines::State::Failed;
+        return result;
+    }
+    result.state = ServerLines::State::Read;
+    QSet<QByteArray> wanted;
+    for (const QString& index : encodedIndexes)
+        wanted.insert(index.toLatin1());
+    forEachLine(scratch, [&](QByteArrayView line) {
+        if (line.contains('<'))
+            return false; // reading guest data stops at a line with markup
+        const qsizetype end = line.indexOf("---");
+        if (!wanted.contains((end < 0 ? line : line.first(end)).toByteArray()))
+            return true;
+        result.lines << fromCp1252(line).replace(u"%20"_s, u" "_s).trimmed();
+        return true;
+    });
+    return result;
+}
+
+bool RecordStore::changedOnServer(const QString& branchKey, const QString& encodedIndex,
+                                  const DecodedGuest& previous) {
+    const Reply stamp =
+        m_server.Get_Text(m_address.accountFile(m_account.folder, u"timestamp/"_s + branchKey + u".ini"_s));
+    if (!reply::isData(stamp))
+        return false; // the delete finds out; an unknown outcome waits in the outbox
+    const QDateTime changed = reply::asDateTime(stamp.text);
+    if (!changed.isValid() || !isNewerThanDownload(m_folders, branchKey, changed))
+        return false;
+    const ServerLines held = fetchServerLines(branchKey, {encodedIndex});
+    if (held.state == ServerLines::State::Failed)
+        return false;
+    const int digit = accountKeyDigit(m_account.id);
+    if (held.lines.size() != 1)
+        return true; // gone, or held twice
+    const std::optional<DecodedGuest> version = Decode_RecordLine(QStringView(held.lines.first()), digit);
+    return !version || version->line() != previous.line();
 }
 
 QString RecordStore::recordLineOf(const DecodedGuest& guest, const QString& branchKey) const {
@@ -482,21 +582,20 @@ RecordStore::FlushResult RecordStore::flush(const std::optional<QString>& branch
     for (const QString& key : std::as_const(branches)) {
         if (result.unreachable)
             break;
-        // What the server holds for the branch now decides what is sent.
-        const Reply data =
-            m_server.Get_Text(m_address.accountFile(m_account.folder, u"data/"_s + key + u".ini"_s));
-        if (!data.completed) {
+        // What the server holds for the branch now decides what is sent. Only a branch
+        // without a data file holds no line; a failure or a page in place of the data
+        // tells nothing, and sending then could store a guest twice.
+        QStringList indexes;
+        for (const Entry& e : std::as_const(outbox.entries)) {
+            if (e.branchKey == key && e.state == EntryState::Waiting)
+                indexes << e.encodedIndex();
+        }
+        const ServerLines held = fetchServerLines(key, indexes);
+        if (held.state == ServerLines::State::Failed) {
             result.unreachable = true;
             break;
         }
-        QStringList serverLines;
-        for (QStringView line : QStringView(data.text).split(u'\n')) {
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            if (line.contains(u'<'))
-                break; // an error page: the server holds no line
-            serverLines << line.toString().replace(u"%20"_s, u" "_s).trimmed();
-        }
+        const QStringList& serverLines = held.lines;
         bool stamped = false;
         for (qsizetype i = 0; i < outbox.entries.size() && !result.unreachable; ++i) {
             Entry& e = outbox.entries[i];

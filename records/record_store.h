@@ -48,6 +48,18 @@ inline QString changedElsewhere(const QString& name) {
                           "Computers wurde nicht gesendet; bitte den Spieler prüfen und erneut ändern.")
         .arg(name);
 }
+// A change about to be made over a version the server no longer holds.
+inline QString changedElsewhereBeforeChange(const QString& name) {
+    return QStringLiteral(
+               "Der Spieler %1 wurde inzwischen an anderer Stelle geändert. Es wurde nichts "
+               "geändert; die Filiale wird neu geladen, bitte den Spieler prüfen und erneut ändern.")
+        .arg(name);
+}
+// The server failed while deleting (an error of the server, or a page in place of its
+// reply): it may have deleted the guest or not.
+inline const QString kDeleteUnknown = QStringLiteral(
+    "Der Server hat beim Löschen einen Fehler gemeldet; ob der Spieler gelöscht wurde, ist nicht bekannt. "
+    "Bitte die Filiale neu laden und prüfen.");
 } // namespace editor
 
 // The only ways a guest record reaches the server: create, change (delete plus
@@ -77,13 +89,15 @@ public:
 
     // ---- single requests --------------------------------------------------------------
     enum class Sent {
-        Done,    // the reply the script gives on success
-        Refused, // a completed reply of any other text
-        Unknown, // no reply: the server may or may not have acted
+        Done,    // a success status and the reply the script gives on success
+        Refused, // the server answered and did not act: a 4xx, or another text
+        Unknown, // no reply, a failure of the server (5xx) or a page in place of the
+                 // reply: the server may or may not have acted
     };
     struct SendResult {
         Sent sent = Sent::Unknown;
-        QString reply; // the server's text
+        QString reply;         // the server's text
+        bool answered = false; // a reply came (Unknown: the server failed, or a page came)
     };
     // addclientF; Done only for the reply "OK".
     SendResult Upload_Record(const QString& branchKey, const QString& recordLine);
@@ -107,6 +121,9 @@ public:
         UploadFailed,     // kUploadFailed (creating): nothing stored
         Refused,          // creating: the server's refusal; nothing stored
         DeleteFailed,     // kDeleteFailed: nothing changed on the server
+        DeleteUnknown,    // kDeleteUnknown: the server failed; it may have deleted
+        ChangedElsewhere, // changedElsewhereBeforeChange: the server holds another
+                          // version than the form came from; nothing sent
         KeptInOutbox,     // kKeptInOutbox: the new version waits here and is sent again
         RefusedKept,      // changing: refused after the delete; kept here, not sent again
         OutboxNotWritten, // kOutboxNotWritten: as KeptInOutbox, but held in memory only
@@ -150,7 +167,10 @@ public:
     // The change action: fields (field 12 already taken from Dokument) replace the
     // stored guest encodedIndex, which the form loaded as previous; index number and
     // encoded index number stay. Missing input, a duplicate index number and a record
-    // too long for the server are found before anything is deleted.
+    // too long for the server are found before anything is deleted. Before the
+    // delete the branch's time stamp is asked: when the server's data is newer than
+    // the download the form came from, the change goes on only while the server still
+    // holds exactly that version of the guest (else ChangedElsewhere, nothing sent).
     Outcome Change_Record(GuestRecord& fields, const QString& encodedIndex, const DecodedGuest& previous,
                           GuestList& guests, const QString& branchKey);
 
@@ -202,6 +222,17 @@ private:
     // be updated.
     bool dropFromOutbox(const QString& branchKey, const QString& encodedIndex);
     FlushResult flush(const std::optional<QString>& branchKey);
+    // What the server holds now of some guests of a branch: their lines (read from
+    // the branch's data, streamed to a scratch file). Missing: the branch has no data
+    // file; Failed: no answer, an error of the server or a page in place of the data.
+    struct ServerLines {
+        enum class State { Read, Missing, Failed } state = State::Failed;
+        QStringList lines; // of the asked index numbers, in the file's order
+    };
+    ServerLines fetchServerLines(const QString& branchKey, const QStringList& encodedIndexes);
+    // The server holds another version of previous than the form came from (asked
+    // only when its data is newer than the download the form came from).
+    bool changedOnServer(const QString& branchKey, const QString& encodedIndex, const DecodedGuest& previous);
     // Sends one entry by the rules above, against the branch's lines on the server.
     enum class EntrySent { Done, Kept, Unreachable };
     EntrySent resend(Entry& entry, const QStringList& serverLines, QStringList& problems);

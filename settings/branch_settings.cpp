@@ -151,9 +151,10 @@ void BranchSettings::Read_FilialIni() {
         ServerAddress(context.account.base)
             .accountFile(context.account.folder, QStringLiteral("x") + key + QStringLiteral(".ini")));
     // Only a reply that says the file is missing may show the defaults as the
-    // branch's settings; without an answer (or with a failure of the server) the
-    // branch's real settings are unknown and must not be overwritten.
-    m_loadFailed = !reply.completed || (reply::hasErrorStatus(reply) && reply.status != 404);
+    // branch's settings; without an answer, with a failure of the server or a page in
+    // place of the file, the branch's real settings are unknown and must not be
+    // overwritten.
+    m_loadFailed = !reply::isData(reply) && !reply::isMissingFile(reply);
     if (m_loadFailed) {
         Show_FilialIni();
         return;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace korvalo;
 using korvalo::test::RawPeer;
 using korvalo::test::ServerFixture;
@@ -25,6 +27,16 @@ class TestDataServerClient : public QObject {
     static QByteArray bytesOf(const QString& file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static bool writeBytes(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    // The most memory this process has held so far.
+    static qint64 peakMemoryKb() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
     }
 
 private Q_SLOTS:
@@ -115,13 +127,13 @@ private Q_SLOTS:
         QVERIFY(!reply::isErrorPage(file));
         QVERIFY(reply::isData(file));
 
-        // A missing file comes back as the server's error page in small letters: the
-        // status tells it.
+        // A missing file comes back as the server's error page: the status tells it,
+        // and so does its markup.
         const Reply missing = client.Get_Text(address.accountFile(u"demo", u"x12345.ini"));
         QVERIFY(missing.completed);
         QCOMPARE(missing.status, 404);
-        QVERIFY2(missing.text.startsWith(u"<html>"), qPrintable(missing.text));
-        QVERIFY(!reply::isErrorPage(missing.text));
+        QVERIFY(reply::isMissingFile(missing));
+        QVERIFY(reply::isErrorPage(missing.text));
         QVERIFY(reply::isErrorPage(missing));
         QVERIFY(reply::isErrorText(missing));
         QVERIFY(!reply::isData(missing));
@@ -162,6 +174,9 @@ private Q_SLOTS:
         QTest::newRow("empty data") << 200 << QByteArray() << 0 << true;
         QTest::newRow("error page deep inside") << 200 << big + "<HTML>" + big << 0 << false;
         QTest::newRow("error page over two pieces") << 200 << QByteArray("ab<HTML>cd") << 5 << false;
+        QTest::newRow("small tags over two pieces") << 200 << QByteArray("ab</body>cd") << 3 << false;
+        QTest::newRow("small page deep inside") << 200 << big + "<html lang=de>" + big << 0 << false;
+        QTest::newRow("a less-than that is no tag") << 200 << QByteArray("a<1 b<c") << 0 << true;
         QTest::newRow("error status") << 404 << QByteArray("<html>not found") << 0 << false;
         QTest::newRow("server error") << 500 << QByteArray("kaputt") << 0 << false;
     }
@@ -328,7 +343,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("exactOk");
         QTest::newRow("error page") << QStringLiteral("<HTML><BODY>404</BODY></HTML>") << true << false
                                     << false;
-        QTest::newRow("small tags pass") << QStringLiteral("<html>x</html>") << false << false << false;
+        QTest::newRow("small tags") << QStringLiteral("<html>x</html>") << true << false << false;
+        QTest::newRow("mixed case doctype")
+            << QStringLiteral("<!DocType html>\n<p>Anmelden") << true << false << false;
+        QTest::newRow("closing tag only") << QStringLiteral("Wartung</BODY>") << true << false << false;
+        QTest::newRow("a less-than in text") << QStringLiteral("a<b, 3<4") << false << false << false;
+        QTest::newRow("a word after <") << QStringLiteral("Umsatz <Vorjahr") << false << false << false;
+        QTest::newRow("record line") << QStringLiteral("4711---50-51-52---1-2") << false << false << false;
         QTest::newRow("OK") << QStringLiteral("OK") << false << true << false;
         QTest::newRow("OK with blank") << QStringLiteral("OK ") << false << false << false;
         QTest::newRow("Ok") << QStringLiteral("Ok") << false << false << false;
@@ -340,37 +361,108 @@ private Q_SLOTS:
         QFETCH(bool, exactOK);
         QFETCH(bool, exactOk);
         QCOMPARE(reply::isErrorPage(reply), errorPage);
+        QCOMPARE(reply::hasMarkup(QByteArrayView(reply.toLatin1())), errorPage);
         QCOMPARE(reply::isExactOK(reply), exactOK);
         QCOMPARE(reply::isExactOk(reply), exactOk);
     }
 
-    // A completed reply with status 400 or above is an error page whatever it says; a
-    // request that did not complete is no error page but no data either.
+    // Only a completed reply with a status of success that holds no page is data; a
+    // page (an error status, markup in any letter case, or the type text/html) is an
+    // error page for every rule that looks for one.
     void errorStatusRules_data() {
         QTest::addColumn<bool>("completed");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("htmlType");
         QTest::addColumn<bool>("errorPage");
         QTest::addColumn<bool>("data");
-        QTest::newRow("200 with data") << true << 200 << QStringLiteral("a,b") << false << true;
-        QTest::newRow("200 with <HTML>") << true << 200 << QStringLiteral("<HTML>") << true << true;
-        QTest::newRow("399") << true << 399 << QStringLiteral("x") << false << true;
-        QTest::newRow("400") << true << 400 << QStringLiteral("ERROR x") << true << false;
+        QTest::newRow("200 with data") << true << 200 << QStringLiteral("a,b") << false << false << true;
+        QTest::newRow("200 with <HTML>") << true << 200 << QStringLiteral("<HTML>") << false << true << false;
+        QTest::newRow("200 hotel page")
+            << true << 200 << QStringLiteral("<html><body>WLAN</body></html>") << true << true << false;
+        QTest::newRow("200 called a web page")
+            << true << 200 << QStringLiteral("a,b") << true << true << false;
+        QTest::newRow("204 empty") << true << 204 << QString() << false << false << true;
+        QTest::newRow("302 not followed") << true << 302 << QStringLiteral("x") << false << true << false;
+        QTest::newRow("400") << true << 400 << QStringLiteral("ERROR x") << false << true << false;
         QTest::newRow("404 in small letters")
-            << true << 404 << QStringLiteral("<html><body>404</body></html>") << true << false;
-        QTest::newRow("500 empty") << true << 500 << QString() << true << false;
-        QTest::newRow("not completed") << false << 0 << QString() << false << false;
+            << true << 404 << QStringLiteral("<html><body>404</body></html>") << true << true << false;
+        QTest::newRow("500 empty") << true << 500 << QString() << false << true << false;
+        QTest::newRow("not completed") << false << 0 << QString() << false << false << false;
     }
     void errorStatusRules() {
         QFETCH(bool, completed);
         QFETCH(int, status);
         QFETCH(QString, text);
+        QFETCH(bool, htmlType);
         QFETCH(bool, errorPage);
         QFETCH(bool, data);
-        const Reply r{text, completed, status};
+        const Reply r{text, completed, status, htmlType};
         QCOMPARE(reply::isErrorPage(r), errorPage);
         QCOMPARE(reply::isErrorText(r), errorPage || text.contains(u"HTML"));
         QCOMPARE(reply::isData(r), data);
+    }
+
+    // How a writing script's request ended: only the server's own refusal is one; a
+    // failure of the server or a page in place of the reply leaves the outcome open.
+    void writeOutcomes_data() {
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("outcome");
+        const int done = int(reply::WriteOutcome::Done);
+        const int refused = int(reply::WriteOutcome::Refused);
+        const int failed = int(reply::WriteOutcome::Failed);
+        QTest::newRow("OK") << true << 200 << QStringLiteral("OK") << done;
+        QTest::newRow("ERROR text") << true << 200 << QStringLiteral("ERROR account") << refused;
+        QTest::newRow("empty 200") << true << 200 << QString() << refused;
+        QTest::newRow("403") << true << 403 << QStringLiteral("ERROR forbidden") << refused;
+        QTest::newRow("414") << true << 414 << QString() << refused;
+        QTest::newRow("OK with 500") << true << 500 << QStringLiteral("OK") << failed;
+        QTest::newRow("502 page") << true << 502 << QStringLiteral("<html>Bad Gateway</html>") << failed;
+        QTest::newRow("503") << true << 503 << QString() << failed;
+        QTest::newRow("429") << true << 429 << QString() << failed;
+        QTest::newRow("200 hotel page") << true << 200 << QStringLiteral("<!doctype html><html>") << failed;
+        QTest::newRow("no reply") << false << 0 << QString() << failed;
+    }
+    void writeOutcomes() {
+        QFETCH(bool, completed);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(int, outcome);
+        QCOMPARE(int(reply::writeOutcome(Reply{text, completed, status}, reply::isExactOK)), outcome);
+    }
+
+    // Replies without an end: a text reply stops at its cap, a download at its own, and
+    // nothing is replaced; the memory stays small.
+    void repliesHaveABound() {
+        test::RawPeer endless(test::RawPeer::Mode::Endless,
+                              "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" +
+                                  QByteArray(64 * 1024, 'a'));
+        QVERIFY(endless.isListening());
+        HttpSettings settings;
+        settings.maxFileBytes = 32 << 20;
+        HttpDataServer client(settings);
+        const qint64 peakBefore = peakMemoryKb();
+        QElapsedTimer timer;
+        timer.start();
+        const Reply text = client.Get_Text(endless.base() + "korvalo/DATA/demo/main.ini");
+        QVERIFY(!text.completed);
+        QVERIFY(text.text.isEmpty());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("AB12C.ini"));
+        QVERIFY(writeBytes(file, "old\r\n"));
+        Reply data;
+        QVERIFY(!client.Save_Data(endless.base() + "korvalo/DATA/demo/data/AB12C.ini", file, data));
+        QVERIFY(!data.completed);
+        QCOMPARE(bytesOf(file), QByteArray("old\r\n"));
+        QVERIFY(!client.Download_File(endless.base() + "korvalo/update/x.exe", file));
+        QCOMPARE(bytesOf(file), QByteArray("old\r\n"));
+        const qint64 grown = peakMemoryKb() - peakBefore;
+        qInfo("endless replies: given up after %lld ms, peak memory grew by %lld KB", timer.elapsed(), grown);
+        QVERIFY2(grown < 100 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY(timer.elapsed() < 20000);
     }
 
     void timeStampReplies() {

@@ -2,9 +2,11 @@
 // outbox that keeps a changed guest whose upload failed after its delete.
 
 #include "core/dataserver.h"
+#include "core/profilestore.h"
 #include "records/codec.h"
 #include "records/editor_rules.h"
 #include "records/record_store.h"
+#include "tests/support/fault_proxy.h"
 #include "tests/support/guest_fixture.h"
 #include "tests/support/server_fixture.h"
 #include "tests/support/watched_server.h"
@@ -21,6 +23,7 @@
 using namespace korvalo;
 using namespace Qt::StringLiterals;
 using namespace korvalo::editor;
+using korvalo::test::FaultProxy;
 using korvalo::test::ServerFixture;
 using korvalo::test::WatchedServer;
 using Result = RecordStore::Result;
@@ -45,6 +48,13 @@ QStringList codeFields(const QString& recordLine) {
     return recordLine.split(QStringLiteral("---"));
 }
 
+// The window keeps when it downloaded a branch's data; a change compares the server's
+// time stamp with it.
+void markDownloaded(const QString& localRoot, const QDateTime& at) {
+    ProfileStore::Write_Profile(LocalFolders(localRoot).svrIni(), u"temp"_s, u"timestamp"_s + kBranch,
+                                formatDateTime(at));
+}
+
 } // namespace
 
 class TestRecordStore : public QObject {
@@ -57,6 +67,7 @@ class TestRecordStore : public QObject {
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<SequenceKeyDigits> m_keys;
     std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<FaultProxy> m_proxy;
     int m_markers = 0;
 
     AccountConfig account() const { return AccountConfig{m_server->base(), kAccountId, kFolder}; }
@@ -65,6 +76,15 @@ class TestRecordStore : public QObject {
                                              *m_keys);
     }
     QString outboxFile() const { return LocalFolders(m_local->path()).outboxIni(); }
+    // From now on the store reaches the server through a proxy that fails as told.
+    FaultProxy& throughProxy() {
+        m_proxy = std::make_unique<FaultProxy>(m_server->base().toLatin1());
+        [&] { QVERIFY(m_proxy->isListening()); }();
+        m_store = std::make_unique<RecordStore>(
+            *m_hooked, AccountConfig{QString::fromLatin1(m_proxy->base()), kAccountId, kFolder},
+            LocalFolders(m_local->path()), *m_clock, *m_keys);
+        return *m_proxy;
+    }
 
     QStringList serverLines() const {
         const QString text = QString::fromLatin1(m_server->readFile(kDataFile));
@@ -105,6 +125,7 @@ class TestRecordStore : public QObject {
         loaded.fields = loaded.guest.record();
         Unescape_Fields(loaded.fields);
         loaded.fields[FieldHouseNumber].remove(kEmptyPlaceholder);
+        markDownloaded(m_local->path(), m_clock->now());
         return loaded;
     }
     RecordStore::Outcome change(Loaded& g) {
@@ -125,6 +146,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         m_store.reset();
+        m_proxy.reset();
         m_hooked.reset();
         m_http.reset();
         m_server.reset();
@@ -249,11 +271,15 @@ private Q_SLOTS:
         QCOMPARE(o.result, Result::Changed);
         QCOMPARE(o.message, kChanged);
         QCOMPARE(o.encodedIndex, g.encodedIndex);
-        // Each request once: the delete, the upload, one time stamp.
+        // Each request once: the branch's time stamp (not newer than the download: no
+        // more is read), the delete, the upload, one time stamp.
         QStringList scripts;
         for (const QByteArray& address : m_hooked->requests.sliced(requestsBefore))
-            scripts << QString::fromLatin1(address.left(address.indexOf('?'))).section(u'/', -1);
-        QCOMPARE(scripts, QStringList({u"delclientF.cgi"_s, u"addclientF.cgi"_s, u"timestampF.cgi"_s}));
+            scripts << QString::fromLatin1(
+                           address.first(address.contains('?') ? address.indexOf('?') : address.size()))
+                           .section(u'/', -2);
+        QCOMPARE(scripts, QStringList({u"timestamp/AB12C.ini"_s, u"DATA/delclientF.cgi"_s,
+                                       u"DATA/addclientF.cgi"_s, u"DATA/timestampF.cgi"_s}));
 
         const QStringList lines = serverLines();
         QCOMPARE(lines.size(), 1);
@@ -530,6 +556,205 @@ private Q_SLOTS:
         // The branch's version is what the list shows.
         QVERIFY(m_store->pendingGuests(kBranch).isEmpty());
         QVERIFY(m_store->waitingNote(kBranch).contains(u"an anderer Stelle"_s));
+    }
+
+    // A write whose reply is a failure of the server (5xx) or a page in place of the
+    // reply is no refusal: the server may have acted. The guest waits here and the next
+    // flush leaves exactly one version on the server, also after a restart. Create,
+    // change, block entry and block lift alike.
+    void serverFailureIsNoRefusal_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("serverActed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray page = FaultProxy::portalPage();
+        const QByteArray nginx502 = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n</html>\r\n";
+        QTest::newRow("create, 500 after storing") << u"create"_s << true << 500 << QByteArray("ERROR disk");
+        QTest::newRow("create, 502 before the server") << u"create"_s << false << 502 << nginx502;
+        QTest::newRow("change, 502 after storing") << u"change"_s << true << 502 << nginx502;
+        QTest::newRow("change, 503 before the server") << u"change"_s << false << 503 << QByteArray();
+        QTest::newRow("block entry, hotel page after storing") << u"block"_s << true << 200 << page;
+        QTest::newRow("block lift, 500 after storing") << u"lift"_s << true << 500 << QByteArray();
+    }
+    void serverFailureIsNoRefusal() {
+        QFETCH(QString, action);
+        QFETCH(bool, serverActed);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Loaded g;
+        if (action != u"create")
+            g = createAndLoad();
+        if (action == u"lift") {
+            g.fields[FieldStatus] = u"10.06.2026;AB12C;2;-"_s;
+            g.fields[FieldBlockReason] = u"Randale"_s;
+            const RecordStore::Outcome blocked = change(g);
+            QCOMPARE(blocked.result, Result::Changed);
+            g.guest = blocked.guest;
+            g.encodedIndex = blocked.encodedIndex;
+        }
+        FaultProxy& proxy = throughProxy();
+        proxy.add("/addclientF.cgi?",
+                  serverActed ? FaultProxy::Fault::AfterServer : FaultProxy::Fault::Instead, status, body);
+
+        QString wantedStatus;
+        RecordStore::Outcome o;
+        if (action == u"create") {
+            GuestRecord fields = newGuest();
+            o = m_store->Create_Record(fields, g.guests, kBranch);
+            wantedStatus = u"10.06.2026;AB12C;0"_s;
+        } else {
+            wantedStatus = action == u"lift" ? u"10.06.2026;AB12C;0"_s : u"10.06.2026;AB12C;1;-"_s;
+            g.fields[FieldStatus] = wantedStatus;
+            g.fields[FieldBlockReason] = action == u"block" ? u"Randale"_s : QString();
+            o = change(g);
+        }
+        QCOMPARE(proxy.faulted("addclientF.cgi"), 1);
+        QCOMPARE(o.result, Result::KeptInOutbox);
+        QCOMPARE(o.message, kKeptInOutbox);
+        QCOMPARE(g.guests.size(), 1);
+        QCOMPARE(g.guests[0].field(FieldStatus), wantedStatus);
+        QCOMPARE(serverLines().size(), serverActed ? 1 : 0);
+
+        // The way is clear again, and the program was restarted meanwhile.
+        proxy.clear();
+        m_store = makeStore();
+        const RecordStore::FlushResult sent = m_store->flushOutbox();
+        QCOMPARE(sent.sent, 1);
+        QCOMPARE(sent.waiting, 0);
+        QVERIFY(sent.problems.isEmpty());
+        const QStringList lines = serverLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(decoded(lines[0])[FieldStatus], wantedStatus);
+        QCOMPARE(m_store->flushOutbox().sent, 0);
+        QCOMPARE(serverLines(), lines);
+    }
+
+    // The delete of a guest fails on the server's side after it may have acted: the
+    // outcome is unknown, not "Fehler beim löschen".
+    void deleteServerFailure_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("500") << 500 << QByteArray("ERROR");
+        QTest::newRow("hotel page") << 200 << FaultProxy::portalPage();
+    }
+    void deleteServerFailure() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Loaded g = createAndLoad();
+        throughProxy().add("/delclientF.cgi?", FaultProxy::Fault::AfterServer, status, body);
+        const RecordStore::Outcome o = m_store->Delete_Record(g.fields, g.encodedIndex, g.guests, kBranch);
+        QCOMPARE(o.result, Result::DeleteUnknown);
+        QCOMPARE(o.message, kDeleteUnknown);
+        QCOMPARE(g.guests.size(), 1); // shown until the branch is loaded again
+        QVERIFY(serverLines().isEmpty());
+        // The other consoles learn that the branch changed.
+        QCOMPARE(m_server->readFile(kStampFile), QByteArray("10.06.2026%2014:30:05"));
+        QVERIFY(settledLog().count("timestampF.cgi") >= 2);
+    }
+
+    // Sending what waits needs the branch's data: a failure of the server or a page in
+    // place of the data stops the flush (as an unreachable server does) instead of
+    // counting as "no line on the server", which would store a second version.
+    void flushNeedsTheBranchData_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("500") << 500 << QByteArray("ERROR") << QByteArray("text/plain");
+        QTest::newRow("502 page") << 502 << QByteArray("<html><body>502</body></html>")
+                                  << QByteArray("text/html");
+        QTest::newRow("hotel page") << 200 << FaultProxy::portalPage() << QByteArray("text/html");
+        QTest::newRow("page called text") << 200 << FaultProxy::portalPage() << QByteArray("text/plain");
+        QTest::newRow("page in capitals")
+            << 200 << QByteArray("<HTML><BODY>Wartung</BODY></HTML>") << QByteArray("text/plain");
+    }
+    void flushNeedsTheBranchData() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        Loaded g = createAndLoad();
+        const QString before = serverLines().value(0);
+        g.fields[FieldStatus] = u"10.06.2026;AB12C;2;-"_s;
+        m_hooked->neverArrives = "delclientF.cgi";
+        QCOMPARE(change(g).result, Result::KeptInOutbox);
+        QCOMPARE(serverLines(), QStringList{before});
+
+        FaultProxy& proxy = throughProxy();
+        proxy.add("/data/AB12C.ini", FaultProxy::Fault::Instead, status, body, type);
+        const RecordStore::FlushResult stopped = m_store->flushOutbox(kBranch);
+        QCOMPARE(proxy.faulted("/data/AB12C.ini"), 1);
+        QVERIFY(stopped.unreachable);
+        QCOMPARE(stopped.sent, 0);
+        QCOMPARE(stopped.waiting, 1);
+        QCOMPARE(m_hooked->count("addclientF.cgi"), 1); // the create only
+        QCOMPARE(serverLines(), QStringList{before});
+
+        const RecordStore::FlushResult sent = m_store->flushOutbox(kBranch);
+        QCOMPARE(sent.sent, 1);
+        const QStringList lines = serverLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(decoded(lines[0])[FieldStatus], u"10.06.2026;AB12C;2;-"_s);
+    }
+
+    // Two consoles change one guest: the second change was made from a version the
+    // server no longer holds, so nothing is deleted and the operator is told. A change
+    // of another guest meanwhile does not stop it.
+    void changeOnlyOverTheServersVersion_data() {
+        QTest::addColumn<bool>("sameGuest");
+        QTest::newRow("the same guest changed elsewhere") << true;
+        QTest::newRow("another guest changed elsewhere") << false;
+    }
+    void changeOnlyOverTheServersVersion() {
+        QFETCH(bool, sameGuest);
+        Loaded mine = createAndLoad();
+        Loaded theirs = mine;
+        if (!sameGuest) {
+            GuestRecord other = newGuest();
+            other[FieldFamilyName] = u"Schulz"_s;
+            QCOMPARE(m_store->Create_Record(other, theirs.guests, kBranch).result, Result::Created);
+            const QString line = serverLines().value(1).contains(mine.encodedIndex) ? serverLines().value(0)
+                                                                                    : serverLines().value(1);
+            theirs.encodedIndex = codeFields(line).value(0);
+            theirs.guest = *Decode_RecordLine(QStringView(line), accountKeyDigit(kAccountId));
+            theirs.fields = theirs.guest.record();
+            Unescape_Fields(theirs.fields);
+            markDownloaded(m_local->path(), m_clock->now());
+        }
+
+        // The other console, a minute later.
+        QTemporaryDir otherLocal;
+        FixedClock otherClock(kNow.addSecs(60));
+        markDownloaded(otherLocal.path(), kNow);
+        RecordStore other(*m_hooked, account(), LocalFolders(otherLocal.path()), otherClock, *m_keys);
+        theirs.fields[FieldPhone] = u"Kaffee"_s;
+        QCOMPARE(other.Change_Record(theirs.fields, theirs.encodedIndex, theirs.guest, theirs.guests, kBranch)
+                     .result,
+                 Result::Changed);
+        const QStringList afterTheirs = serverLines();
+
+        // This console, two minutes later, enters a block from the form it loaded.
+        m_clock->set(kNow.addSecs(120));
+        mine.fields[FieldStatus] = u"10.06.2026;AB12C;2;-"_s;
+        const int deletesBefore = m_hooked->count("delclientF.cgi");
+        const RecordStore::Outcome o = change(mine);
+        if (sameGuest) {
+            QCOMPARE(o.result, Result::ChangedElsewhere);
+            QVERIFY2(o.message.contains(u"an anderer Stelle geändert"_s), qPrintable(o.message));
+            QCOMPARE(m_hooked->count("delclientF.cgi"), deletesBefore);
+            QCOMPARE(serverLines(), afterTheirs);
+            QCOMPARE(decoded(serverLines().value(0))[FieldPhone], u"Kaffee"_s);
+            QCOMPARE(m_store->pendingCount(), 0);
+        } else {
+            QCOMPARE(o.result, Result::Changed);
+            const QStringList lines = serverLines();
+            QCOMPARE(lines.size(), 2);
+            for (const QString& line : lines) {
+                const GuestRecord r = decoded(line);
+                if (codeFields(line).value(0) == mine.encodedIndex)
+                    QCOMPARE(r[FieldStatus], u"10.06.2026;AB12C;2;-"_s);
+                else
+                    QCOMPARE(r[FieldPhone], u"Kaffee"_s);
+            }
+        }
     }
 
     // The outbox file cannot be written (a folder stands in its place): the change is

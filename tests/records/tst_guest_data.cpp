@@ -5,6 +5,7 @@
 #include "core/profilestore.h"
 #include "records/codec.h"
 #include "records/guest_data.h"
+#include "tests/support/fault_proxy.h"
 #include "tests/support/guest_fixture.h"
 #include "tests/support/raw_peer.h"
 #include "tests/support/server_fixture.h"
@@ -273,6 +274,71 @@ private Q_SLOTS:
                                     branchFile(5, QStringLiteral("Zell"))));
         QVERIFY(m_server->start());
         QCOMPARE(m_service->loadBranch(QStringLiteral("ZZ001")).guests.size(), 5);
+    }
+
+    // A page in place of the data (a hotel or train login, a proxy's error page, in any
+    // letter case, called a web page or not) is no guest data: cache, working copy,
+    // branch list and download time stay as they were, also for the next refresh.
+    void pageInPlaceOfDataKeepsLocalCopies_data() {
+        QTest::addColumn<QByteArray>("match");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        const QByteArray page = test::FaultProxy::portalPage();
+        QTest::newRow("guest data: hotel page")
+            << QByteArray("/data/AB12C.ini") << 200 << page << QByteArray("text/html");
+        QTest::newRow("guest data: page called text")
+            << QByteArray("/data/AB12C.ini") << 200 << page << QByteArray("text/plain");
+        QTest::newRow("guest data: web page type only")
+            << QByteArray("/data/AB12C.ini") << 200 << QByteArray("Bitte anmelden")
+            << QByteArray("text/html");
+        QTest::newRow("guest data: 502 page")
+            << QByteArray("/data/AB12C.ini") << 502 << QByteArray("<html><body>Bad Gateway</body></html>")
+            << QByteArray("text/html");
+        QTest::newRow("time stamp: hotel page")
+            << QByteArray("/timestamp/AB12C.ini") << 200 << page << QByteArray("text/html");
+        QTest::newRow("branch list: hotel page")
+            << QByteArray("/showflics.cgi") << 200 << page << QByteArray("text/html");
+    }
+    void pageInPlaceOfDataKeepsLocalCopies() {
+        QFETCH(QByteArray, match);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        const QByteArray cache = branchFile(5, QStringLiteral("Alt"));
+        const QByteArray flics = "12345---Neustadt%20Halle---AB12C---01.02.2020\r\n";
+        writeBytes(folders().branchCache(kBranch), cache);
+        writeBytes(folders().flicsIni(), flics);
+        ProfileStore::Write_Profile(folders().svrIni(), QStringLiteral("temp"),
+                                    QStringLiteral("timestamp") + kBranch, kDownloaded);
+        const QByteArray svr = readBytes(folders().svrIni());
+        m_service->copyToWorkingCopy(kBranch);
+        QVERIFY(m_server->writeFile(dataFile(), branchFile(7, QStringLiteral("Neu"))));
+        QVERIFY(m_server->writeFile(stampFile(), "31.12.2030%2000:00:00"));
+        QVERIFY(m_server->writeFile(QStringLiteral("korvalo/DATA/demo/flics.ini"), flics + flics));
+
+        test::FaultProxy proxy(m_server->base().toLatin1());
+        proxy.add(match, test::FaultProxy::Fault::Instead, status, body, type, -1);
+        GuestDataService viaProxy(*m_http,
+                                  AccountConfig{QString::fromLatin1(proxy.base()), kAccountId, kFolder},
+                                  folders(), *m_clock);
+        QVERIFY(!viaProxy.Download_BranchList() || !match.contains("showflics"));
+        QVERIFY(!viaProxy.Refresh_GuestData(kBranch) || match.contains("showflics"));
+        QVERIFY(proxy.faulted(match) >= 1);
+        if (!match.contains("showflics")) {
+            QCOMPARE(readBytes(folders().branchCache(kBranch)), cache);
+            QCOMPARE(readBytes(folders().svrIni()), svr);
+            viaProxy.waitForWorkingCopy();
+            QCOMPARE(readBytes(folders().clientdataIni()), cache);
+            QCOMPARE(viaProxy.loadBranch(kBranch).guests.size(), 5);
+        } else {
+            QCOMPARE(readBytes(folders().flicsIni()), flics);
+        }
+
+        // The page is gone: the next refresh brings the server's data.
+        proxy.clear();
+        QVERIFY(viaProxy.Refresh_GuestData(kBranch));
+        QCOMPARE(viaProxy.loadBranch(kBranch).guests.size(), 7);
     }
 
     // An error status (the file is missing: 404 in small letters) is no guest data:

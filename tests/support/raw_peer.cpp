@@ -50,10 +50,9 @@ QList<QByteArray> RawPeer::requestLines() const {
     return m_lines;
 }
 
-QByteArray RawPeer::httpReply(int status, const QByteArray& body) {
-    return "HTTP/1.1 " + QByteArray::number(status) +
-           " Status\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
+QByteArray RawPeer::httpReply(int status, const QByteArray& body, const QByteArray& type) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 void RawPeer::run() {
@@ -106,6 +105,14 @@ void RawPeer::serve(int client) {
             if (m_stop || ::send(client, &c, 1, MSG_NOSIGNAL) != 1)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(m_trickleMs));
+        }
+        break;
+    }
+    case Mode::Endless: {
+        const qsizetype bodyAt = m_reply.indexOf("\r\n\r\n") + 4;
+        ::send(client, m_reply.constData(), size_t(bodyAt), MSG_NOSIGNAL);
+        const QByteArray body = m_reply.mid(bodyAt);
+        while (!m_stop && ::send(client, body.constData(), size_t(body.size()), MSG_NOSIGNAL) > 0) {
         }
         break;
     }

@@ -20,6 +20,8 @@ public:
         Answer,  // sends reply() and closes
         Silent,  // reads the request and never answers (until the peer ends)
         Trickle, // sends the head of reply() at once, its body one byte per trickleMs
+        Endless, // sends the head of reply() at once, then its body over and over until
+                 // the client closes the connection
     };
 
     explicit RawPeer(Mode mode, QByteArray reply = {}, int trickleMs = 0);
@@ -33,8 +35,8 @@ public:
     // The request lines received so far ("GET /x?y HTTP/1.1").
     QList<QByteArray> requestLines() const;
 
-    // A whole HTTP/1.1 reply with the status and body (Connection: close).
-    static QByteArray httpReply(int status, const QByteArray& body);
+    // A whole HTTP/1.1 reply with the status, body and type (Connection: close).
+    static QByteArray httpReply(int status, const QByteArray& body, const QByteArray& type = "text/plain");
 
 private:
     void run();

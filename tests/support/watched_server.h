@@ -23,7 +23,7 @@ public:
     Reply Get_Text(const QByteArray& address) override {
         requests << address;
         if (refuseUploads && address.contains("/addclientF.cgi?"))
-            return Reply{QStringLiteral("ERROR storage failure"), true};
+            return Reply{QStringLiteral("ERROR storage failure"), true, 200};
         if (takeOnce(neverArrives, address))
             return Reply{}; // the connection broke before the server saw the request
         const bool loseReply = takeOnce(replyLost, address);
