@@ -203,7 +203,7 @@ bool HttpDataServer::Download_File(const QByteArray& address, const QString& fil
     return out.commit();
 }
 
-bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, Reply& reply) {
+bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, Reply& reply, Markup markup) {
     reply = {};
     if (!m_curl)
         return false;
@@ -220,7 +220,7 @@ bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, R
         return false;
     }
     reply = {QString(), true, int(status), htmlType};
-    if (sink.errorPage || reply::isErrorPage(reply)) {
+    if ((sink.errorPage && markup == Markup::IsPage) || reply::isErrorPage(reply)) {
         out.cancelWriting();
         reply.text = fromCp1252(sink.head);
         return false;

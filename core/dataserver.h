@@ -19,10 +19,13 @@ public:
     virtual bool Download_File(const QByteArray& address, const QString& file) = 0;
     // Fetches address into file as Save_Reply stores a reply (the bytes followed by
     // CR LF), without turning a large reply into text. The file is replaced only when
-    // the reply is data (by the rules of reply::isData over the whole reply); true
+    // the reply is data (by the rules of reply::isData over the whole reply; with
+    // Markup::Allowed markup in the body is left to the reader's own line rule); true
     // then. reply tells how the request ended; its text is empty for stored data, else
     // the start of what came (at most 64 KB of an error page).
-    virtual bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) = 0;
+    enum class Markup { IsPage, Allowed };
+    virtual bool Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                           Markup markup = Markup::IsPage) = 0;
 };
 
 // Time limits of one request. A request is given up when the connection is not
@@ -42,8 +45,9 @@ public:
     bool Download_File(const QByteArray& address, const QString& file) override {
         return m_inner.Download_File(address, file);
     }
-    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
-        const bool stored = m_inner.Save_Data(address, file, reply);
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                   Markup markup = Markup::IsPage) override {
+        const bool stored = m_inner.Save_Data(address, file, reply, markup);
         count(reply);
         return stored;
     }
@@ -88,7 +92,8 @@ public:
 
     Reply Get_Text(const QByteArray& address) override;
     bool Download_File(const QByteArray& address, const QString& file) override;
-    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override;
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                   Markup markup = Markup::IsPage) override;
 
     // Called with true before every request and with false when it has ended, also
     // when it failed (the window layer shows the wait cursor meanwhile).

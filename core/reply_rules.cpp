@@ -15,9 +15,10 @@ namespace {
 
 // Names of the tags that begin a web page or stand in one; what follows "<", "</" or
 // "<!" must be one of them, ended by a blank, ">" or "/".
-constexpr std::array<std::string_view, 24> kTags = {
-    "html", "head", "body", "title", "meta", "doctype", "script", "style", "link",  "div",    "span", "p",
-    "br",   "hr",   "a",    "h1",    "h2",   "h3",      "center", "form",  "table", "iframe", "pre",  "?xml",
+// "<br>" is not one of them: the message listing separates its names with it.
+constexpr std::array<std::string_view, 23> kTags = {
+    "html", "head", "body", "title", "meta", "doctype", "script", "style", "link",   "div", "span", "p",
+    "hr",   "a",    "h1",   "h2",    "h3",   "center",  "form",   "table", "iframe", "pre", "?xml",
 };
 
 template <typename Char> bool markupAt(const Char* text, qsizetype size, qsizetype at) {

@@ -19,9 +19,10 @@ LogFetch fetchLog(DataServer& server, const AccountConfig& account, const LocalF
     QFile::remove(file);
     QDir().mkpath(folders.root());
     // Straight into log.ini: a busy branch's month runs to tens of megabytes, more than
-    // a text reply may hold.
+    // a text reply may hold. A line with markup is the log's own matter: it is skipped.
     Reply reply;
-    const bool stored = server.Save_Data(logAddress(account, period, branchKey), file, reply);
+    const bool stored =
+        server.Save_Data(logAddress(account, period, branchKey), file, reply, DataServer::Markup::Allowed);
     if (!reply.completed || reply.status >= 500) {
         fetch.outcome = LogFetch::Outcome::Unreachable;
         return fetch;

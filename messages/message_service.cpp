@@ -48,7 +48,8 @@ void MessageService::Delete_Message(const QString& name) {
 
 bool MessageService::holdsMessage(const QString& name, const QString& storedText) {
     const Reply reply = m_server.Get_Text(m_address.script(u"readmess.cgi", m_account.id));
-    if (!reply::isData(reply))
+    // The listing separates its names with "<br>": only the status tells a failure.
+    if (!reply::hasSuccessStatus(reply))
         return false;
     const QString listing = reply.text;
     const QString numbered = name + u'_';

@@ -162,15 +162,26 @@ private Q_SLOTS:
         QCOMPARE(t.serverValues(u"ID33A"_s).value(u"OASIS"_s), u"0"_s); // untouched
     }
 
-    // The server unreachable while a branch loads: saving is refused for it (the
-    // panel holds another branch's values) until a load completes.
+    // The server unreachable while a branch loads, or a page (a hotel login, a
+    // proxy's) in place of the branch's file: saving is refused for it (the panel holds
+    // another branch's values) until a load completes.
+    void outage_data() {
+        QTest::addColumn<bool>("page");
+        QTest::newRow("server stopped") << false;
+        QTest::newRow("page in place of the file") << true;
+    }
     void outage() {
+        QFETCH(bool, page);
         IdConsole t;
         t.setFile(u"ID33A"_s, u"userA"_s);
         t.setFile(u"ID11B"_s, u"userB"_s);
         QVERIFY(t.start());
         t.choose(1);
-        QCOMPARE(t.c.h.server.stop(), 0);
+        const QByteArray file = t.c.serverFile(u"xID11B.ini"_s);
+        if (page)
+            t.c.setServerFile(u"xID11B.ini"_s, "<html><body><p>Bitte im WLAN anmelden.</p></body></html>");
+        else
+            QCOMPARE(t.c.h.server.stop(), 0);
         t.choose(0);
         QCOMPARE(t.id->meldungs->text(), kNotLoaded);
         QVERIFY(t.id->loadFailed());
@@ -182,7 +193,10 @@ private Q_SLOTS:
             refused.first().startsWith(u"Hinweis: Die Einstellungen dieser Filiale wurden nicht geladen"_s));
         QCOMPARE(t.c.watched.count("addfilialini.cgi"), 0);
 
-        QVERIFY(t.c.h.server.start());
+        if (page)
+            t.c.setServerFile(u"xID11B.ini"_s, file);
+        else
+            QVERIFY(t.c.h.server.start());
         t.choose(0); // the same row again
         QCOMPARE(t.id->meldungs->text(), QString());
         QCOMPARE(t.id->OASISUser->text(), u"userB"_s);

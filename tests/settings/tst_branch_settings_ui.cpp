@@ -299,18 +299,29 @@ private Q_SLOTS:
         QCOMPARE(c.takeMessages(), QStringList()); // a branch is chosen
     }
 
-    // The server cannot be reached while a branch loads: the panel says so and does
-    // not save defaults over the branch's real settings; a completed load ends that.
+    // The server cannot be reached while a branch loads, or a page (a hotel login, a
+    // proxy's) comes in place of the branch's file: the panel says so and does not
+    // save defaults over the branch's real settings; a completed load ends that.
+    void unreachableServer_data() {
+        QTest::addColumn<bool>("page");
+        QTest::newRow("server stopped") << false;
+        QTest::newRow("page in place of the file") << true;
+    }
     void unreachableServer() {
+        QFETCH(bool, page);
         SettingsConsole c;
+        const QByteArray file = "[clients],COVIDLOG=1,K2=1,[settings],CGP1=8080";
         c.setServerFile(xFile(u"AB12C"_s), "[clients],COVIDLOG=1");
-        c.setServerFile(xFile(u"ZW22B"_s), "[clients],COVIDLOG=1,K2=1,[settings],CGP1=8080");
+        c.setServerFile(xFile(u"ZW22B"_s), file);
         QVERIFY(c.start());
         openPanel(c);
         clickBranch(c, 0);
         QVERIFY(checked(c, "CovidLogFile"));
 
-        QCOMPARE(c.h.server.stop(), 0);
+        if (page)
+            c.setServerFile(xFile(u"ZW22B"_s), "<!DOCTYPE html>\n<html><body>Bitte anmelden</body></html>");
+        else
+            QCOMPARE(c.h.server.stop(), 0);
         clickBranch(c, 1);
         QCOMPARE(c.branch().flizenz->text(), u"ZW22B"_s);
         QVERIFY(c.branch().meldungs->text().startsWith(u"Der Server ist nicht erreichbar"_s));
@@ -323,7 +334,10 @@ private Q_SLOTS:
             refused.first().startsWith(u"Hinweis: Die Einstellungen dieser Filiale wurden nicht geladen"_s));
         QCOMPARE(c.watched.count("addfilialini.cgi"), 0);
 
-        QVERIFY(c.h.server.start());
+        if (page)
+            c.setServerFile(xFile(u"ZW22B"_s), file);
+        else
+            QVERIFY(c.h.server.start());
         clickBranch(c, 1); // the same row again loads it again
         QCOMPARE(c.branch().meldungs->text(), QString());
         QVERIFY(checked(c, "K2"));

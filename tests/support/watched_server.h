@@ -41,7 +41,8 @@ public:
         requests << address;
         return m_inner.Download_File(address, file);
     }
-    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                   Markup markup = Markup::IsPage) override {
         requests << address;
         if (takeOnce(neverArrives, address)) {
             reply = {};
@@ -50,12 +51,12 @@ public:
         if (takeOnce(replyLost, address)) {
             // The server sent it, the connection broke before the end: nothing stored.
             const QString scratch = file + QStringLiteral(".lost");
-            m_inner.Save_Data(address, scratch, reply);
+            m_inner.Save_Data(address, scratch, reply, markup);
             QFile::remove(scratch);
             reply = {};
             return false;
         }
-        return m_inner.Save_Data(address, file, reply);
+        return m_inner.Save_Data(address, file, reply, markup);
     }
     int count(const char* script) const {
         int n = 0;
