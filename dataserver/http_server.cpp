@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -45,6 +46,39 @@ namespace {
 
 // Largest piece handed to one sendfile call; the deadline restarts after each.
 constexpr std::size_t kSendfileChunk = 1 << 20;
+
+using RequestHeader = http::request_parser<http::empty_body>::value_type;
+
+// The header lines besides the request line, each counted as "Name: value" CR LF.
+std::size_t headerLineBytes(const RequestHeader& message) {
+    std::size_t bytes = 0;
+    for (const auto& field : message)
+        bytes += field.name_string().size() + 2 + field.value().size() + 2;
+    return bytes;
+}
+
+// True when a Transfer-Encoding header names a coding other than chunked.
+bool hasUnknownTransferCoding(const RequestHeader& message) {
+    const auto [first, last] = message.equal_range(http::field::transfer_encoding);
+    for (auto it = first; it != last; ++it) {
+        const beast::string_view value = it->value();
+        std::string_view rest(value.data(), value.size());
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            std::string_view coding = rest.substr(0, comma);
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t'))
+                coding.remove_prefix(1);
+            while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t'))
+                coding.remove_suffix(1);
+            if (!beast::iequals(beast::string_view(coding.data(), coding.size()), "chunked"))
+                return true;
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return false;
+}
 
 // Runs blocking tasks (scripts) on a fixed set of threads.
 class WorkerPool {
@@ -273,6 +307,12 @@ private:
             refuse(405, request.method, request.target);
             return;
         }
+        // A transfer coding other than chunked cannot be read: without knowing where
+        // the body ends, its bytes would be taken for the next request.
+        if (hasUnknownTransferCoding(message)) {
+            refuse(501, request.method, request.target);
+            return;
+        }
         // No body is taken; a request that announces one ends the connection.
         if (!m_parser->is_done()) {
             refuse(400, request.method, request.target);
@@ -280,6 +320,10 @@ private:
         }
         if (request.target.size() > m_server.settings.maxTargetBytes) {
             refuse(414, request.method, request.target);
+            return;
+        }
+        if (headerLineBytes(message) > m_server.settings.maxHeaderBytes) {
+            refuse(431, request.method, request.target);
             return;
         }
         m_keepAlive = message.keep_alive();
