@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     const std::size_t descriptors = raiseDescriptorLimit();
     settings.maxConnections = std::min(options.maxConnections, descriptors > 128 ? descriptors - 64 : 64);
 
-    DataService service(storage, stdout, options.usersFile.empty() ? nullptr : &users);
+    DataService service(storage, stdout, options.usersFile.empty() ? nullptr : &users,
+                        options.lowercaseErrorPages ? PageLetters::Small : PageLetters::Capital);
     HttpServer server(settings, service);
     if (!server.listen(error)) {
         std::fprintf(stderr, "korvalo_dataserver: cannot listen on %s port %d: %s\n", options.listen.c_str(),

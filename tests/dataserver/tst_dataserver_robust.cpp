@@ -221,7 +221,7 @@ void TestDataServerRobust::oneRangeAtMost() {
         QCOMPARE(bodyOf(reply), content.mid(first, length));
         QCOMPARE(header(reply, "Content-Length").toInt(), length);
     } else {
-        QVERIFY(bodyOf(reply).contains("<html>"));
+        QVERIFY(bodyOf(reply).contains("<HTML>"));
     }
 }
 
@@ -279,7 +279,7 @@ void TestDataServerRobust::requestTargetLimit() {
     const HttpReply tooLong =
         client.get(s.server.base().toLatin1() + target(korvalo::kMaxRequestTargetBytes + 1).mid(1));
     QCOMPARE(tooLong.status, 414);
-    QVERIFY(tooLong.body.contains("<html>"));
+    QVERIFY(tooLong.body.contains("<HTML>"));
     // A record too long for the contract changes nothing.
     QByteArray line = recordLine("1");
     line += QByteArray("---1").repeated(int(korvalo::kMaxRequestTargetBytes / 4));
