@@ -209,18 +209,31 @@ void DataService::flushLoop() {
     }
 }
 
+HttpResponse DataService::unauthorized() const {
+    HttpResponse r = pageResponse(401);
+    r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"korvalo\", charset=\"UTF-8\"");
+    return r;
+}
+
+bool DataService::needsCredentialCheck(const HttpRequest& request) {
+    return m_users && m_users->checkCached(request.authorization) == UserTable::Check::Unknown;
+}
+
+std::optional<HttpResponse> DataService::checkCredentials(const HttpRequest& request) {
+    if (!m_users || m_users->verify(request.authorization))
+        return std::nullopt;
+    return unauthorized();
+}
+
 std::optional<HttpResponse> DataService::quick(const HttpRequest& request) {
-    if (m_users) {
+    if (m_users && !request.credentialsChecked) {
         switch (m_users->checkCached(request.authorization)) {
         case UserTable::Check::Allowed:
             break;
-        case UserTable::Check::Denied: {
-            HttpResponse r = pageResponse(401);
-            r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"korvalo\", charset=\"UTF-8\"");
-            return r;
-        }
+        case UserTable::Check::Denied:
+            return unauthorized();
         case UserTable::Check::Unknown:
-            return std::nullopt; // the password hash is checked on a worker thread
+            return std::nullopt; // the password hash is checked on a credential thread
         }
     }
     const Target t = splitTarget(request.target);
@@ -239,11 +252,10 @@ std::optional<HttpResponse> DataService::quick(const HttpRequest& request) {
 }
 
 HttpResponse DataService::handle(const HttpRequest& request) {
-    if (m_users && !m_users->verify(request.authorization)) {
-        HttpResponse r = pageResponse(401);
-        r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"korvalo\", charset=\"UTF-8\"");
-        return r;
-    }
+    // quick() found these credentials passed a moment ago (verify() answers from its
+    // memory then); that memory is bounded and may have forgotten them since.
+    if (m_users && !request.credentialsChecked && !m_users->verify(request.authorization))
+        return unauthorized();
     const Target t = splitTarget(request.target);
     if (t.path == kAuthCheckPath)
         return HttpResponse{};

@@ -66,6 +66,8 @@ public:
     DataService& operator=(const DataService&) = delete;
 
     std::optional<HttpResponse> quick(const HttpRequest& request) override;
+    bool needsCredentialCheck(const HttpRequest& request) override;
+    std::optional<HttpResponse> checkCredentials(const HttpRequest& request) override;
     HttpResponse handle(const HttpRequest& request) override;
     HttpResponse refusal(int status) override;
     void logged(const std::string& method, const std::string& target, int status,
@@ -75,6 +77,7 @@ private:
     HttpResponse answer(const HttpRequest& request);
     HttpResponse serveFile(const HttpRequest& request, std::string_view rawPath);
     HttpResponse pageResponse(int status) const;
+    HttpResponse unauthorized() const;
 
     Storage& m_storage;
     std::FILE* m_log;
