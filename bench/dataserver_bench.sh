@@ -4,8 +4,11 @@
 #   - 200 slow-header connections while 100 normal GETs run: their latency
 #   - 1,000 simultaneous connects: how many are served, how fast
 #   - 8 writers x 500 lines appended to a 65 MB guest file: lines per second
+#   - with --users: 40 clients sending wrong passwords while a checked client appends:
+#     the append latency
 #
-# usage: bench/dataserver_bench.sh [path/to/korvalo_dataserver]   (default build/bin/)
+# usage: bench/dataserver_bench.sh [path/to/korvalo_dataserver [flood]]   (default build/bin/)
+#        with "flood" only the password flood runs
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 server="${1:-$here/../build/bin/korvalo_dataserver}"
@@ -40,7 +43,7 @@ EOF
 }
 
 start_server() {
-  "$server" --root "$work/root" --port 0 > "$work/log" 2>&1 &
+  "$server" --root "$work/root" --port 0 "$@" > "$work/log" 2>&1 &
   pid=$!
   for _ in $(seq 100); do
     grep -q "listening on" "$work/log" 2>/dev/null && break
@@ -56,7 +59,20 @@ stop_server() {
   pid=""
 }
 
+flood() {
+  printf 'zentrale:%s\n' "$(echo Kennwort | "$server" --hash-password)" > "$work/users"
+  start_server --users "$work/users"
+  python3 "$here/dataserver_load.py" "$port" flood zentrale Kennwort 20
+  stop_server
+}
+
 echo "server: $server"
+if [ "${2:-}" = flood ]; then
+  mkdir -p "$work/root/korvalo/DATA/acc/data"
+  echo "K4711---acc" > "$work/root/accounts.ini"
+  flood
+  exit 0
+fi
 make_root
 start_server
 python3 "$here/dataserver_load.py" "$port" big "$pid"
@@ -68,3 +84,4 @@ python3 "$here/dataserver_load.py" "$port" appends
 stop_server
 lines="$(wc -l < "$work/root/korvalo/DATA/acc/data/AB12C.ini")"
 echo "guest file after the appends: $lines lines"
+flood

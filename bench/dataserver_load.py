@@ -5,11 +5,17 @@
   dataserver_load.py PORT connects   1,000 simultaneous connects with one GET each: all served, time
   dataserver_load.py PORT appends    8 writers x 500 lines to the branch AB12C of account K4711
   dataserver_load.py PORT big PID    16 parallel GETs of korvalo/DATA/acc/data/BIG01.ini: server peak memory
+  dataserver_load.py PORT flood USER PASSWORD [SECONDS]
+                                     40 clients send wrong passwords for USER (each gives up after 1 s)
+                                     while one client with valid, already checked credentials appends:
+                                     the append latency p50/p99/max
 
 Every loop is bounded in count and time and talks to 127.0.0.1 only.
 """
 
+import base64
 import http.client
+import os
 import selectors
 import socket
 import sys
@@ -211,6 +217,87 @@ def big(port, pid, parallel=16):
           % (parallel, (sizes[0] if sizes else 0) / 1e6, took, peak_memory_kib(pid) / 1024.0, before / 1024.0))
 
 
+def basic(user, password):
+    return "Basic " + base64.b64encode(("%s:%s" % (user, password)).encode()).decode()
+
+
+def flood(port, user, password, seconds=20, flooders=40):
+    """The password flood: every flooding request carries a fresh wrong password, so
+    no memory of failed credentials helps; each flooder waits 1 s for its answer, then
+    hangs up and tries again. Meanwhile one client whose credentials passed before
+    appends one line after the other on a kept-alive connection."""
+    good = basic(user, password)
+    stop = threading.Event()
+    counts = {}
+    lock = threading.Lock()
+
+    def count(what):
+        with lock:
+            counts[what] = counts.get(what, 0) + 1
+
+    def flooder(f):
+        n = 0
+        while not stop.is_set():
+            n += 1
+            conn = http.client.HTTPConnection(HOST, port, timeout=1)
+            try:
+                conn.request("GET", "/korvalo/DATA/addclientF.cgi?K4711;AB12C;" + record_line("9-%d-%d" % (f, n)),
+                             headers={"Authorization": basic(user, "falsch-%d-%d-%s" % (f, n, os.urandom(4).hex()))})
+                resp = conn.getresponse()
+                resp.read()
+                count("flood %d" % resp.status)
+            except (OSError, http.client.HTTPException):
+                count("flood gave up after 1 s")
+            conn.close()
+
+    # The valid client's credentials are checked once before the flood starts.
+    conn = http.client.HTTPConnection(HOST, port, timeout=60)
+    conn.request("GET", "/auth", headers={"Authorization": good})
+    first = conn.getresponse()
+    first.read()
+    if first.status != 200:
+        sys.exit("the valid credentials do not pass: %d" % first.status)
+
+    threads = [threading.Thread(target=flooder, args=(f,)) for f in range(flooders)]
+    for th in threads:
+        th.start()
+    time.sleep(1.0)  # let the flood fill the server
+    latencies = []
+    failures = 0
+    end = time.perf_counter() + seconds
+    n = 0
+    while time.perf_counter() < end:
+        n += 1
+        path = "/korvalo/DATA/addclientF.cgi?K4711;AB12C;" + record_line("1-%d" % n)
+        start = time.perf_counter()
+        try:
+            conn.request("GET", path, headers={"Authorization": good})
+            resp = conn.getresponse()
+            ok = resp.read() == b"OK"
+        except (OSError, http.client.HTTPException):
+            conn.close()
+            conn = http.client.HTTPConnection(HOST, port, timeout=60)
+            ok = False
+        latencies.append((time.perf_counter() - start) * 1000)
+        if not ok:
+            failures += 1
+        time.sleep(0.05)
+    stop.set()
+    for th in threads:
+        th.join()
+    conn.close()
+    flood_text = ", ".join("%s: %d" % (k, v) for k, v in sorted(counts.items()))
+    if latencies:
+        print("password flood: %d clients with wrong passwords for %.0f s; valid appends: %d sent, %d failed;"
+              " latency p50 %.1f ms, p99 %.1f ms, max %.1f ms" % (flooders, seconds, len(latencies), failures,
+                                                                  percentile(latencies, 50),
+                                                                  percentile(latencies, 99), max(latencies)))
+    else:
+        print("password flood: %d clients for %.0f s; no valid append answered (%d failed)"
+              % (flooders, seconds, failures))
+    print("  flood requests: " + flood_text)
+
+
 def main():
     port = int(sys.argv[1])
     what = sys.argv[2]
@@ -222,6 +309,8 @@ def main():
         appends(port)
     elif what == "big":
         big(port, sys.argv[3])
+    elif what == "flood":
+        flood(port, sys.argv[3], sys.argv[4], float(sys.argv[5]) if len(sys.argv) > 5 else 20)
     else:
         sys.exit(__doc__)
 

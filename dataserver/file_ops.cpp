@@ -242,11 +242,18 @@ FsStatus appendToFileAt(int folder, const std::string& name, std::string_view by
             out = joined;
         }
     }
-    if (!writeAll(fd.get(), out) || ::fdatasync(fd.get()) != 0)
-        return FsStatus::Failed;
-    if (created && ::fsync(folder) != 0)
-        return FsStatus::Failed;
-    return FsStatus::Ok;
+    if (writeAll(fd.get(), out) && ::fdatasync(fd.get()) == 0 && (!created || ::fsync(folder) == 0))
+        return FsStatus::Ok;
+    // Every line of a failed append is answered as failed, so none of it may stay: a
+    // part of a line (a full disk took the rest) would become a line of its own with
+    // the next append. The file goes back to what it was before.
+    if (created) {
+        ::unlinkat(folder, name.c_str(), 0);
+        ::fsync(folder);
+    } else if (::ftruncate(fd.get(), st.st_size) == 0) {
+        ::fdatasync(fd.get());
+    }
+    return FsStatus::Failed;
 }
 
 FsStatus cutTornTailAt(int folder, const std::string& name) {

@@ -51,7 +51,9 @@ FsStatus removeFileAt(int folder, const std::string& name);
 
 // Appends bytes (whole lines) to the regular file name in one write with O_APPEND,
 // then fdatasync. A file that does not end in a line end (written by hand) first gets
-// CR LF, so its last line stays whole. created tells whether the file was new.
+// CR LF, so its last line stays whole. created tells whether the file was new. When
+// the write or the sync fails (a full disk), the file is cut back to its length before
+// the append (a file the append created is removed), so no part of the lines stays.
 FsStatus appendToFileAt(int folder, const std::string& name, std::string_view bytes, mode_t mode,
                         bool& created);
 

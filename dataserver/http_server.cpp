@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -46,6 +47,39 @@ namespace {
 // Largest piece handed to one sendfile call; the deadline restarts after each.
 constexpr std::size_t kSendfileChunk = 1 << 20;
 
+using RequestHeader = http::request_parser<http::empty_body>::value_type;
+
+// The header lines besides the request line, each counted as "Name: value" CR LF.
+std::size_t headerLineBytes(const RequestHeader& message) {
+    std::size_t bytes = 0;
+    for (const auto& field : message)
+        bytes += field.name_string().size() + 2 + field.value().size() + 2;
+    return bytes;
+}
+
+// True when a Transfer-Encoding header names a coding other than chunked.
+bool hasUnknownTransferCoding(const RequestHeader& message) {
+    const auto [first, last] = message.equal_range(http::field::transfer_encoding);
+    for (auto it = first; it != last; ++it) {
+        const beast::string_view value = it->value();
+        std::string_view rest(value.data(), value.size());
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            std::string_view coding = rest.substr(0, comma);
+            while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t'))
+                coding.remove_prefix(1);
+            while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t'))
+                coding.remove_suffix(1);
+            if (!beast::iequals(beast::string_view(coding.data(), coding.size()), "chunked"))
+                return true;
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return false;
+}
+
 // Runs blocking tasks (scripts) on a fixed set of threads.
 class WorkerPool {
 public:
@@ -67,11 +101,14 @@ public:
         return true;
     }
 
-    // Runs what is queued, then ends the threads.
-    void stop() {
+    // Runs what is queued (or drops it), then ends the threads.
+    void stop(bool runQueued = true) {
+        std::deque<std::function<void()>> dropped;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
+            if (!runQueued)
+                dropped.swap(m_tasks);
         }
         m_wake.notify_all();
         for (std::thread& t : m_threads) {
@@ -128,6 +165,7 @@ struct HttpServer::Impl {
     std::vector<std::thread> threads;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<WorkerPool> workers;
+    std::unique_ptr<WorkerPool> credentialChecks;
     std::size_t nextContext = 0;
     int boundPort = 0;
 
@@ -273,6 +311,12 @@ private:
             refuse(405, request.method, request.target);
             return;
         }
+        // A transfer coding other than chunked cannot be read: without knowing where
+        // the body ends, its bytes would be taken for the next request.
+        if (hasUnknownTransferCoding(message)) {
+            refuse(501, request.method, request.target);
+            return;
+        }
         // No body is taken; a request that announces one ends the connection.
         if (!m_parser->is_done()) {
             refuse(400, request.method, request.target);
@@ -280,6 +324,10 @@ private:
         }
         if (request.target.size() > m_server.settings.maxTargetBytes) {
             refuse(414, request.method, request.target);
+            return;
+        }
+        if (headerLineBytes(message) > m_server.settings.maxHeaderBytes) {
+            refuse(431, request.method, request.target);
             return;
         }
         m_keepAlive = message.keep_alive();
@@ -291,10 +339,18 @@ private:
         m_first = false;
         disarm();
         setState(State::Busy);
+        dispatch(std::move(request));
+    }
 
+    // Answers at once, or hands the request to a credential check or a worker.
+    void dispatch(HttpRequest request) {
         std::optional<HttpResponse> answer = m_server.handler.quick(request);
         if (answer) {
             send(std::move(request), std::move(*answer));
+            return;
+        }
+        if (!request.credentialsChecked && m_server.handler.needsCredentialCheck(request)) {
+            checkCredentials(std::move(request));
             return;
         }
         auto shared = std::make_shared<HttpRequest>(std::move(request));
@@ -306,10 +362,74 @@ private:
                                self->send(std::move(*shared), std::move(*response));
                        });
         });
+        if (!queued)
+            sendBusy(*shared);
+    }
+
+    // The slow check runs on a credential thread; meanwhile the connection watches
+    // whether its client hangs up, and a check whose client is gone is not made.
+    void checkCredentials(HttpRequest request) {
+        auto shared = std::make_shared<HttpRequest>(std::move(request));
+        m_clientGone.store(false);
+        const bool queued = m_server.credentialChecks->post([self = shared_from_this(), shared] {
+            if (self->m_clientGone.load()) {
+                asio::post(self->m_socket.get_executor(), [self] { self->close(); });
+                return;
+            }
+            auto refused = std::make_shared<std::optional<HttpResponse>>(
+                self->m_server.handler.checkCredentials(*shared));
+            asio::post(self->m_socket.get_executor(), [self, shared, refused] {
+                self->stopWatching();
+                if (self->m_closed)
+                    return;
+                if (*refused) {
+                    self->send(std::move(*shared), std::move(**refused));
+                    return;
+                }
+                shared->credentialsChecked = true;
+                self->dispatch(std::move(*shared));
+            });
+        });
         if (!queued) {
-            m_keepAlive = false;
-            send(*shared, m_server.handler.refusal(503));
+            sendBusy(*shared);
+            return;
         }
+        watchForHangUp();
+    }
+
+    void watchForHangUp() {
+        m_watching = true;
+        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const beast::error_code& ec) {
+            if (ec == asio::error::operation_aborted || !self->m_watching || self->m_closed)
+                return;
+            if (ec) {
+                self->m_clientGone.store(true);
+                return;
+            }
+            char byte = 0;
+            const ssize_t n = ::recv(self->m_socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                self->m_clientGone.store(true); // the client closed or reset the connection
+            else if (n < 0)
+                self->watchForHangUp();
+            // n > 0: the next request is already here (pipelined); the client is there.
+        });
+    }
+
+    void stopWatching() {
+        if (!m_watching)
+            return;
+        m_watching = false;
+        beast::error_code ignored;
+        m_socket.cancel(ignored);
+    }
+
+    // Too much to do: 503, try again a little later.
+    void sendBusy(const HttpRequest& request) {
+        m_keepAlive = false;
+        HttpResponse response = m_server.handler.refusal(503);
+        response.headers.emplace_back("Retry-After", std::to_string(m_server.settings.retryAfterSeconds));
+        send(request, std::move(response));
     }
 
     // Answers a request the HTTP layer refuses and closes the connection after it.
@@ -432,6 +552,8 @@ private:
     std::atomic<State> m_state{State::Idle};
     std::atomic<Clock::rep> m_since{0};
     bool m_first = true;
+    bool m_watching = false;               // for a hang-up while the credentials are checked
+    std::atomic<bool> m_clientGone{false}; // read by the credential thread
     bool m_keepAlive = true;
     bool m_http10 = false;
     bool m_closed = false;
@@ -533,6 +655,8 @@ int HttpServer::port() const {
 void HttpServer::start() {
     Impl& d = *m_impl;
     d.workers = std::make_unique<WorkerPool>(d.settings.workerThreads, d.settings.maxQueuedTasks);
+    d.credentialChecks =
+        std::make_unique<WorkerPool>(d.settings.credentialThreads, d.settings.maxQueuedCredentialChecks);
     for (auto& context : d.contexts)
         d.guards.push_back(asio::make_work_guard(*context));
     asio::post(*d.contexts.front(), [&d] { d.accept(); });
@@ -556,6 +680,9 @@ void HttpServer::stop() {
             open.push_back(c);
     }
     // Scripts that already run finish their change; their replies may be lost.
+    // Credential checks that wait are not made: nobody could use their answer.
+    if (d.credentialChecks)
+        d.credentialChecks->stop(false);
     if (d.workers)
         d.workers->stop();
     for (const auto& c : open)

@@ -29,6 +29,8 @@ struct HttpRequest {
     std::string range;  // the Range header, empty when there is none
     std::string ifRange;
     std::string authorization;
+    // Set by the HTTP layer once the slow check of the credentials passed.
+    bool credentialsChecked = false;
     bool head() const { return method == "HEAD"; }
 };
 
@@ -49,11 +51,27 @@ class RequestHandler {
 public:
     virtual ~RequestHandler() = default;
     // Answers at once on a network thread when that is cheap and never blocks
-    // (a file read); nothing sends the request to handle() on a worker thread.
+    // (a file read, credentials known to pass or to fail). Nothing means: the
+    // credentials need the slow check (see needsCredentialCheck), else handle() on a
+    // worker thread.
     virtual std::optional<HttpResponse> quick(const HttpRequest& request) = 0;
-    // Answers a request that may block (scripts that write and sync).
+    // True when the request's credentials must pass the slow check (a password hash)
+    // first. The checks run on threads of their own, so a flood of them never delays
+    // requests whose credentials are known; after a passing check the request comes
+    // to quick() again with credentialsChecked set.
+    virtual bool needsCredentialCheck(const HttpRequest& request) {
+        (void)request;
+        return false;
+    }
+    // The slow check: nothing when the credentials pass, else the reply (401).
+    virtual std::optional<HttpResponse> checkCredentials(const HttpRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    // Answers a request that may block (scripts that write and sync); its credentials
+    // passed.
     virtual HttpResponse handle(const HttpRequest& request) = 0;
-    // The reply to a request the HTTP layer refuses itself (400, 405, 414, 431, 503).
+    // The reply to a request the HTTP layer refuses itself (400, 405, 414, 431, 501, 503).
     virtual HttpResponse refusal(int status) = 0;
     // Called once for every reply sent.
     virtual void logged(const std::string& method, const std::string& target, int status,
@@ -71,6 +89,12 @@ struct HttpServerSettings {
     unsigned networkThreads = 2;
     unsigned workerThreads = 16;
     std::size_t maxQueuedTasks = 4096; // beyond it scripts are answered 503
+    // Credential checks: each takes a core and 64 MiB for most of a second. Beyond the
+    // queue they are answered 503 with Retry-After; a check whose client hung up while
+    // it waited is dropped.
+    unsigned credentialThreads = 2;
+    std::size_t maxQueuedCredentialChecks = 8;
+    int retryAfterSeconds = 2;
     std::size_t maxTargetBytes = 8192;
     std::size_t maxHeaderBytes = 16384; // all header lines besides the request line
 };

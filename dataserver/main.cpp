@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
 
     // SIGINT and SIGTERM are taken by the main thread with sigtimedwait; blocking them
     // before any other thread starts keeps them away from the other threads. A closed
-    // log pipe must not end the server.
+    // log pipe must not end the server, nor a file-size limit: a write beyond it fails
+    // (EFBIG) like one on a full disk, and the request is answered as failed.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
     const std::size_t descriptors = raiseDescriptorLimit();
     settings.maxConnections = std::min(options.maxConnections, descriptors > 128 ? descriptors - 64 : 64);
 
-    DataService service(storage, stdout, options.usersFile.empty() ? nullptr : &users);
+    DataService service(storage, stdout, options.usersFile.empty() ? nullptr : &users,
+                        options.lowercaseErrorPages ? PageLetters::Small : PageLetters::Capital);
     HttpServer server(settings, service);
     if (!server.listen(error)) {
         std::fprintf(stderr, "korvalo_dataserver: cannot listen on %s port %d: %s\n", options.listen.c_str(),

@@ -37,6 +37,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             options.insecurePublic = true;
             continue;
         }
+        if (name == "--lowercase-error-pages") {
+            options.lowercaseErrorPages = true;
+            continue;
+        }
         if (name != "--root" && name != "--listen" && name != "--port" && name != "--users" &&
             name != "--max-connections") {
             parsed.error = "unknown argument " + name;

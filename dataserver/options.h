@@ -14,6 +14,9 @@ struct ServerOptions {
     std::string usersFile;       // HTTP Basic authentication when set
     bool insecurePublic = false; // listen beyond loopback without authentication
     std::size_t maxConnections = 4096;
+    // Error pages in small letters ("<html>"), as many web servers write them; only for
+    // tests of clients (not in the usage text).
+    bool lowercaseErrorPages = false;
 };
 
 struct ParsedOptions {
@@ -24,7 +27,8 @@ struct ParsedOptions {
 };
 
 // Reads "--root DIR [--listen ADDR] [--port N] [--users FILE] [--insecure-public]
-// [--max-connections N]" (also "--name=value"), or "--hash-password".
+// [--max-connections N]" (also "--name=value"), or "--hash-password"; the hidden
+// "--lowercase-error-pages" is for tests.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();

@@ -19,14 +19,6 @@ constexpr std::string_view kAuthCheckPath = "/auth";
 // streamed with sendfile.
 constexpr std::uint64_t kInlineFileBytes = 16 * 1024;
 
-HttpResponse pageResponse(int status) {
-    HttpResponse r;
-    r.status = status;
-    r.contentType = "text/html";
-    r.body = errorPage(status);
-    return r;
-}
-
 std::string contentTypeOf(std::string_view file) {
     const std::size_t dot = file.rfind('.');
     std::string ext(dot == std::string_view::npos ? std::string_view() : file.substr(dot));
@@ -81,6 +73,8 @@ const char* reasonPhrase(int status) {
         return "Request Header Fields Too Large";
     case 500:
         return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
     case 503:
         return "Service Unavailable";
     default:
@@ -88,22 +82,24 @@ const char* reasonPhrase(int status) {
     }
 }
 
-std::string errorPage(int status) {
+std::string errorPage(int status, PageLetters letters) {
     const std::string title = std::to_string(status) + " " + reasonPhrase(status);
-    return "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n";
+    if (letters == PageLetters::Small)
+        return "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n";
+    return "<HTML><HEAD><TITLE>" + title + "</TITLE></HEAD><BODY><H1>" + title + "</H1></BODY></HTML>\n";
 }
 
-std::optional<HttpReply> runScriptTarget(Storage& storage, std::string_view target) {
+std::optional<HttpReply> runScriptTarget(Storage& storage, std::string_view target, PageLetters letters) {
     const Target t = splitTarget(target);
     const std::string path = decodeQuery(t.path);
     if (!isScriptPath(path))
         return std::nullopt;
     const std::string_view script = std::string_view(path).substr(kScriptPrefix.size());
     if (script.find('/') != std::string_view::npos)
-        return HttpReply{404, "text/html", errorPage(404)};
+        return HttpReply{404, "text/html", errorPage(404, letters)};
     std::optional<ScriptReply> reply = runScript(storage, script, decodeQuery(t.query));
     if (!reply)
-        return HttpReply{404, "text/html", errorPage(404)};
+        return HttpReply{404, "text/html", errorPage(404, letters)};
     return HttpReply{reply->status, "text/plain", std::move(reply->body)};
 }
 
@@ -175,8 +171,17 @@ std::string accessLogLine(std::string_view method, std::string_view target, int 
     return line;
 }
 
-DataService::DataService(Storage& storage, std::FILE* log, const UserTable* users)
-    : m_storage(storage), m_log(log), m_users(users), m_flusher([this] { flushLoop(); }) {}
+DataService::DataService(Storage& storage, std::FILE* log, const UserTable* users, PageLetters letters)
+    : m_storage(storage), m_log(log), m_users(users), m_letters(letters), m_flusher([this] { flushLoop(); }) {
+}
+
+HttpResponse DataService::pageResponse(int status) const {
+    HttpResponse r;
+    r.status = status;
+    r.contentType = "text/html";
+    r.body = errorPage(status, m_letters);
+    return r;
+}
 
 DataService::~DataService() {
     {
@@ -204,18 +209,31 @@ void DataService::flushLoop() {
     }
 }
 
+HttpResponse DataService::unauthorized() const {
+    HttpResponse r = pageResponse(401);
+    r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"korvalo\", charset=\"UTF-8\"");
+    return r;
+}
+
+bool DataService::needsCredentialCheck(const HttpRequest& request) {
+    return m_users && m_users->checkCached(request.authorization) == UserTable::Check::Unknown;
+}
+
+std::optional<HttpResponse> DataService::checkCredentials(const HttpRequest& request) {
+    if (!m_users || m_users->verify(request.authorization))
+        return std::nullopt;
+    return unauthorized();
+}
+
 std::optional<HttpResponse> DataService::quick(const HttpRequest& request) {
-    if (m_users) {
+    if (m_users && !request.credentialsChecked) {
         switch (m_users->checkCached(request.authorization)) {
         case UserTable::Check::Allowed:
             break;
-        case UserTable::Check::Denied: {
-            HttpResponse r = pageResponse(401);
-            r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"korvalo\", charset=\"UTF-8\"");
-            return r;
-        }
+        case UserTable::Check::Denied:
+            return unauthorized();
         case UserTable::Check::Unknown:
-            return std::nullopt; // the password hash is checked on a worker thread
+            return std::nullopt; // the password hash is checked on a credential thread
         }
     }
     const Target t = splitTarget(request.target);
@@ -234,11 +252,10 @@ std::optional<HttpResponse> DataService::quick(const HttpRequest& request) {
 }
 
 HttpResponse DataService::handle(const HttpRequest& request) {
-    if (m_users && !m_users->verify(request.authorization)) {
-        HttpResponse r = pageResponse(401);
-        r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"korvalo\", charset=\"UTF-8\"");
-        return r;
-    }
+    // quick() found these credentials passed a moment ago (verify() answers from its
+    // memory then); that memory is bounded and may have forgotten them since.
+    if (m_users && !request.credentialsChecked && !m_users->verify(request.authorization))
+        return unauthorized();
     const Target t = splitTarget(request.target);
     if (t.path == kAuthCheckPath)
         return HttpResponse{};
@@ -249,7 +266,7 @@ HttpResponse DataService::handle(const HttpRequest& request) {
         r.headers.emplace_back("Allow", "GET");
         return r;
     }
-    std::optional<HttpReply> reply = runScriptTarget(m_storage, request.target);
+    std::optional<HttpReply> reply = runScriptTarget(m_storage, request.target, m_letters);
     HttpResponse r;
     r.status = reply->status;
     r.contentType = reply->contentType;

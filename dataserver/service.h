@@ -22,15 +22,22 @@ struct HttpReply {
     std::string body;
 };
 
-// The small HTML page of every failed request, in small letters as common web servers
-// write it; the console knows it by its status (400 or above).
-std::string errorPage(int status);
+// How the tags of the error pages are written. Peers of the contract (the branch
+// software, older consoles) know a missing file by "<HTML>" in the reply, so the
+// server writes capitals; small letters, as many web servers and proxies write them,
+// only for tests of clients that must cope with such servers too.
+enum class PageLetters { Capital, Small };
+
+// The small HTML page of every failed request ("<HTML>..."); the status (400 or above)
+// tells the same.
+std::string errorPage(int status, PageLetters letters = PageLetters::Capital);
 // The reason phrase of an HTTP status ("Not Found").
 const char* reasonPhrase(int status);
 
 // Answers a GET of the raw request target (path and query as sent) with a script
 // under /korvalo/DATA/, or nothing when it names no script.
-std::optional<HttpReply> runScriptTarget(Storage& storage, std::string_view target);
+std::optional<HttpReply> runScriptTarget(Storage& storage, std::string_view target,
+                                         PageLetters letters = PageLetters::Capital);
 
 // One access log line: method, path, status and body size. The query is never
 // written (it carries passwords); bytes outside printable ASCII are escaped.
@@ -52,12 +59,15 @@ ByteRange parseRange(std::string_view header, std::uint64_t size);
 // HTTP Basic authentication of every request.
 class DataService final : public RequestHandler {
 public:
-    DataService(Storage& storage, std::FILE* log, const UserTable* users = nullptr);
+    DataService(Storage& storage, std::FILE* log, const UserTable* users = nullptr,
+                PageLetters letters = PageLetters::Capital);
     ~DataService() override;
     DataService(const DataService&) = delete;
     DataService& operator=(const DataService&) = delete;
 
     std::optional<HttpResponse> quick(const HttpRequest& request) override;
+    bool needsCredentialCheck(const HttpRequest& request) override;
+    std::optional<HttpResponse> checkCredentials(const HttpRequest& request) override;
     HttpResponse handle(const HttpRequest& request) override;
     HttpResponse refusal(int status) override;
     void logged(const std::string& method, const std::string& target, int status,
@@ -66,10 +76,13 @@ public:
 private:
     HttpResponse answer(const HttpRequest& request);
     HttpResponse serveFile(const HttpRequest& request, std::string_view rawPath);
+    HttpResponse pageResponse(int status) const;
+    HttpResponse unauthorized() const;
 
     Storage& m_storage;
     std::FILE* m_log;
     const UserTable* m_users;
+    PageLetters m_letters;
     void flushLoop();
 
     // Log lines are collected and written at least every 100 ms, not one write each.

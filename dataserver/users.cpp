@@ -14,6 +14,10 @@ namespace {
 // Credentials that passed are remembered by a keyed hash, never in clear; the
 // memory is bounded.
 constexpr std::size_t kMaxRemembered = 1024;
+// Credentials that failed are remembered the same way for a while: the users file
+// does not change while the server runs, so they would fail again.
+constexpr std::size_t kMaxRememberedFailures = 4096;
+constexpr std::chrono::minutes kFailureMemory{10};
 
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -71,6 +75,7 @@ bool UserTable::load(const std::string& file, std::string& error) {
         error = "the users file names no user";
         return false;
     }
+    m_decoyHash = m_hashes.begin()->second;
     randombytes_buf(m_cacheKey.data(), m_cacheKey.size());
     return true;
 }
@@ -107,12 +112,19 @@ std::string UserTable::cacheKey(std::string_view authorization) const {
 }
 
 UserTable::Check UserTable::checkCached(std::string_view authorization) const {
-    const std::optional<Credentials> c = parseHeader(authorization);
-    if (!c || !m_hashes.contains(c->name))
+    if (!parseHeader(authorization))
         return Check::Denied;
     const std::string key = cacheKey(authorization);
     const std::lock_guard<std::mutex> lock(m_cacheMutex);
-    return m_passed.contains(key) ? Check::Allowed : Check::Unknown;
+    if (m_passed.contains(key))
+        return Check::Allowed;
+    const auto failed = m_failed.find(key);
+    if (failed != m_failed.end()) {
+        if (std::chrono::steady_clock::now() < failed->second)
+            return Check::Denied;
+        m_failed.erase(failed);
+    }
+    return Check::Unknown;
 }
 
 bool UserTable::verify(std::string_view authorization) const {
@@ -120,16 +132,25 @@ bool UserTable::verify(std::string_view authorization) const {
     if (cached != Check::Unknown)
         return cached == Check::Allowed;
     const std::optional<Credentials> c = parseHeader(authorization);
-    const std::string& hash = m_hashes.at(c->name);
+    const auto user = m_hashes.find(c->name);
+    const std::string& hash = user != m_hashes.end() ? user->second : m_decoyHash;
     m_hashing.acquire();
-    const bool passed = crypto_pwhash_str_verify(hash.c_str(), c->password.data(), c->password.size()) == 0;
+    const bool matches = crypto_pwhash_str_verify(hash.c_str(), c->password.data(), c->password.size()) == 0;
     m_hashing.release();
+    const bool passed = matches && user != m_hashes.end();
+    const std::string key = cacheKey(authorization);
+    const std::lock_guard<std::mutex> lock(m_cacheMutex);
     if (passed) {
-        const std::string key = cacheKey(authorization);
-        const std::lock_guard<std::mutex> lock(m_cacheMutex);
         if (m_passed.size() >= kMaxRemembered)
             m_passed.clear();
         m_passed.insert(key);
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_failed.size() >= kMaxRememberedFailures)
+            std::erase_if(m_failed, [now](const auto& entry) { return entry.second <= now; });
+        if (m_failed.size() >= kMaxRememberedFailures)
+            m_failed.clear();
+        m_failed[key] = now + kFailureMemory;
     }
     return passed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <semaphore>
@@ -23,10 +24,13 @@ public:
     std::size_t size() const { return m_hashes.size(); }
 
     // Cheap check of an Authorization header: Allowed when these credentials passed
-    // before, Denied when they cannot pass (no Basic credentials, unknown user),
-    // Unknown when the password hash must be checked.
+    // before, Denied when they cannot pass (no Basic credentials) or failed a little
+    // while ago, Unknown when the password hash must be checked. A name that is no
+    // user is Unknown too: its check costs as much as a user's, so neither the answer
+    // nor its time tells which names exist.
     Check checkCached(std::string_view authorization) const;
-    // The full check (a deliberately slow hash); remembers credentials that passed.
+    // The full check (a deliberately slow hash); remembers credentials that passed
+    // and, for a while, credentials that failed, so they are not hashed again.
     bool verify(std::string_view authorization) const;
 
     // The Argon2id string of a password, for the users file; nothing on failure.
@@ -41,9 +45,12 @@ private:
     std::string cacheKey(std::string_view authorization) const;
 
     std::unordered_map<std::string, std::string> m_hashes;
+    // An unknown name is checked against this hash of a user and always fails.
+    std::string m_decoyHash;
     std::array<unsigned char, 32> m_cacheKey{};
     mutable std::mutex m_cacheMutex;
     mutable std::set<std::string> m_passed;
+    mutable std::unordered_map<std::string, std::chrono::steady_clock::time_point> m_failed; // until when
     // At most two hashes are computed at once: each takes 64 MiB.
     mutable std::counting_semaphore<2> m_hashing{2};
 };

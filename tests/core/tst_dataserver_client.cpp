@@ -113,8 +113,10 @@ private Q_SLOTS:
     }
 
     void getTextReadsWindows1252AndErrorPages() {
-        ServerFixture server;
-        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        // A server that writes its error pages in small letters, as many do.
+        ServerFixture server(ServerFixture::StartMode::DontStart);
+        server.setExtraArguments({QStringLiteral("--lowercase-error-pages")});
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
         QVERIFY(server.addAccount(QStringLiteral("K4711"), QStringLiteral("demo")));
         QVERIFY(server.writeFile(QStringLiteral("korvalo/DATA/demo/main.ini"), "a,b,M\xFCller\r\n"));
         HttpDataServer client;

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void filesAreServedByteForByte();
     void errorPage_data();
     void errorPage();
+    void errorPageLetters_data();
+    void errorPageLetters();
     void branchLists();
     void recordsAreAddedAndDeleted();
     void queryIsDecodedExceptBlanks_data();
@@ -205,10 +207,48 @@ void TestDataServer::errorPage() {
 
     const HttpReply reply = s.get(requested);
     QCOMPARE(reply.status, 404);
-    // In small letters, as common web servers write them.
-    QVERIFY2(reply.body.startsWith("<html>"), reply.body.constData());
+    // Peers know a missing file by "<HTML>".
+    QVERIFY2(reply.body.startsWith("<HTML>"), reply.body.constData());
     QVERIFY(!reply.body.contains("SECRET"));
     QVERIFY(!reply.body.contains("K4711"));
+}
+
+void TestDataServer::errorPageLetters_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("requested");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("page");
+
+    const QByteArray missing = "korvalo/DATA/acc/x12345.ini";
+    const QByteArray script = "korvalo/DATA/nosuch.cgi?K4711";
+    const QByteArray tooLong = "korvalo/" + QByteArray(8100, 'a');
+    const QByteArray notFound = "<HTML><HEAD><TITLE>404 Not Found</TITLE></HEAD><BODY><H1>404 Not Found</H1>";
+    const QByteArray notFoundSmall =
+        "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1>";
+    const QStringList small{QStringLiteral("--lowercase-error-pages")};
+    QTest::newRow("missing file") << QStringList() << missing << 404 << notFound;
+    QTest::newRow("unknown script") << QStringList() << script << 404 << notFound;
+    QTest::newRow("request too long")
+        << QStringList() << tooLong << 414 << QByteArray("<HTML><HEAD><TITLE>414 URI Too Long</TITLE>");
+    // For tests of clients that must cope with servers writing small letters.
+    QTest::newRow("small letters: missing file") << small << missing << 404 << notFoundSmall;
+    QTest::newRow("small letters: unknown script") << small << script << 404 << notFoundSmall;
+    QTest::newRow("small letters: request too long")
+        << small << tooLong << 414 << QByteArray("<html><head><title>414 URI Too Long</title>");
+}
+
+void TestDataServer::errorPageLetters() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, requested);
+    QFETCH(int, status);
+    QFETCH(QByteArray, page);
+    ServerFixture server(ServerFixture::StartMode::DontStart);
+    QVERIFY(server.addAccount(kAccount, kFolder));
+    server.setExtraArguments(arguments);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const HttpReply reply = httpGet(server.url(requested));
+    QCOMPARE(reply.status, status);
+    QVERIFY2(reply.body.startsWith(page), reply.body.constData());
 }
 
 void TestDataServer::branchLists() {

@@ -15,14 +15,20 @@
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -155,6 +161,97 @@ struct Setup {
     }
 };
 
+// A server that asks every request for the password "Kennwort" of the user "zentrale".
+struct UsersSetup {
+    ServerFixture server{ServerFixture::StartMode::DontStart};
+
+    UsersSetup() {
+        server.addAccount(QStringLiteral("K4711"), QStringLiteral("acc"));
+        QProcess hasher;
+        hasher.start(QString::fromLocal8Bit(qgetenv("KORVALO_BIN_DIR")) +
+                         QStringLiteral("/korvalo_dataserver"),
+                     {QStringLiteral("--hash-password")});
+        hasher.write("Kennwort\n");
+        hasher.closeWriteChannel();
+        hasher.waitForFinished(30000);
+        server.writeFile(QStringLiteral("users"), "zentrale:" + hasher.readAllStandardOutput());
+        server.setExtraArguments({QStringLiteral("--users"), server.path(QStringLiteral("users"))});
+        server.start();
+    }
+};
+
+QByteArray basic(const QByteArray& user, const QByteArray& password) {
+    return "Basic " + (user + ":" + password).toBase64();
+}
+
+QByteArray getRequest(const QByteArray& target, const QByteArray& authorization) {
+    return "GET " + target + " HTTP/1.1\r\nHost: x\r\nAuthorization: " + authorization + "\r\n\r\n";
+}
+
+// One request on a fresh connection: the reply and how long it took.
+struct Timed {
+    QByteArray reply;
+    qint64 ms = 0;
+};
+Timed timedRequest(quint16 port, const QByteArray& request) {
+    RawConnection c(port);
+    QElapsedTimer timer;
+    timer.start();
+    c.send(request);
+    Timed t;
+    t.reply = c.readReplies(1, 30000);
+    t.ms = timer.elapsed();
+    return t;
+}
+
+// A record line of about 1,800 bytes, as a guest with every field filled.
+QByteArray longRecordLine(const QByteArray& indexCode) {
+    QByteArray field = "70";
+    while (field.size() < 116)
+        field += "-" + QByteArray::number(65 + field.size() % 26);
+    QByteArray line = indexCode;
+    for (int i = 1; i < 16; ++i)
+        line += "---" + field;
+    return line;
+}
+
+// A small tmpfs over a folder for one test; unmounted again at the end.
+class ScopedTmpfs {
+public:
+    explicit ScopedTmpfs(const QString& folder) : m_folder(QFile::encodeName(folder)) {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+        m_error = std::strerror(errno);
+    }
+    ~ScopedTmpfs() {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    bool mounted() const { return m_mounted; }
+    QByteArray error() const { return m_error; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QByteArray m_error;
+};
+
+// Writes to file until the file system is full.
+bool fillUp(const QString& file) {
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    ssize_t n = 0;
+    while ((n = ::write(fd, block.constData(), size_t(block.size()))) > 0) {
+    }
+    const bool full = n < 0 && errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
 } // namespace
 
 class TestDataServerRobust : public QObject {
@@ -175,6 +272,13 @@ private Q_SLOTS:
     void killedWhileWritingLosesNoAcknowledgedLine();
     void filesKeepTheUmaskAndSecretsStayPrivate();
     void publicAddressNeedsUsersOrConsent();
+    void failedAppendLeavesNoPartOfALine_data();
+    void failedAppendLeavesNoPartOfALine();
+    void requestHeaderLimits_data();
+    void requestHeaderLimits();
+    void passwordFloodLeavesCheckedClientsServed();
+    void credentialChecksTellNoNamesAndAreNotRepeated();
+    void checksOfClientsThatHungUpAreNotMade();
 };
 
 void TestDataServerRobust::oneRangeAtMost_data() {
@@ -221,7 +325,7 @@ void TestDataServerRobust::oneRangeAtMost() {
         QCOMPARE(bodyOf(reply), content.mid(first, length));
         QCOMPARE(header(reply, "Content-Length").toInt(), length);
     } else {
-        QVERIFY(bodyOf(reply).contains("<html>"));
+        QVERIFY(bodyOf(reply).contains("<HTML>"));
     }
 }
 
@@ -279,7 +383,7 @@ void TestDataServerRobust::requestTargetLimit() {
     const HttpReply tooLong =
         client.get(s.server.base().toLatin1() + target(korvalo::kMaxRequestTargetBytes + 1).mid(1));
     QCOMPARE(tooLong.status, 414);
-    QVERIFY(tooLong.body.contains("<html>"));
+    QVERIFY(tooLong.body.contains("<HTML>"));
     // A record too long for the contract changes nothing.
     QByteArray line = recordLine("1");
     line += QByteArray("---1").repeated(int(korvalo::kMaxRequestTargetBytes / 4));
@@ -555,6 +659,220 @@ void TestDataServerRobust::publicAddressNeedsUsersOrConsent() {
     consented.terminate();
     QVERIFY(consented.waitForFinished(10000));
     QCOMPARE(consented.exitCode(), 0);
+}
+
+void TestDataServerRobust::failedAppendLeavesNoPartOfALine_data() {
+    QTest::addColumn<bool>("fullDisk"); // else a file-size limit of the server process
+    QTest::newRow("full disk") << true;
+    QTest::newRow("file size limit") << false;
+}
+
+void TestDataServerRobust::failedAppendLeavesNoPartOfALine() {
+    QFETCH(bool, fullDisk);
+    Setup s;
+    const QString data = s.server.path(QStringLiteral("korvalo/DATA/acc/data"));
+    QVERIFY(QDir().mkpath(data));
+    std::optional<ScopedTmpfs> disk;
+    if (fullDisk) {
+        disk.emplace(data);
+        if (!disk->mounted()) {
+            const QByteArray reason = "no tmpfs can be mounted here (" + disk->error() +
+                                      ", it needs root); the file size limit checks the same path";
+            QSKIP(reason.constData());
+        }
+    }
+    // Two lines end a few hundred bytes before the end of a memory page of the tmpfs:
+    // the next line fits only in part.
+    const QByteArray before = longRecordLine("1") + "\r\n" + longRecordLine("2") + "\r\n";
+    QVERIFY(before.size() < 4096 && 4096 - before.size() < longRecordLine("9-0").size());
+    QVERIFY(s.server.writeFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini"), before));
+
+    const pid_t pid = pid_t(s.server.processId());
+    rlimit unlimited{};
+    if (fullDisk) {
+        QVERIFY(fillUp(data + QStringLiteral("/.filler")));
+    } else {
+        QVERIFY(::prlimit(pid, RLIMIT_FSIZE, nullptr, &unlimited) == 0);
+        const rlimit small{rlim_t(before.size() + 496), unlimited.rlim_max};
+        QVERIFY(::prlimit(pid, RLIMIT_FSIZE, &small, nullptr) == 0);
+    }
+
+    // Uploads at once, several of them in one write: every one fails and leaves nothing.
+    constexpr int kUploads = 6;
+    std::vector<HttpReply> replies(kUploads);
+    std::vector<std::thread> uploads;
+    for (int i = 0; i < kUploads; ++i) {
+        uploads.emplace_back([&, i] {
+            replies[size_t(i)] = httpGet(s.server.url(kScripts + "addclientF.cgi?K4711;AB12C;" +
+                                                      longRecordLine("9-" + QByteArray::number(i))));
+        });
+    }
+    for (std::thread& t : uploads)
+        t.join();
+    for (const HttpReply& reply : replies) {
+        QCOMPARE(reply.status, 500);
+        QCOMPARE(reply.body, QByteArray("ERROR storage failure"));
+    }
+    QCOMPARE(s.server.readFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini")), before);
+
+    // With room again the next line follows the last whole one, also after a restart.
+    if (fullDisk)
+        QVERIFY(QFile::remove(data + QStringLiteral("/.filler")));
+    else
+        QVERIFY(::prlimit(pid, RLIMIT_FSIZE, &unlimited, nullptr) == 0);
+    QCOMPARE(s.script("addclientF.cgi?K4711;AB12C;" + longRecordLine("3")).body, QByteArray("OK"));
+    const QByteArray after = before + longRecordLine("3") + "\r\n";
+    QCOMPARE(s.server.readFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini")), after);
+    QCOMPARE(s.server.stop(SIGKILL), -1);
+    QVERIFY(s.server.start());
+    QCOMPARE(s.server.readFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini")), after);
+}
+
+void TestDataServerRobust::requestHeaderLimits_data() {
+    QTest::addColumn<QByteArray>("headers"); // header lines after "Host: x"
+    QTest::addColumn<int>("status");
+
+    // "Host: x" CR LF takes 9 bytes, "X-Fill: " and CR LF 10.
+    const auto fill = [](qsizetype total) { return "X-Fill: " + QByteArray(total - 9 - 10, 'a') + "\r\n"; };
+    QTest::newRow("header lines of 16 KB") << fill(16 * 1024) << 200;
+    QTest::newRow("one byte more") << fill(16 * 1024 + 1) << 431;
+    QTest::newRow("many short lines beyond 16 KB") << QByteArray("X-A: 1\r\n").repeated(2400) << 431;
+    QTest::newRow("unknown transfer coding") << QByteArray("Transfer-Encoding: gzip\r\n") << 501;
+    QTest::newRow("unknown coding before chunked")
+        << QByteArray("Transfer-Encoding: gzip, chunked\r\n") << 501;
+    QTest::newRow("chunked body") << QByteArray("Transfer-Encoding: chunked\r\n") << 400;
+}
+
+void TestDataServerRobust::requestHeaderLimits() {
+    QFETCH(QByteArray, headers);
+    QFETCH(int, status);
+    Setup s;
+    QVERIFY(s.server.writeFile(QStringLiteral("korvalo/a.ini"), "erste"));
+    QVERIFY(s.server.writeFile(QStringLiteral("korvalo/b.ini"), "zweite"));
+    RawConnection c(s.server.port());
+    // What follows the header is a request of its own only when the first has no body.
+    QVERIFY(c.send("GET /korvalo/a.ini HTTP/1.1\r\nHost: x\r\n" + headers +
+                   "\r\n"
+                   "GET /korvalo/b.ini HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const QByteArray all = c.readUntilClosed(5000);
+    QCOMPARE(statusOf(all), status);
+    if (status == 200) {
+        QCOMPARE(RawConnection::complete(all), 2);
+        QVERIFY(all.contains("zweite"));
+    } else {
+        QCOMPARE(RawConnection::complete(all), 1);
+        QCOMPARE(header(all, "Connection"), QByteArray("close"));
+        QVERIFY2(!all.contains("zweite"), all.constData());
+    }
+}
+
+void TestDataServerRobust::passwordFloodLeavesCheckedClientsServed() {
+    UsersSetup s;
+    QVERIFY(s.server.isRunning());
+    const quint16 port = s.server.port();
+    RawConnection valid(port);
+    QVERIFY(valid.send(getRequest("/auth", basic("zentrale", "Kennwort"))));
+    QCOMPARE(statusOf(valid.readReplies(1, 30000)), 200);
+
+    // 40 clients send wrong passwords, each a new one, and give up after 1 s.
+    std::atomic<bool> stop{false};
+    std::atomic<int> busy{0};
+    std::atomic<int> denied{0};
+    std::vector<std::thread> flood;
+    for (int f = 0; f < 40; ++f) {
+        flood.emplace_back([&, f] {
+            for (int n = 0; !stop; ++n) {
+                RawConnection c(port);
+                c.send(getRequest(
+                    "/korvalo/DATA/addclientF.cgi?K4711;AB12C;" + recordLine("9"),
+                    basic("zentrale", "falsch-" + QByteArray::number(f) + "-" + QByteArray::number(n))));
+                const QByteArray reply = c.readReplies(1, 1000);
+                if (statusOf(reply) == 503 && header(reply, "Retry-After").toInt() > 0)
+                    ++busy;
+                else if (statusOf(reply) == 401)
+                    ++denied;
+            }
+        });
+    }
+    QThread::msleep(1000);
+
+    // Meanwhile the client whose credentials passed appends without delay.
+    qint64 slowest = 0;
+    QList<QByteArray> replies;
+    for (int i = 0; i < 12; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        valid.send(
+            getRequest("/korvalo/DATA/addclientF.cgi?K4711;AB12C;" + recordLine("1-" + QByteArray::number(i)),
+                       basic("zentrale", "Kennwort")));
+        replies << valid.readReplies(1, 10000);
+        slowest = std::max(slowest, timer.elapsed());
+        if (RawConnection::complete(replies.last()) == 0)
+            break; // no answer within 10 s
+        QThread::msleep(100);
+    }
+    stop = true;
+    for (std::thread& t : flood)
+        t.join();
+    QCOMPARE(replies.size(), 12);
+    for (const QByteArray& reply : replies) {
+        QCOMPARE(statusOf(reply), 200);
+        QCOMPARE(bodyOf(reply), QByteArray("OK"));
+    }
+    QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("slowest append: %1 ms").arg(slowest)));
+    QVERIFY2(busy > 0, "a full queue of checks is refused with 503 and Retry-After");
+    QVERIFY(denied > 0);
+    QCOMPARE(s.server.readFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini")).count('\n'), 12);
+}
+
+void TestDataServerRobust::credentialChecksTellNoNamesAndAreNotRepeated() {
+    UsersSetup s;
+    QVERIFY(s.server.isRunning());
+    const quint16 port = s.server.port();
+    const Timed knownName = timedRequest(port, getRequest("/auth", basic("zentrale", "falsch")));
+    const Timed unknownName = timedRequest(port, getRequest("/auth", basic("niemand", "falsch")));
+    // The same answer, after the same work: the names of the users stay unknown.
+    QCOMPARE(statusOf(knownName.reply), 401);
+    QCOMPARE(unknownName.reply, knownName.reply);
+    QVERIFY2(unknownName.ms * 3 > knownName.ms,
+             qPrintable(QStringLiteral("%1 ms against %2 ms").arg(unknownName.ms).arg(knownName.ms)));
+
+    // Credentials that failed are not hashed again, for a known name or another one.
+    for (const QByteArray& name : {QByteArray("zentrale"), QByteArray("niemand")}) {
+        const Timed again = timedRequest(port, getRequest("/auth", basic(name, "falsch")));
+        QCOMPARE(again.reply, knownName.reply);
+        QVERIFY2(again.ms * 5 < knownName.ms,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(again.ms).arg(knownName.ms)));
+    }
+    // The right password still passes.
+    QCOMPARE(statusOf(timedRequest(port, getRequest("/auth", basic("zentrale", "Kennwort"))).reply), 200);
+}
+
+void TestDataServerRobust::checksOfClientsThatHungUpAreNotMade() {
+    UsersSetup s;
+    QVERIFY(s.server.isRunning());
+    QVERIFY(s.server.writeFile(QStringLiteral("korvalo/a.ini"), "a"));
+    {
+        // Eight clients send wrong passwords and hang up while the first checks run.
+        std::vector<std::unique_ptr<RawConnection>> gone;
+        for (int i = 0; i < 8; ++i) {
+            gone.push_back(std::make_unique<RawConnection>(s.server.port()));
+            QVERIFY(gone.back()->send(
+                getRequest("/korvalo/a.ini", basic("zentrale", "weg" + QByteArray::number(i)))));
+        }
+        QThread::msleep(100);
+    }
+    // A client that stays is answered once the running checks are done.
+    const Timed stays = timedRequest(s.server.port(), getRequest("/auth", basic("zentrale", "Kennwort")));
+    QCOMPARE(statusOf(stays.reply), 200);
+    QThread::msleep(3000); // time for checks that were still made after all
+    int checked = 0;
+    for (const QByteArray& line : s.server.settledLog().split('\n')) {
+        if (line.startsWith("GET /korvalo/a.ini "))
+            ++checked;
+    }
+    // At most the two checks that had started (and one that began as the client left).
+    QVERIFY2(checked <= 3, qPrintable(QStringLiteral("%1 of 8 checks made").arg(checked)));
 }
 
 QTEST_GUILESS_MAIN(TestDataServerRobust)

@@ -344,6 +344,12 @@ private Q_SLOTS:
     // An error status (the file is missing: 404 in small letters) is no guest data:
     // the cache, the branch list and the download time stay as they were.
     void errorStatusKeepsLocalCopies() {
+        // The data server again, writing its pages in small letters as many servers do.
+        const QString base = m_server->base();
+        m_server->stop();
+        m_server->setExtraArguments({QStringLiteral("--lowercase-error-pages")});
+        QVERIFY(m_server->start());
+        QCOMPARE(m_server->base(), base);
         const QByteArray cache = branchFile(2, QStringLiteral("Alt"));
         const QByteArray flics = "12345---Neustadt%20Halle---AB12C---01.02.2020\r\n";
         writeBytes(folders().branchCache(kBranch), cache);
