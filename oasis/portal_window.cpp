@@ -1,5 +1,6 @@
 #include "oasis/portal_window.h"
 
+#include "oasis/browser_setup.h"
 #include "oasis/portal_engine.h"
 
 #include "core/localfolders.h"
@@ -286,6 +287,11 @@ void OasisWebWindow::closeEvent(QCloseEvent* event) {
 
 void installOasisWebWindow() {
     setPortalOpener([](QWidget* parent, const LocalFolders& folders, const PortalRequest& request) {
+        // A browser that cannot start would end the console: the box says why instead.
+        if (const QString problem = embeddedBrowserProblem(); !problem.isEmpty()) {
+            Dialogs::error(parent, QStringLiteral("Fehler"), problem);
+            return;
+        }
         OasisWebWindow window(folders.oasis2Ini(), parent);
         window.setRequest(request);
         Dialogs::runModal(window);

@@ -257,11 +257,13 @@ private Q_SLOTS:
         QTest::newRow("a folder") << u"folder"_s << u"Datei nicht gefunden."_s;
         QTest::newRow("ends at once with an error")
             << u"exit 127"_s
-            << u"Es endete gleich nach dem Start mit dem Code 127.\nMeldung: oasis_agent: error while loading "
+            << u"Es endete gleich nach dem Start mit dem Code 127.\nMeldung: oasis_agent: error while "
+               u"loading "
                "shared libraries: libQt6WebEngineCore.so.6: cannot open shared object file"_s;
         QTest::newRow("ends as the browser refuses root")
             << u"exit 1"_s
-            << u"Es endete gleich nach dem Start mit dem Code 1.\nMeldung: Running as root without --no-sandbox "
+            << u"Es endete gleich nach dem Start mit dem Code 1.\nMeldung: Running as root without "
+               u"--no-sandbox "
                "is not supported. See https://crbug.com/638180."_s;
         QTest::newRow("crashes") << u"crash"_s << u"Es brach gleich nach dem Start ab (Signal 11)."_s;
     }
@@ -281,7 +283,8 @@ private Q_SLOTS:
         const QString agent = c.agentFolder() + u"oasis_agent"_s;
         const auto failingAgent = [&](const QByteArray& body) {
             ConsoleHarness::writeLocal(agent, "#!/bin/sh\n" + body);
-            QFile::setPermissions(agent, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(agent,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         };
         if (what == u"plain file"_s)
             c.installAgent(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -291,18 +294,19 @@ private Q_SLOTS:
             failingAgent("echo 'oasis_agent: error while loading shared libraries: libQt6WebEngineCore.so.6: "
                          "cannot open shared object file' >&2\nexit 127\n");
         else if (what == u"exit 1"_s)
-            failingAgent("echo 'qt.webenginecontext: GL Type: disabled' >&2\n"
-                         "echo '[18833:18833:1215/182412.877633:ERROR:zygote_host_impl_linux.cc(90)] Running as "
-                         "root without --no-sandbox is not supported. See https://crbug.com/638180.' >&2\n"
-                         "echo >&2\nexit 1\n");
+            failingAgent(
+                "echo 'qt.webenginecontext: GL Type: disabled' >&2\n"
+                "echo '[18833:18833:1215/182412.877633:ERROR:zygote_host_impl_linux.cc(90)] Running as "
+                "root without --no-sandbox is not supported. See https://crbug.com/638180.' >&2\n"
+                "echo >&2\nexit 1\n");
         else if (what == u"crash"_s)
             failingAgent("kill -SEGV $$\n");
 
         c.openGuest(u"Özdemir"_s);
         c.click(c.ui().Command15);
         QTRY_COMPARE(c.boxes.size(), 1);
-        QCOMPARE(c.boxes, QStringList{u"Fehler: Das OASIS-Programm konnte nicht gestartet werden: "_s + cause +
-                                      u"\n"_s + QDir::toNativeSeparators(agent)});
+        QCOMPARE(c.boxes, QStringList{u"Fehler: Das OASIS-Programm konnte nicht gestartet werden: "_s +
+                                      cause + u"\n"_s + QDir::toNativeSeparators(agent)});
         QCOMPARE(passwordAtBox, QStringList{QString()});
         QCOMPARE(value(c.job(), u"LOG"_s, u"P"_s), QString());
         QCOMPARE(value(c.job(), u"LOG"_s, u"B"_s), u"global"_s);
