@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -80,6 +81,37 @@ private:
     bool m_fill;
 };
 
+// Holds one widget over its whole area and reports no height-for-width: a scroll area
+// sizes a content whose layout does so to its preferred height, and would scroll where
+// the content fits at its minimum.
+class FillLayout : public QLayout {
+public:
+    using QLayout::QLayout;
+    ~FillLayout() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    QSize sizeHint() const override { return m_items.isEmpty() ? QSize() : m_items.first()->sizeHint(); }
+    QSize minimumSize() const override {
+        return m_items.isEmpty() ? QSize() : m_items.first()->minimumSize();
+    }
+    bool hasHeightForWidth() const override { return false; }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (!m_items.isEmpty())
+            m_items.first()->setGeometry(rect);
+    }
+
+private:
+    QList<QLayoutItem*> m_items;
+};
+
 AreaKeeper* keeperOf(QWidget* window, bool fill) {
     const char* property = fill ? "korvaloAreaFill" : "korvaloAreaKeep";
     if (auto* keeper = window->property(property).value<QObject*>())
@@ -110,7 +142,12 @@ QScrollArea* scrollingBody(QWidget* body, QWidget* parent) {
     auto* area = new QScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setWidget(body);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("scrollHolder"));
+    auto* fill = new FillLayout(holder);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(body);
+    area->setWidget(holder);
     return area;
 }
 
