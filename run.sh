@@ -116,6 +116,10 @@ if [ -x "$PROGRAMS/korvalo2_svr" ]; then
     echo "or run it without a window: QT_QPA_PLATFORM=offscreen ./run.sh" >&2
     exit 1
   fi
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Hinweis: als root gestartet - das OASIS-Portal (eingebetteter Browser) läuft ohne Sandbox."
+    echo "(Started as root: the OASIS portal's embedded browser runs without its sandbox; see README.)"
+  fi
   code=0
   "$PROGRAMS/korvalo2_svr" || code=$?
   if [ "$code" -eq 10 ]; then

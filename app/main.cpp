@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "oasis/browser_setup.h"
 #include "oasis/portal_window.h"
 #include "platform/single_instance.h"
 #include "widgets/dialogs.h"
@@ -37,6 +38,10 @@ std::optional<int> bringRunningToFront(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const std::optional<int> code = bringRunningToFront(argc, argv))
         return *code;
+    // Run as root, the OASIS portal's browser runs without its sandbox (it would end the
+    // console otherwise); one line on stderr says so.
+    if (const QString warning = prepareEmbeddedBrowser(); !warning.isEmpty())
+        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
     // The embedded browser of the OASIS portal window shares its drawing context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 
 #include "widgets/close_keys.h"
 #include "widgets/dialogs.h"
+#include "widgets/screen_area.h"
 #include "widgets/title_strip.h"
 
 #include <QBarCategoryAxis>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -246,7 +248,10 @@ void LogForm::buildUi() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(14, 10, 14, 12);
     column->setSpacing(8);
-    outer->addWidget(body, 1);
+    // The window stays inside the screen's available area; below the title strip its
+    // content scrolls where the area is too small for it, rather than being squeezed.
+    outer->addWidget(scrollingBody(body, this), 1);
+    keepInsideAvailableArea(this);
 
     auto* header = new QHBoxLayout;
     m_licname = makeLabel(QString(), body, "Licname");

@@ -4,6 +4,7 @@
 #include "blocks/printer.h"
 #include "widgets/dialogs.h"
 #include "widgets/print_logo.h"
+#include "widgets/screen_area.h"
 #include "widgets/title_strip.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStringListModel>
 #include <QStyle>
 #include <QTextCursor>
@@ -114,10 +116,15 @@ void MessCenterM::buildUi() {
     m_setend->setToolTip(QStringLiteral("Schließen"));
     outer->addWidget(strip);
 
-    auto* body = new QHBoxLayout;
+    // The window stays inside the screen's available area; below the title strip its
+    // content scrolls where the area is too small for it.
+    auto* bodyWidget = new QWidget(this);
+    bodyWidget->setObjectName(QStringLiteral("messBody"));
+    auto* body = new QHBoxLayout(bodyWidget);
     body->setContentsMargins(12, 12, 12, 12);
     body->setSpacing(14);
-    outer->addLayout(body, 1);
+    outer->addWidget(scrollingBody(bodyWidget, this), 1);
+    keepInsideAvailableArea(this);
 
     // ---- Left: browsing the two lists, deleting, the counts ----
     auto* left = new QVBoxLayout;

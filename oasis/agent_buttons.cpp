@@ -4,6 +4,7 @@
 #include "blocks/special_chars.h"
 #include "oasis/agent_job.h"
 #include "oasis/oasis_logins.h"
+#include "platform/program_watch.h"
 #include "platform/programs.h"
 #include "records/record_editor.h"
 #include "widgets/dialogs.h"
@@ -62,20 +63,51 @@ void OasisAgentButtons::startGuestJob(const QString& kind) {
 
 void OasisAgentButtons::startAgent() {
     const OasisAccess access = activeOasisAccess(m_main);
+    const QPoint centre = m_main.geometry().center();
+    m_job.setConsoleCentre(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y()));
     const OasisAgentJobFile::StartResult result = m_job.Start_OASISAgent(access.login, access.address);
     const QString program = QDir::toNativeSeparators(m_job.agentProgram());
+    const int start = ++m_starts;
     switch (result) {
     case OasisAgentJobFile::StartResult::Started:
+        if (m_job.startedPid() > 0) {
+            auto* watch = new platform::ProgramWatch(m_job.startedPid(), kEarlyEndMs, this);
+            connect(watch, &platform::ProgramWatch::failedEarly, this,
+                    [this, start, program](const QString& cause) {
+                        // A later agent has a job of its own: this one's outcome is told, the
+                        // file is left to the later one.
+                        if (start != m_starts) {
+                            Dialogs::error(
+                                &m_main, QStringLiteral("Fehler"),
+                                QStringLiteral("Das OASIS-Programm konnte nicht gestartet werden: ") + cause +
+                                    u'\n' + program);
+                            return;
+                        }
+                        const QString said = m_job.lastErrorLine();
+                        agentFailed(said.isEmpty() ? cause : cause + QStringLiteral("\nMeldung: ") + said,
+                                    program);
+                    });
+            connect(watch, &platform::ProgramWatch::ended, watch, &QObject::deleteLater);
+        }
         return;
     case OasisAgentJobFile::StartResult::Missing:
-        Dialogs::error(&m_main, QStringLiteral("Fehler"),
-                       QStringLiteral("Das OASIS-Programm wurde nicht gefunden:\n") + program);
+        agentFailed(QStringLiteral("Datei nicht gefunden."), program);
         return;
     case OasisAgentJobFile::StartResult::Failed:
-        Dialogs::error(&m_main, QStringLiteral("Fehler"),
-                       QStringLiteral("Das OASIS-Programm konnte nicht gestartet werden:\n") + program);
+        agentFailed(m_job.startError().isEmpty() ? QStringLiteral("Start verweigert.")
+                                                 : m_job.startError() + u'.',
+                    program);
         return;
     }
+}
+
+void OasisAgentButtons::agentFailed(const QString& cause, const QString& program) {
+    // No agent takes the job, so none blanks the password: the console does, before
+    // the box (which waits for the operator).
+    m_job.blankPassword();
+    Dialogs::error(&m_main, QStringLiteral("Fehler"),
+                   QStringLiteral("Das OASIS-Programm konnte nicht gestartet werden: ") + cause + u'\n' +
+                       program);
 }
 
 } // namespace korvalo

@@ -29,14 +29,22 @@ public:
 
     OasisAgentJobFile& jobFile() { return m_job; }
 
+    // How long after its start an agent that ends with an error counts as not started.
+    static constexpr int kEarlyEndMs = 5000;
+
 private:
     void startGuestJob(const QString& kind);
-    // Starts the agent with the active login; a message box when it could not start.
+    // Starts the agent with the active login and watches its first moments; a message
+    // box when it could not start.
     void startAgent();
+    // The agent did not start (cause in German): the password leaves the job file, then
+    // the box says why.
+    void agentFailed(const QString& cause, const QString& program);
 
     MainWindow& m_main;
     RecordEditor& m_editor;
     OasisAgentJobFile m_job;
+    int m_starts = 0; // agents started so far; a watch reports only for the latest
 };
 
 } // namespace korvalo

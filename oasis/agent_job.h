@@ -25,6 +25,10 @@ inline const QString kStateDone = QStringLiteral("fertig");
 // [STATUS] RES of a job carried out.
 inline const QString kResultOk = QStringLiteral("OK");
 
+// Where the console stands, for the agent's window: the centre of the console's window
+// as "x,y" in desktop coordinates, in this variable of the agent's environment.
+inline constexpr char kConsoleCentreVariable[] = "KORVALO_CONSOLE_CENTER";
+
 // The [DATEN] keys of a guest, in the order they are written.
 QStringList guestKeys();
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace korvalo {
 
@@ -86,12 +88,49 @@ OasisAgentJobFile::StartResult OasisAgentJobFile::Start_OASISAgent(const OasisLo
     write(job, kLog, QStringLiteral("S"), address);
     write(markFile(), kSys, kToDo, agentjob::kRun);
 
+    m_startedPid = 0;
+    m_startError.clear();
     const QString program = agentProgram();
     const QFileInfo info(program);
     if (!info.exists() || info.isDir())
         return StartResult::Missing;
-    const bool started = m_starter ? m_starter(program) : platform::startProgram(program);
-    return started ? StartResult::Started : StartResult::Failed;
+    if (m_starter)
+        return m_starter(program) ? StartResult::Started : StartResult::Failed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!m_consoleCentre.isEmpty())
+        environment.insert(QString::fromLatin1(agentjob::kConsoleCentreVariable), m_consoleCentre);
+    const platform::WatchedStart start = platform::startWatchedProgram(program, environment, errorLog());
+    m_startedPid = start.pid > 0 ? start.pid : 0;
+    m_startError = start.error;
+    return start.started() ? StartResult::Started : StartResult::Failed;
+}
+
+void OasisAgentJobFile::blankPassword() {
+    write(jobFile(), kLog, QStringLiteral("P"), QString());
+}
+
+QString OasisAgentJobFile::errorLog() const {
+    return m_folders.file(u"oasis_agent.log");
+}
+
+QString OasisAgentJobFile::lastErrorLine() const {
+    QFile file(errorLog());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The end of the output is enough to find its last line.
+    constexpr qint64 kTail = 4096;
+    if (file.size() > kTail)
+        file.seek(file.size() - kTail);
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = QString::fromLocal8Bit(*it).trimmed();
+        // "[pid:tid:date/time:ERROR:file(line)] text": the text.
+        static const QRegularExpression prefix(QStringLiteral("^\\[[^\\]]*\\]\\s*"));
+        line.remove(prefix);
+        if (!line.isEmpty())
+            return line.left(300);
+    }
+    return {};
 }
 
 void OasisAgentJobFile::setToDo(const QString& kind) {

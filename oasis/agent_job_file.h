@@ -23,7 +23,7 @@ public:
 
     enum class StartResult { Started, Missing, Failed };
 
-    // starter: empty for the platform's detached start.
+    // starter: empty for the platform's watched start (startWatchedProgram).
     explicit OasisAgentJobFile(LocalFolders folders, Starter starter = {});
 
     QString jobFile() const;  // OASISToDoM.INI
@@ -43,6 +43,21 @@ public:
     StartResult Start_OASISAgent(const OasisLogin& login, const QString& address);
     // [SYS] ToDo of the job file: the final kind of a guest job.
     void setToDo(const QString& kind);
+    // [LOG] P empty: the password leaves the file when no agent takes the job.
+    void blankPassword();
+
+    // The last start through the platform: the agent's process id to watch (0 when
+    // none, also after a start through a starter of the caller's), and why it did not
+    // start (empty when it did).
+    qint64 startedPid() const { return m_startedPid; }
+    const QString& startError() const { return m_startError; }
+    // Where the agent's error output goes (oasis_agent.log in the local data folder) and
+    // its last line there, without the time stamp prefix a browser puts in front.
+    QString errorLog() const;
+    QString lastErrorLine() const;
+    // The centre of the console's window ("x,y"), handed to the agent in its
+    // environment so that its window opens on the console's screen.
+    void setConsoleCentre(const QString& centre) { m_consoleCentre = centre; }
 
     void setStarter(Starter starter);
 
@@ -52,6 +67,9 @@ private:
     LocalFolders m_folders;
     Starter m_starter;
     QString m_installedProgram;
+    QString m_consoleCentre;
+    qint64 m_startedPid = 0;
+    QString m_startError;
 };
 
 // Makes file readable and writable by its owner only: creates it empty with that mode

@@ -1,9 +1,11 @@
 #include "oasis/portal_window.h"
 
+#include "oasis/browser_setup.h"
 #include "oasis/portal_engine.h"
 
 #include "core/localfolders.h"
 #include "widgets/dialogs.h"
+#include "widgets/screen_area.h"
 #include "widgets/title_strip.h"
 
 #include <QCheckBox>
@@ -114,9 +116,7 @@ OasisWebWindow::OasisWebWindow(const QString& oasis2Ini, QWidget* parent)
 
     // Opening: the panel at the top left, the window of its size in the screen's corner.
     m_picAbf->move(0, 0);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
-    setGeometry(QRect(corner, m_picAbf->size()));
+    setGeometry(QRect(availableArea(this).topLeft(), m_picAbf->size()));
     placeCloseIcon();
 }
 
@@ -237,11 +237,10 @@ void OasisWebWindow::TimerUnload_Timer() {
 }
 
 void OasisWebWindow::Show_Website() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        setGeometry(area.x(), area.y(), area.width(), qMax(200, area.height() - 42));
-    }
+    // The whole available area of the screen, panels and task bars left free.
+    const QRect area = availableArea(this);
+    if (!area.isEmpty())
+        setGeometry(area);
     m_picAbf->hide();
     m_browser->setGeometry(0, kTopStrip, width(), height() - kTopStrip);
     m_browser->show();
@@ -286,6 +285,11 @@ void OasisWebWindow::closeEvent(QCloseEvent* event) {
 
 void installOasisWebWindow() {
     setPortalOpener([](QWidget* parent, const LocalFolders& folders, const PortalRequest& request) {
+        // A browser that cannot start would end the console: the box says why instead.
+        if (const QString problem = embeddedBrowserProblem(); !problem.isEmpty()) {
+            Dialogs::error(parent, QStringLiteral("Fehler"), problem);
+            return;
+        }
         OasisWebWindow window(folders.oasis2Ini(), parent);
         window.setRequest(request);
         Dialogs::runModal(window);

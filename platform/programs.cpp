@@ -2,6 +2,7 @@
 
 #include "platform/single_instance.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -9,6 +10,12 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <vector>
 #endif
 
 namespace korvalo::platform {
@@ -38,6 +45,73 @@ bool startProgram(const QString& path, ShowWindow show, const QProcessEnvironmen
     Q_UNUSED(show);
 #endif
     return process.startDetached();
+}
+
+#ifndef Q_OS_WIN
+namespace {
+
+QString startError(int error) {
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("Datei nicht gefunden");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("keine Berechtigung zum Ausführen");
+    case ENOEXEC:
+        return QStringLiteral("kein ausführbares Programm");
+    case EISDIR:
+        return QStringLiteral("ein Ordner, kein Programm");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+} // namespace
+#endif
+
+WatchedStart startWatchedProgram(const QString& path, const QProcessEnvironment& environment,
+                                 const QString& errorLog) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(errorLog);
+    if (startProgram(path, ShowWindow::Normal, environment))
+        return {-1, {}};
+    return {0, QStringLiteral("Start verweigert")};
+#else
+    const QByteArray program = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray log = QFile::encodeName(errorLog);
+    // The environment as the new program gets it.
+    const QStringList variables =
+        (environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : environment).toStringList();
+    std::vector<QByteArray> envBytes;
+    envBytes.reserve(size_t(variables.size()));
+    for (const QString& v : variables)
+        envBytes.push_back(v.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& v : envBytes)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    QByteArray arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    if (!log.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 2, log.constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    // A session of its own: the console's end (or its terminal's) does not end it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return {0, startError(error)};
+    return {qint64(pid), {}};
+#endif
 }
 
 bool startElevated(const QString& path) {

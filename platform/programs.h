@@ -18,6 +18,20 @@ QString programFile(const QString& pathWithoutSuffix);
 bool startProgram(const QString& path, ShowWindow show = ShowWindow::Normal,
                   const QProcessEnvironment& environment = {});
 
+// A program started to be watched: its process id, or why it did not start.
+struct WatchedStart {
+    qint64 pid = 0; // > 0: started and to be reaped (ProgramWatch); -1: started, not watchable
+    QString error;  // when it did not start: why, in German ("Datei nicht gefunden", ...)
+    bool started() const { return pid != 0; }
+};
+
+// Starts a program without waiting for it, like startProgram, but as a child that
+// ProgramWatch watches and reaps: in a session of its own (it outlives the console),
+// its error output appended to errorLog (made owner-only; empty: the console's own).
+// On Windows it is started as startProgram does and not watched (pid -1).
+WatchedStart startWatchedProgram(const QString& path, const QProcessEnvironment& environment,
+                                 const QString& errorLog);
+
 // Starts a program with administrator rights where the system asks for them
 // (Windows: the consent prompt); elsewhere as the user, like startProgram.
 bool startElevated(const QString& path);

@@ -1,6 +1,7 @@
 #include "widgets/title_strip.h"
 
 #include "platform/single_instance.h"
+#include "widgets/screen_area.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -91,11 +92,7 @@ void TitleStrip::paintEvent(QPaintEvent*) {
 }
 
 void placeFullScreenWidth(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    window->setGeometry(area.x(), area.y(), area.width(), qMax(200, area.height() - 42));
+    fillAvailableArea(window);
 }
 
 } // namespace korvalo

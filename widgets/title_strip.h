@@ -45,8 +45,8 @@ private:
     PictureBox* m_rx;
 };
 
-// Sizes a console window: the full screen width, the screen height less the 42
-// pixels of the task bar strip, at the top left corner.
+// Sizes a console window: the whole available area of its screen (without panels and
+// task bars), kept so when that area changes (see fillAvailableArea).
 void placeFullScreenWidth(QWidget* window);
 
 } // namespace korvalo

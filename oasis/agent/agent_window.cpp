@@ -8,9 +8,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -398,6 +401,29 @@ void OasisAgentWindow::closeEvent(QCloseEvent* event) {
         m_settleTimer.stop();
     m_engine->stop();
     event->accept();
+}
+
+void showOnConsoleScreen(QWidget& window, const QString& consoleCentre) {
+    QScreen* screen = nullptr;
+    const QStringList xy = consoleCentre.split(u',');
+    bool xOk = false;
+    bool yOk = false;
+    if (xy.size() == 2) {
+        const QPoint centre(xy[0].trimmed().toInt(&xOk), xy[1].trimmed().toInt(&yOk));
+        if (xOk && yOk)
+            screen = QGuiApplication::screenAt(centre);
+    }
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        window.setScreen(screen);
+        window.setGeometry(screen->availableGeometry());
+    }
+    window.showMaximized();
+    window.raise();
+    window.activateWindow();
 }
 
 QString AgentChannel::defaultName() {

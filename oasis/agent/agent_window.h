@@ -126,6 +126,12 @@ private:
     QStringList m_statusHistory;
 };
 
+// Shows the agent's window maximised on the console's screen: the screen at
+// consoleCentre ("x,y", see agentjob::kConsoleCentreVariable), else the one under the
+// pointer, else the primary one; in front and with the keyboard focus. Without a window
+// manager to maximise it, the window takes the screen's available area itself.
+void showOnConsoleScreen(QWidget& window, const QString& consoleCentre);
+
 // The OASIS agent's local channel, one per user and data folder: a later agent asks the
 // running one to end and takes its place, so one agent window shows at a time.
 class AgentChannel : public QObject {

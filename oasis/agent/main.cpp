@@ -4,14 +4,23 @@
 
 #include "core/localfolders.h"
 #include "oasis/agent/agent_window.h"
+#include "oasis/agent_job.h"
+#include "oasis/browser_setup.h"
+#include "widgets/dialogs.h"
 #include "widgets/translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <cstdio>
+
 using namespace korvalo;
 
 int main(int argc, char** argv) {
+    // Run as root, the browser runs without its sandbox (it would end the agent
+    // otherwise); one line on stderr says so.
+    if (const QString warning = prepareEmbeddedBrowser(); !warning.isEmpty())
+        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
     // The embedded browser shares its drawing context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -26,6 +35,13 @@ int main(int argc, char** argv) {
     parser.addVersionOption();
     parser.process(app);
 
+    // A browser that cannot start would end the program unasked: a box says why.
+    if (const QString problem = embeddedBrowserProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        Dialogs::error(nullptr, QStringLiteral("OASIS-Agent"), problem);
+        return 1;
+    }
+
     // One agent at a time: the one running ends, this one takes its place (before the
     // job is read, so the old one writes nothing into the new job). Without the channel
     // the job is done all the same.
@@ -37,7 +53,8 @@ int main(int argc, char** argv) {
         window.endForTakeover();
         QCoreApplication::quit();
     });
-    window.showMaximized();
+    // On the console's screen, in front: the operator goes on there.
+    showOnConsoleScreen(window, qEnvironmentVariable(agentjob::kConsoleCentreVariable));
     window.start();
     return QApplication::exec();
 }

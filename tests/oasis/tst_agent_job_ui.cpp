@@ -93,6 +93,7 @@ public:
                                           "here=$(dirname \"$0\")\n"
                                           "cp \"$here/../OASISToDoM.INI\" \"$here/seen_$$.tmp\"\n"
                                           "mv \"$here/seen_$$.tmp\" \"$here/seen_$$.ini\"\n"
+                                          "printf '%s' \"$KORVALO_CONSOLE_CENTER\" > \"$here/centre.log\"\n"
                                           "echo \"$# $(pwd)\" >> \"$here/started.log\"\n");
         QFile::setPermissions(agent, mode);
     }
@@ -243,40 +244,88 @@ private Q_SLOTS:
         QVERIFY(c.boxes.isEmpty());
     }
 
-    // An agent that is missing or cannot start: a box names the program's path; the job
-    // file is written all the same, and the console goes on: once the agent is in
-    // place the same button starts it.
+    // An agent that is missing, cannot start, or ends at once with an error (a missing
+    // library, run as root, a crash): the password leaves the job file before the box
+    // names the cause and the program's path; the rest of the job stays written, and
+    // the console goes on: once the agent is in place the same button starts it, in
+    // an environment that tells it where the console stands.
     void agentDoesNotStart_data() {
         QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("missing") << u"missing"_s << u"Fehler: Das OASIS-Programm wurde nicht gefunden:\n"_s;
-        QTest::newRow("not executable")
-            << u"plain file"_s << u"Fehler: Das OASIS-Programm konnte nicht gestartet werden:\n"_s;
-        QTest::newRow("a folder") << u"folder"_s << u"Fehler: Das OASIS-Programm wurde nicht gefunden:\n"_s;
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << u"missing"_s << u"Datei nicht gefunden."_s;
+        QTest::newRow("not executable") << u"plain file"_s << u"keine Berechtigung zum Ausführen."_s;
+        QTest::newRow("a folder") << u"folder"_s << u"Datei nicht gefunden."_s;
+        QTest::newRow("ends at once with an error")
+            << u"exit 127"_s
+            << u"Es endete gleich nach dem Start mit dem Code 127.\nMeldung: oasis_agent: error while "
+               u"loading "
+               "shared libraries: libQt6WebEngineCore.so.6: cannot open shared object file"_s;
+        QTest::newRow("ends as the browser refuses root")
+            << u"exit 1"_s
+            << u"Es endete gleich nach dem Start mit dem Code 1.\nMeldung: Running as root without "
+               u"--no-sandbox "
+               "is not supported. See https://crbug.com/638180."_s;
+        QTest::newRow("crashes") << u"crash"_s << u"Es brach gleich nach dem Start ab (Signal 11)."_s;
     }
     void agentDoesNotStart() {
         QFETCH(QString, what);
-        QFETCH(QString, box);
+        QFETCH(QString, cause);
         AgentConsole c;
         QVERIFY(c.startConsole());
+        // The console's own start, watched.
+        c.buttons->jobFile().setStarter({});
+        QStringList passwordAtBox;
+        Dialogs::setMessageHandler([&](const Dialogs::Message& box) {
+            c.boxes << box.title + u": "_s + box.text;
+            passwordAtBox << value(c.job(), u"LOG"_s, u"P"_s);
+            return true;
+        });
+        const QString agent = c.agentFolder() + u"oasis_agent"_s;
+        const auto failingAgent = [&](const QByteArray& body) {
+            ConsoleHarness::writeLocal(agent, "#!/bin/sh\n" + body);
+            QFile::setPermissions(agent,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
         if (what == u"plain file"_s)
             c.installAgent(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         else if (what == u"folder"_s)
-            QVERIFY(QDir().mkpath(c.agentFolder() + u"oasis_agent"_s));
+            QVERIFY(QDir().mkpath(agent));
+        else if (what == u"exit 127"_s)
+            failingAgent("echo 'oasis_agent: error while loading shared libraries: libQt6WebEngineCore.so.6: "
+                         "cannot open shared object file' >&2\nexit 127\n");
+        else if (what == u"exit 1"_s)
+            failingAgent(
+                "echo 'qt.webenginecontext: GL Type: disabled' >&2\n"
+                "echo '[18833:18833:1215/182412.877633:ERROR:zygote_host_impl_linux.cc(90)] Running as "
+                "root without --no-sandbox is not supported. See https://crbug.com/638180.' >&2\n"
+                "echo >&2\nexit 1\n");
+        else if (what == u"crash"_s)
+            failingAgent("kill -SEGV $$\n");
 
         c.openGuest(u"Özdemir"_s);
         c.click(c.ui().Command15);
-        QCOMPARE(c.boxes, QStringList{box + QDir::toNativeSeparators(c.agentFolder() + u"oasis_agent"_s)});
+        QTRY_COMPARE(c.boxes.size(), 1);
+        QCOMPARE(c.boxes, QStringList{u"Fehler: Das OASIS-Programm konnte nicht gestartet werden: "_s +
+                                      cause + u"\n"_s + QDir::toNativeSeparators(agent)});
+        QCOMPARE(passwordAtBox, QStringList{QString()});
+        QCOMPARE(value(c.job(), u"LOG"_s, u"P"_s), QString());
+        QCOMPARE(value(c.job(), u"LOG"_s, u"B"_s), u"global"_s);
         QCOMPARE(value(c.job(), u"SYS"_s, u"ToDo"_s), u"Abfrage"_s);
-        QCOMPARE(value(c.job(), u"LOG"_s, u"P"_s), u"globalpw"_s);
+        QCOMPARE(value(c.job(), u"DATEN"_s, u"NN"_s), u"Oezdemir"_s);
 
         if (what == u"folder"_s)
-            QVERIFY(QDir(c.agentFolder() + u"oasis_agent"_s).removeRecursively());
+            QVERIFY(QDir(agent).removeRecursively());
         c.installAgent();
         c.boxes.clear();
         c.click(c.ui().Command6);
         QCOMPARE(c.waitForStarts(1).size(), 1);
+        const QPoint centre = c.main->geometry().center();
+        QCOMPARE(QString::fromLocal8Bit(ConsoleHarness::readLocal(c.agentFolder() + u"centre.log"_s)),
+                 u"%1,%2"_s.arg(centre.x()).arg(centre.y()));
+        // An agent that ends well says nothing.
+        QTest::qWait(300);
         QVERIFY(c.boxes.isEmpty());
+        QCOMPARE(value(c.job(), u"LOG"_s, u"P"_s), u"globalpw"_s);
     }
 
     // A package installs the agent next to the console: it is started while OASISM

@@ -2,8 +2,8 @@
 // written by the console's own job-file code in the console's order (ToDo "RUN", the
 // agent started, then the final kind): each kind of job to its end with the guest's
 // data in the portal's form, the password gone from the file at once, failed logins
-// with the portal's message, a job closed before its end, and a second agent taking
-// over from a running one (the built program).
+// with the portal's message, a job closed before its end, a second agent taking over
+// from a running one, and the agent run as root (the built program).
 
 #include "core/localfolders.h"
 #include "core/profilestore.h"
@@ -23,6 +23,7 @@
 #include <QWebEngineView>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korvalo;
 using namespace korvalo::test;
@@ -272,6 +273,56 @@ private Q_SLOTS:
         QCOMPARE(rig.job("STATUS", "RES"), agentjob::kResultOk);
         QCOMPARE(rig.agent->kind(), agentjob::kBlock);
         QCOMPARE(rig.pageName(), u"sperre_neu.html"_s);
+    }
+
+    // Run as root, the agent program still carries out its job: its browser runs
+    // without the sandbox (which refuses root and would end the program), and one line
+    // on stderr says so. Tests run as root here; as another user, the program runs as
+    // root of a user namespace of its own, which the browser refuses alike.
+    void runAsRoot() {
+        QStringList wrapper;
+        if (::geteuid() != 0) {
+            if (QProcess::execute(u"unshare"_s, {u"-r"_s, u"true"_s}) != 0)
+                QSKIP("neither root nor allowed a user namespace (unshare -r)");
+            wrapper = {u"unshare"_s, u"-r"_s};
+        }
+        Rig rig;
+        QTemporaryDir logs;
+        const QString errors = logs.filePath(u"stderr.txt"_s);
+        QProcess agent;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Nothing of the tests' own browser set-up: the program decides alone.
+        env.remove(u"QTWEBENGINE_DISABLE_SANDBOX"_s);
+        env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--disable-gpu"_s);
+        env.insert(u"KORVALO_HOME"_s, rig.folders.root());
+        agent.setProcessEnvironment(env);
+        agent.setStandardErrorFile(errors);
+        rig.console.setStarter([&](const QString& path) {
+            if (wrapper.isEmpty())
+                agent.start(path, {});
+            else
+                agent.start(wrapper.first(), wrapper.mid(1) << path);
+            return agent.waitForStarted();
+        });
+        QCOMPARE(rig.console.Start_OASISAgent(demoLogin(), rig.address()),
+                 OasisAgentJobFile::StartResult::Started);
+        const auto stderrText = [&] {
+            QFile f(errors);
+            return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+        };
+        QVERIFY2(rig.waitForState(agentjob::kStateDone), qPrintable(stderrText()));
+        QCOMPARE(rig.job("STATUS", "RES"), agentjob::kResultOk);
+        QCOMPARE(agent.state(), QProcess::Running); // its window stays open
+        QStringList warnings;
+        for (const QString& line : stderrText().split(u'\n')) {
+            if (line.startsWith(u"Warnung:"_s))
+                warnings << line;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(u"als root"_s) && warnings.first().contains(u"ohne Sandbox"_s),
+                 qPrintable(warnings.first()));
+        agent.kill();
+        QVERIFY(agent.waitForFinished(10000));
     }
 };
 

@@ -93,8 +93,7 @@ private Q_SLOTS:
         QCOMPARE(p.pageName(), u"start.html"_s);
         QVERIFY(w.websiteShown());
         QVERIFY(!w.findChild<QFrame*>(u"PicAbf"_s)->isVisibleTo(&w));
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(w.geometry(), QRect(0, 0, screen.width(), screen.height() - 42));
+        QCOMPARE(w.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
         QWidget* close = w.findChild<QWidget*>(u"Picture7"_s);
         QVERIFY(w.rect().contains(close->geometry()));
         QVERIFY(close->geometry().right() > w.width() - 40);
