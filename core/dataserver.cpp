@@ -159,6 +159,7 @@ bool HttpDataServer::Download_File(const QByteArray& address, const QString& fil
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    makeOwnerOnly(out);
     const long status = perform(address, appendToFile, &out);
     if (status != 200) {
         out.cancelWriting();
@@ -174,6 +175,7 @@ bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, R
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    makeOwnerOnly(out);
     DataSink sink;
     sink.file = &out;
     const long status = perform(address, saveData, &sink);

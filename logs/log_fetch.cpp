@@ -26,7 +26,7 @@ LogFetch fetchLog(DataServer& server, const AccountConfig& account, const LocalF
         fetch.outcome = LogFetch::Outcome::NoData;
         return fetch;
     }
-    QDir().mkpath(folders.root());
+    makePrivateFolder(folders.root());
     Save_Reply(reply.text, file);
     fetch.lines = readLogFile(file);
     fetch.outcome = fetch.lines.isEmpty() ? LogFetch::Outcome::NoLines : LogFetch::Outcome::Lines;
