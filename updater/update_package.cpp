@@ -107,8 +107,7 @@ PackageContent readArchive(const QByteArray& tar) {
         // could make them so. Refused before the entry is read.
         if (size > tar.size() - unpacked)
             return refused(QStringLiteral("Die Dateien im Paket wären ausgepackt größer als das Paket selbst "
-                                          "(%1 Bytes)."
-                                          " Das Paket wird nicht ausgepackt.")
+                                          "(%1 Bytes); es wird nicht ausgepackt.")
                                .arg(tar.size()));
         unpacked += size;
         StagedFile file;
