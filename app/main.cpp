@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     overrides.id = parser.value(accountOption);
     overrides.folder = parser.value(folderOption);
     const AccountConfig account = AccountConfig::load(folders).overriddenBy(overrides);
+    if (!account.hint.isEmpty())
+        std::fputs(qPrintable(QStringLiteral("Hinweis: ") + account.hint + u'\n'), stderr);
 
     SystemClock clock;
     RandomKeyDigits keys;

@@ -294,7 +294,7 @@ void MainWindow::Timer1_Timer() {
 }
 
 void MainWindow::Load_BranchRegistry() {
-    QDir().mkpath(m_context.folders.dataFolder());
+    makePrivateFolder(m_context.folders.dataFolder());
     Reset_GuestView();
     setMeldung(QString());
     m_guestData.removeWorkingFiles();

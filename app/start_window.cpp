@@ -139,7 +139,7 @@ bool StartWindow::Form_Load() {
         QThread::msleep(static_cast<unsigned long>(m_context.tempSettleMs));
     m_file1 = platform::filesIn(temp);
 
-    QDir().mkpath(m_context.folders.root());
+    makePrivateFolder(m_context.folders.root());
     placeFullScreenWidth(this);
 
     const QString user = platform::getUserName();
@@ -223,8 +223,9 @@ void StartWindow::updown_Click() {
         Clear_temp();
 
     const LocalFolders& folders = m_context.folders;
-    const DownloadResult download = Download_Update(m_context.server, m_context.account, m_update.vers,
-                                                    folders.tempFolder(), update::accountUpdateKey(folders));
+    const DownloadResult download =
+        Download_Update(m_context.server, m_context.account, m_update.vers, folders.tempFolder(),
+                        update::accountUpdateKey(folders), m_bvers->text());
     if (!download.ok) {
         m_lookup->setText(QStringLiteral("Download ERROR"));
         if (!download.reason.isEmpty())

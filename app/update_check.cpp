@@ -30,7 +30,8 @@ bool updatesFromPackageManager(const QString& programFolder) {
 }
 
 DownloadResult Download_Update(DataServer& server, const AccountConfig& account, const QString& vers,
-                               const QString& tempFolder, const QByteArray& publicKey) {
+                               const QString& tempFolder, const QByteArray& publicKey,
+                               QStringView runningTag) {
     DownloadResult result;
     if (!update::isSafeTag(vers)) {
         result.reason =
@@ -41,12 +42,18 @@ DownloadResult Download_Update(DataServer& server, const AccountConfig& account,
                          .replace(u'\r', QStringLiteral("\\r")));
         return result;
     }
+    if (update::isOlderTag(vers, runningTag)) {
+        result.reason = QStringLiteral("Das angebotene Update %1 ist älter als die laufende Version %2; es "
+                                       "wird nicht geladen.")
+                            .arg(vers, runningTag.toString());
+        return result;
+    }
     if (publicKey.isEmpty()) {
         result.reason = QStringLiteral("Für Updates ist kein Schlüssel eingerichtet (account.ini, Abschnitt "
                                        "[update], Wert key). Ohne ihn wird kein Update ausgeführt.");
         return result;
     }
-    QDir().mkpath(tempFolder);
+    makePrivateFolder(tempFolder);
     const QString file = QDir(tempFolder).filePath(vers + QStringLiteral(".exe"));
     if (!server.Download_File(ServerAddress(account.base).updateFile(vers + QStringLiteral(".exe")), file)) {
         QFile::remove(file);

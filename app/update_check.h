@@ -63,13 +63,16 @@ struct DownloadResult {
     QString runner; // the staged update runner, when ok
 };
 
-// The download of an offered update: refuses a tag that cannot name a file and
-// any run without a public update key before anything is written; fetches
+// The download of an offered update: refuses a tag that cannot name a file, a tag
+// that names an older version than runningTag (a validly signed old package would
+// take the console back) and any run without a public update key before anything
+// is fetched or written; fetches
 // {base}korvalo/update/<vers>.exe into tempFolder, checks the package's signature
 // against publicKey and that it was made for vers, deletes the downloaded file and
 // stages the package's files in tempFolder. A package that fails the check is
 // deleted and nothing of it is kept.
 DownloadResult Download_Update(DataServer& server, const AccountConfig& account, const QString& vers,
-                               const QString& tempFolder, const QByteArray& publicKey);
+                               const QString& tempFolder, const QByteArray& publicKey,
+                               QStringView runningTag);
 
 } // namespace korvalo

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -106,18 +107,27 @@ PrintResult SystemPrinter::print(const QList<PrintPage>& pages) {
     }
 
     // No printer (or it failed): keep the printout as a file.
-    if (!QDir().mkpath(m_folders.printFolder())) {
+    if (!makePrivateFolder(m_folders.printFolder())) {
         result.error = QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(m_folders.printFolder()) +
                        QStringLiteral(" kann nicht angelegt werden.");
         return result;
     }
     const QString file = nextFileName();
+    {
+        // The printout holds guests: the file is made owner-only before the printer
+        // writes into it (it truncates the file and keeps its mode).
+        QFile made(file);
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            made.close();
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(m_documentName);
-    if (!paint(printer, pages, m_logo) || !QFile::exists(file)) {
+    if (!paint(printer, pages, m_logo) || QFileInfo(file).size() == 0) {
+        QFile::remove(file);
         result.error = QStringLiteral("Die Datei ") + QDir::toNativeSeparators(file) +
                        QStringLiteral(" kann nicht geschrieben werden.");
         return result;

@@ -194,6 +194,7 @@ bool HttpDataServer::Download_File(const QByteArray& address, const QString& fil
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    makeOwnerOnly(out);
     FileSink sink{&out, m_settings.maxFileBytes};
     const long status = perform(address, appendToFile, &sink);
     if (status != 200) {
@@ -210,6 +211,7 @@ bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, R
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    makeOwnerOnly(out);
     DataSink sink;
     sink.file = &out;
     sink.cap = m_settings.maxFileBytes;

@@ -5,7 +5,10 @@
 #include "platform/secret_seal.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace korvalo {
 
@@ -45,6 +48,32 @@ LocalFolders LocalFolders::fromEnvironment() {
 #endif
 }
 
+bool makePrivateFolder(const QString& folder) {
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString target = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    for (QString at = target; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            break;
+        at = up;
+    }
+    for (const QString& dir : std::as_const(missing)) {
+        // Made with the mode, so it is never open to others, not even for a moment.
+        if (!QDir().mkdir(dir, kOwnerOnly) && !QFileInfo(dir).isDir())
+            return false;
+    }
+    const QFileInfo info(target);
+    if (!info.isDir())
+        return false;
+    if ((info.permissions() & ~(kOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                QFileDevice::ExeUser)) != QFileDevice::Permissions())
+        QFile::setPermissions(target, kOwnerOnly); // a folder of others stays as it is
+    return true;
+}
+
 QString LocalFolders::branchCache(QStringView branchKey) const {
     return dataFolder() + safeFileName(branchKey) + QStringLiteral(".ini");
 }
@@ -52,37 +81,79 @@ QString LocalFolders::branchCache(QStringView branchKey) const {
 AccountConfig AccountConfig::load(const LocalFolders& folders) {
     const QString ini = folders.accountIni();
     const QString section = QStringLiteral("account");
-    AccountConfig c;
-    c.base = normalisedBase(ProfileStore::Read_Profile(ini, section, QStringLiteral("base"), {}));
-    c.id = ProfileStore::Read_Profile(ini, section, QStringLiteral("id"), {}).trimmed();
-    c.folder = ProfileStore::Read_Profile(ini, section, QStringLiteral("folder"), {}).trimmed();
-    c.user = ProfileStore::Read_Profile(ini, section, QStringLiteral("user"), {}).trimmed();
-    const QString stored = ProfileStore::Read_Profile(ini, section, QStringLiteral("password"), {});
+    AccountConfig stored;
+    stored.base = normalisedBase(ProfileStore::Read_Profile(ini, section, QStringLiteral("base"), {}));
+    stored.id = ProfileStore::Read_Profile(ini, section, QStringLiteral("id"), {}).trimmed();
+    stored.folder = ProfileStore::Read_Profile(ini, section, QStringLiteral("folder"), {}).trimmed();
+    stored.user = ProfileStore::Read_Profile(ini, section, QStringLiteral("user"), {}).trimmed();
+    const QString storedPassword = ProfileStore::Read_Profile(ini, section, QStringLiteral("password"), {});
     const SecretSeal seal(folders.sealKey());
-    if (SecretSeal::isSealed(stored)) {
-        c.password = seal.unseal(stored).value_or(QString());
-    } else if (!stored.isEmpty()) {
-        c.password = stored;
-        const QString sealed = seal.seal(stored);
-        if (!sealed.isEmpty())
-            ProfileStore::Write_Profile(ini, section, QStringLiteral("password"), sealed);
+    const bool plainPassword = !storedPassword.isEmpty() && !SecretSeal::isSealed(storedPassword);
+    stored.password = plainPassword ? storedPassword : seal.unseal(storedPassword).value_or(QString());
+
+    AccountConfig c = stored.withCredentialsOutOfBase();
+    const bool passwordMoves = plainPassword || c.password != stored.password;
+    if (!passwordMoves && c.base == stored.base && c.user == stored.user)
+        return c;
+    QString sealed;
+    if (passwordMoves && !c.password.isEmpty()) {
+        sealed = seal.seal(c.password);
+        if (sealed.isEmpty()) {
+            // The file stays as it is: a password in clear is still better than none.
+            c.hint =
+                QStringLiteral("account.ini enthält das Kennwort für den Datenserver im Klartext. Es wird "
+                               "versiegelt, sobald der Schlüssel %1 angelegt werden kann.")
+                    .arg(QDir::toNativeSeparators(folders.sealKey()));
+            return c;
+        }
     }
+    // The credentials first, then the address without them: no step loses them.
+    if (c.user != stored.user)
+        ProfileStore::Write_Profile(ini, section, QStringLiteral("user"), c.user);
+    if (passwordMoves)
+        ProfileStore::Write_Profile(ini, section, QStringLiteral("password"), sealed);
+    if (c.base != stored.base)
+        ProfileStore::Write_Profile(ini, section, QStringLiteral("base"), c.base);
     return c;
 }
 
 void AccountConfig::save(const LocalFolders& folders) const {
-    QDir().mkpath(folders.root());
+    makePrivateFolder(folders.root());
+    const AccountConfig c = withCredentialsOutOfBase();
     const QString ini = folders.accountIni();
     const QString section = QStringLiteral("account");
-    ProfileStore::Write_Profile(ini, section, QStringLiteral("base"), normalisedBase(base));
-    ProfileStore::Write_Profile(ini, section, QStringLiteral("id"), id);
-    ProfileStore::Write_Profile(ini, section, QStringLiteral("folder"), folder);
-    if (!user.isEmpty() || !password.isEmpty()) {
-        ProfileStore::Write_Profile(ini, section, QStringLiteral("user"), user);
+    if (!c.user.isEmpty() || !c.password.isEmpty()) {
+        ProfileStore::Write_Profile(ini, section, QStringLiteral("user"), c.user);
         ProfileStore::Write_Profile(ini, section, QStringLiteral("password"),
-                                    password.isEmpty() ? QString()
-                                                       : SecretSeal(folders.sealKey()).seal(password));
+                                    c.password.isEmpty() ? QString()
+                                                         : SecretSeal(folders.sealKey()).seal(c.password));
     }
+    ProfileStore::Write_Profile(ini, section, QStringLiteral("base"), c.base);
+    ProfileStore::Write_Profile(ini, section, QStringLiteral("id"), c.id);
+    ProfileStore::Write_Profile(ini, section, QStringLiteral("folder"), c.folder);
+}
+
+AccountConfig AccountConfig::withCredentialsOutOfBase() const {
+    AccountConfig c = *this;
+    const qsizetype scheme = base.indexOf(u"://");
+    if (scheme < 0)
+        return c;
+    const qsizetype host = scheme + 3;
+    qsizetype end = base.indexOf(u'/', host);
+    if (end < 0)
+        end = base.size();
+    const qsizetype at = base.lastIndexOf(u'@', end - 1);
+    if (at < host)
+        return c;
+    const QString userInfo = base.mid(host, at - host);
+    c.base = normalisedBase(base.left(host) + base.mid(at + 1));
+    if (c.user.isEmpty()) {
+        const qsizetype colon = userInfo.indexOf(u':');
+        const auto decoded = [](const QString& part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
+        c.user = decoded(colon < 0 ? userInfo : userInfo.left(colon));
+        c.password = colon < 0 ? QString() : decoded(userInfo.mid(colon + 1));
+    }
+    return c;
 }
 
 AccountConfig AccountConfig::overriddenBy(const AccountConfig& overrides) const {
@@ -97,7 +168,7 @@ AccountConfig AccountConfig::overriddenBy(const AccountConfig& overrides) const 
         c.user = overrides.user;
         c.password = overrides.password;
     }
-    return c;
+    return c.withCredentialsOutOfBase();
 }
 
 } // namespace korvalo

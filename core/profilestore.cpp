@@ -31,10 +31,17 @@ QString readText(const QString& file, bool* ok) {
 
 } // namespace
 
-bool writeFileAtomically(const QString& file, const QByteArray& bytes) {
+bool makeOwnerOnly(QFileDevice& file) {
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool writeFileAtomically(const QString& file, const QByteArray& bytes, FileAccess access) {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    // A file system without modes (FAT, a share) cannot take it: written all the same.
+    if (access == FileAccess::OwnerOnly)
+        makeOwnerOnly(out);
     if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         return false;
@@ -47,7 +54,10 @@ namespace {
 // A temporary file beside file, filled by fill, becomes file.
 bool replaceWorkingCopy(const QString& file, const std::function<bool(QFile&)>& fill) {
     QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
-    if (!out.open() || !fill(out))
+    if (!out.open())
+        return false;
+    makeOwnerOnly(out);
+    if (!fill(out))
         return false;
     out.close();
     std::error_code error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 
 #include <future>
@@ -25,8 +26,20 @@ void Write_Profile(const QString& file, const QString& section, const QString& k
 
 } // namespace ProfileStore
 
+// Who may read a file the console writes. Everything the console keeps in its
+// local data folder holds guest data, settings or secrets: owner only (0600), also
+// when an older file of the name was readable by others. Shared: a file made for
+// others (an update package to publish) keeps the mode of the file it replaces, or
+// the usual one.
+enum class FileAccess { OwnerOnly, Shared };
+
+// Makes an open file (a QSaveFile's or a temporary one) readable and writable by
+// its owner only; a QSaveFile hands the mode on to the file it becomes.
+bool makeOwnerOnly(QFileDevice& file);
+
 // Writes bytes as the whole content of file through a temporary file and a rename.
-bool writeFileAtomically(const QString& file, const QByteArray& bytes);
+bool writeFileAtomically(const QString& file, const QByteArray& bytes,
+                         FileAccess access = FileAccess::OwnerOnly);
 
 // The bytes of the file source as the whole content of file, copied piece by piece
 // through a temporary file and a rename, without waiting for the disk: for a working

@@ -17,7 +17,7 @@ LogFetch fetchLog(DataServer& server, const AccountConfig& account, const LocalF
     LogFetch fetch;
     const QString file = folders.logIni();
     QFile::remove(file);
-    QDir().mkpath(folders.root());
+    makePrivateFolder(folders.root());
     // Straight into log.ini: a busy branch's month runs to tens of megabytes, more than
     // a text reply may hold. A line with markup is the log's own matter: it is skipped.
     Reply reply;

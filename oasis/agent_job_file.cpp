@@ -22,7 +22,7 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 } // namespace
 
 bool keepOwnerOnly(const QString& file) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    makePrivateFolder(QFileInfo(file).absolutePath());
     QFile f(file);
     if (!f.exists()) {
         // Made with the mode from the start: never readable by others, not even empty.

@@ -1,10 +1,15 @@
 #include "platform/secret_seal.h"
 
+#include "core/localfolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sodium.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +26,37 @@ bool sodiumReady() {
     return ready;
 }
 
+// A key write cut short (a crash, a full disk) may leave keyFile.new behind while
+// keyFile is missing; left there it would stop every later key from being made. A
+// complete key of ours becomes the key: nothing was sealed with it yet, and another
+// process may be about to link it. Anything else is removed, unless it is so young
+// that its writer may still be at work.
+void settleLeftover(const QByteArray& tmp, const QByteArray& path) {
+    constexpr time_t kWriterSeconds = 10;
+    struct stat st {};
+    if (::lstat(tmp.constData(), &st) != 0)
+        return;
+    bool complete = false;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+        st.st_size == off_t(crypto_secretbox_KEYBYTES)) {
+        const int fd = ::open(tmp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            QByteArray bytes(crypto_secretbox_KEYBYTES, '\0');
+            complete = ::read(fd, bytes.data(), size_t(bytes.size())) == bytes.size();
+            ::close(fd);
+        }
+    }
+    if (complete) {
+        if (::link(tmp.constData(), path.constData()) == 0 || errno == EEXIST)
+            ::unlink(tmp.constData());
+        return;
+    }
+    const bool young = S_ISREG(st.st_mode) && st.st_mtime + kWriterSeconds > ::time(nullptr) &&
+                       st.st_mtime <= ::time(nullptr);
+    if (!young)
+        ::unlink(tmp.constData());
+}
+
 } // namespace
 
 SecretSeal::SecretSeal(QString keyFile) : m_keyFile(std::move(keyFile)) {}
@@ -35,23 +71,29 @@ std::optional<QByteArray> SecretSeal::key(bool create) const {
     const QByteArray path = QFile::encodeName(m_keyFile);
     int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT && create) {
-        QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
+        makePrivateFolder(QFileInfo(m_keyFile).absolutePath());
+        const QByteArray tmp = path + ".new";
+        settleLeftover(tmp, path);
+        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0 && errno == ENOENT && create) {
+        const QByteArray tmp = path + ".new";
         // Made with 0600 from the start, so that it is never readable for others.
         QByteArray fresh(crypto_secretbox_KEYBYTES, '\0');
         randombytes_buf(fresh.data(), size_t(fresh.size()));
-        const QByteArray tmp = path + ".new";
         const int out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0)
             return std::nullopt;
         const bool written =
             ::write(out, fresh.constData(), size_t(fresh.size())) == fresh.size() && ::fsync(out) == 0;
         ::close(out);
-        // link() keeps a key that another process made at the same moment.
-        if (!written || (::link(tmp.constData(), path.constData()) != 0 && errno != EEXIST)) {
-            ::unlink(tmp.constData());
-            return std::nullopt;
-        }
+        // link() keeps a key that another process made at the same moment; one that
+        // found this file complete may have linked it already. The key is whatever
+        // stands at path now.
+        [[maybe_unused]] const int linked = written ? ::link(tmp.constData(), path.constData()) : -1;
         ::unlink(tmp.constData());
+        if (!written)
+            return std::nullopt;
         fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)

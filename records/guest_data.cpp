@@ -102,7 +102,7 @@ QString GuestDataService::downloadTime(const QString& branchKey) const {
 bool GuestDataService::Download_GuestData(const QString& branchKey) {
     if (!isSingleSegment(branchKey))
         return false;
-    QDir().mkpath(m_folders.dataFolder());
+    makePrivateFolder(m_folders.dataFolder());
     // Straight into the cache file: a large branch never becomes text here, and a
     // reply that is no data (an error status, an error page, a broken connection)
     // leaves cache, working copy and download time as they were.

@@ -331,7 +331,7 @@ RecordStore::Outcome RecordStore::keptOutcome(const Entry& entry, const DecodedG
 RecordStore::ServerLines RecordStore::fetchServerLines(const QString& branchKey,
                                                        const QStringList& encodedIndexes) {
     ServerLines result;
-    QDir().mkpath(m_folders.tempFolder());
+    makePrivateFolder(m_folders.tempFolder());
     const QString scratch = m_folders.tempFolder() + u"check_"_s + branchKey + u".ini"_s;
     const auto removeScratch = qScopeGuard([&] { QFile::remove(scratch); });
     Reply reply;

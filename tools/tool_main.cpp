@@ -233,7 +233,7 @@ int runPackUpdate(const cli::Arguments& args) {
         return inputError(
             QStringLiteral("Das Paket wäre größer als %1 MiB.").arg(update::kMaxPackageBytes >> 20));
     const QString out = args.value(QStringLiteral("out"), tag + QStringLiteral(".exe"));
-    if (!writeFileAtomically(out, *package))
+    if (!writeFileAtomically(out, *package, FileAccess::Shared))
         return inputError(QStringLiteral("%1 kann nicht geschrieben werden.").arg(out));
     tool::writeStandardOutput(
         QStringLiteral("%1: Update %2 mit %3 Dateien\n").arg(out, tag).arg(files.size()).toUtf8());

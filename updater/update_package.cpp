@@ -1,5 +1,7 @@
 #include "updater/update_package.h"
 
+#include "core/localfolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -11,6 +13,7 @@
 #include <sodium.h>
 
 #include <memory>
+#include <utility>
 
 namespace korvalo::update {
 
@@ -72,6 +75,7 @@ PackageContent readArchive(const QByteArray& tar) {
 
     PackageContent content;
     QSet<QString> seen;
+    qint64 unpacked = 0;
     archive_entry* entry = nullptr;
     for (;;) {
         const int r = archive_read_next_header(reader.get(), &entry);
@@ -96,8 +100,16 @@ PackageContent readArchive(const QByteArray& tar) {
             return refused(QStringLiteral("Das Paket enthält zu viele Dateien."));
 
         const la_int64_t size = archive_entry_size(entry);
-        if (size < 0 || size > tar.size())
+        if (size < 0)
             return refused(QStringLiteral("Das Archiv im Paket ist beschädigt."));
+        // A tar archive holds every byte of its files, so together they are never
+        // larger than the archive; only holes of sparse entries (unpacked as zeros)
+        // could make them so. Refused before the entry is read.
+        if (size > tar.size() - unpacked)
+            return refused(QStringLiteral("Die Dateien im Paket wären ausgepackt größer als das Paket selbst "
+                                          "(%1 Bytes); es wird nicht ausgepackt.")
+                               .arg(tar.size()));
+        unpacked += size;
         StagedFile file;
         file.name = name;
         file.executable = (archive_entry_perm(entry) & 0111) != 0;
@@ -181,6 +193,62 @@ bool isSafeTag(QStringView tag) {
             return false;
     }
     return true;
+}
+
+namespace {
+
+// The runs of digits of a tag and the text between them.
+struct TagParts {
+    QStringList text;
+    QList<QStringView> numbers;
+};
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+TagParts tagParts(QStringView tag) {
+    TagParts parts;
+    QString text;
+    qsizetype i = 0;
+    while (i < tag.size()) {
+        if (!isAsciiDigit(tag.at(i))) {
+            text += tag.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < tag.size() && isAsciiDigit(tag.at(end)))
+            ++end;
+        parts.text.append(std::exchange(text, QString()));
+        parts.numbers.append(tag.sliced(i, end - i));
+        i = end;
+    }
+    parts.text.append(text);
+    return parts;
+}
+
+int compareNumbers(QStringView a, QStringView b) {
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.sliced(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.sliced(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+} // namespace
+
+bool isOlderTag(QStringView tag, QStringView running) {
+    const TagParts offered = tagParts(tag);
+    const TagParts own = tagParts(running);
+    if (offered.numbers.isEmpty() || offered.text != own.text)
+        return false;
+    for (qsizetype i = 0; i < offered.numbers.size(); ++i) {
+        if (const int c = compareNumbers(offered.numbers.at(i), own.numbers.at(i)); c != 0)
+            return c < 0;
+    }
+    return false;
 }
 
 QString checkFileName(QStringView name) {
@@ -328,7 +396,7 @@ PackageContent readUpdatePackageFile(const QString& file, const QByteArray& publ
 }
 
 bool stageFiles(const QList<StagedFile>& files, const QString& folder, QString* error) {
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     QStringList written;
     for (const StagedFile& f : files) {
         const QString path = QDir(folder).filePath(f.name);

@@ -51,6 +51,12 @@ std::optional<QByteArray> parseKey(QStringView text, qsizetype bytes);
 // characters, no path separator, no "..", none of < > : " | ? *.
 bool isSafeTag(QStringView tag);
 
+// Whether tag names an older version than running. Tags of one form (the same text
+// around the same number of digit runs, as M421UP and M422UP) are ordered by their
+// numbers, left to right, each as a whole number (M4100UP comes after M499UP);
+// tags of different forms, or without digits, cannot be ordered and are not older.
+bool isOlderTag(QStringView tag, QStringView running);
+
 struct StagedFile {
     QString name;
     QByteArray content;
@@ -81,7 +87,8 @@ struct PackageContent {
 // The one check of a package, used by the console and by korvalo_tool: the
 // header, the signature against publicKey, the tag (when expectedTag is not empty)
 // and every entry of the archive (regular files with plain names only, the update
-// runner among them). Nothing of it is trusted before the signature is checked.
+// runner among them, together no larger unpacked than the archive itself). Nothing
+// of it is trusted before the signature is checked.
 PackageContent readUpdatePackage(const QByteArray& package, const QByteArray& publicKey,
                                  QStringView expectedTag = {});
 

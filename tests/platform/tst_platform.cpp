@@ -5,6 +5,7 @@
 #include "platform/virtual_store.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,6 +63,62 @@ private Q_SLOTS:
         // A key that others may read is no key.
         QVERIFY(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         QVERIFY(!seal.unseal(sealed));
+    }
+
+    // A key write cut short leaves seal.key.new without seal.key: a complete key of
+    // ours becomes the key, anything else is cleared away, so sealing goes on; only a
+    // half key young enough to be still in its writer's hands is left for now.
+    void leftoverKeyWrite_data() {
+        QTest::addColumn<QByteArray>("leftover");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("young");
+        QTest::addColumn<bool>("sealsNow");
+        QTest::addColumn<bool>("becomesKey");
+        const QByteArray key(32, '\x5a');
+        QTest::newRow("complete key") << key << 0600 << false << true << true;
+        QTest::newRow("complete key, just written") << key << 0600 << true << true << true;
+        QTest::newRow("empty") << QByteArray() << 0600 << false << true << false;
+        QTest::newRow("half a key") << key.first(16) << 0600 << false << true << false;
+        QTest::newRow("key others may read") << key << 0644 << false << true << false;
+        QTest::newRow("half a key, just written") << key.first(16) << 0600 << true << false << false;
+    }
+    void leftoverKeyWrite() {
+        QFETCH(QByteArray, leftover);
+        QFETCH(int, mode);
+        QFETCH(bool, young);
+        QFETCH(bool, sealsNow);
+        QFETCH(bool, becomesKey);
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(u"seal.key"_s);
+        const QString left = keyFile + u".new"_s;
+        {
+            QFile f(left);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(leftover);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(left).constData(), mode_t(mode)), 0);
+        if (!young) {
+            const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+            QFile f(left);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+
+        const SecretSeal seal(keyFile);
+        const QString sealed = seal.seal(u"Kennwort1"_s);
+        QCOMPARE(!sealed.isEmpty(), sealsNow);
+        if (!sealsNow) {
+            QVERIFY(QFile::exists(left)); // its writer may still link it
+            return;
+        }
+        QCOMPARE(seal.unseal(sealed), std::optional<QString>(u"Kennwort1"_s));
+        QVERIFY(!QFile::exists(left));
+        QFile k(keyFile);
+        QVERIFY(k.open(QIODevice::ReadOnly));
+        QCOMPARE(k.readAll() == leftover, becomesKey);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(keyFile).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void singleInstance() {

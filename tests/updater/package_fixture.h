@@ -108,4 +108,23 @@ inline RawEntry typedEntry(const QByteArray& name, unsigned type) {
             }};
 }
 
+// A file of size bytes stored as one byte and a hole: a few hundred bytes in the
+// archive, however large it unpacks.
+inline RawEntry sparseEntry(const QByteArray& name, qint64 size) {
+    return {name, QByteArray("x"), [size](archive_entry* e) {
+                archive_entry_set_size(e, size);
+                archive_entry_sparse_add_entry(e, 0, 1);
+            }};
+}
+
+// The update runner, a plain file of padding bytes that makes the archive about
+// that large, and count sparse files of that size each: every entry fits in the
+// archive, all of them together unpack to count + 1 times its size.
+inline QList<RawEntry> sparseBomb(const QByteArray& runner, qint64 padding, int count) {
+    QList<RawEntry> entries{{runner, "runner"}, {"padding.bin", QByteArray(padding, '\0')}};
+    for (int i = 0; i < count; ++i)
+        entries.append(sparseEntry("leer" + QByteArray::number(i) + ".bin", padding));
+    return entries;
+}
+
 } // namespace korvalo::test

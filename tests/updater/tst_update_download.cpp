@@ -232,6 +232,8 @@ private Q_SLOTS:
         QTest::newRow("absolute path")
             << signedRaw({runner, {"/tmp/korvalo-evil", "evil"}}) << u"absoluten"_s;
         QTest::newRow("link") << signedRaw({runner, symlinkEntry("x", "/etc/passwd")}) << u"Verweis"_s;
+        QTest::newRow("sparse files beyond the package")
+            << signedRaw(sparseBomb(runner.name, 1 << 20, 40)) << u"größer als das Paket"_s;
     }
     void refusedPackage() {
         QFETCH(QByteArray, package);
@@ -282,6 +284,29 @@ private Q_SLOTS:
         QCOMPARE(label(start.get(), "lookup")->text(), u"Download ERROR"_s);
         QCOMPARE(c.messages.size(), 1);
         QVERIFY2(c.messages.first().contains(reason), qPrintable(c.messages.first()));
+        QVERIFY(!c.packageRequested());
+        QCOMPARE(c.tempFiles(), QStringList{});
+        QVERIFY(c.exitCodes.isEmpty());
+    }
+
+    // A validly signed package of an older version would take the console back:
+    // refused before it is fetched, and the box says why.
+    void olderVersionRefused() {
+        const QString old = u"M100UP"_s;
+        QVERIFY(update::isOlderTag(old, kOwnTag));
+        UpdateConsole c;
+        c.server.writeFile(u"korvalo/update/main_n.ini"_s, old.toLatin1());
+        QString error;
+        c.server.writeFile(u"korvalo/update/"_s + old + u".exe"_s,
+                           *update::packUpdate(old, UpdateConsole::files(), updateKeys().secretKey, &error));
+        auto start = c.load();
+        QVERIFY(start);
+        QCOMPARE(start->updateResult().state, UpdateCheckResult::State::Offered);
+        userClick(button(start.get(), "updown"));
+        QCOMPARE(label(start.get(), "lookup")->text(), u"Download ERROR"_s);
+        QCOMPARE(c.messages,
+                 QStringList{u"Fehler: Das angebotene Update M100UP ist älter als die laufende Version "_s +
+                             kOwnTag + u"; es wird nicht geladen."_s});
         QVERIFY(!c.packageRequested());
         QCOMPARE(c.tempFiles(), QStringList{});
         QVERIFY(c.exitCodes.isEmpty());

@@ -122,6 +122,54 @@ private Q_SLOTS:
         QTest::newRow("no update runner")
             << QList<RawEntry>{{"korvalo2_svr", "c"}, {"a.dll", "1"}} << u"korvalo_update"_s;
     }
+    // Sparse entries (held as holes) that unpack far beyond the archive, each no
+    // larger than the archive itself: refused before any of it is read; a package
+    // of the same files stored plainly passes.
+    void sparseArchiveRefused() {
+        const QByteArray runner = update::runnerFileName().toUtf8();
+        const QByteArray archive = rawArchive(sparseBomb(runner, 1 << 20, 40));
+        QVERIFY(archive.size() > 1 << 20 && archive.size() < (1 << 20) + (1 << 18));
+        const update::PackageContent content =
+            update::readUpdatePackage(signedArchive(archive), keys().publicKey, u"M422UP");
+        QVERIFY(!content.ok);
+        QVERIFY(content.files.isEmpty());
+        QVERIFY2(content.error.contains(u"größer als das Paket"_s), qPrintable(content.error));
+
+        QList<RawEntry> plain{{runner, "runner"}};
+        for (int i = 0; i < 3; ++i)
+            plain.append({"datei" + QByteArray::number(i), QByteArray(1 << 18, char('a' + i))});
+        const update::PackageContent fine =
+            update::readUpdatePackage(signedArchive(rawArchive(plain)), keys().publicKey, u"M422UP");
+        QVERIFY2(fine.ok, qPrintable(fine.error));
+        QCOMPARE(fine.files.size(), 4);
+        QCOMPARE(fine.files.last().content, QByteArray(1 << 18, 'c'));
+    }
+
+    // Which tag names an older version than the running build's.
+    void olderTag_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("one patch back") << u"M420UP"_s << u"M421UP"_s << true;
+        QTest::newRow("a major version back") << u"M399UP"_s << u"M421UP"_s << true;
+        QTest::newRow("the same") << u"M421UP"_s << u"M421UP"_s << false;
+        QTest::newRow("newer") << u"M422UP"_s << u"M421UP"_s << false;
+        QTest::newRow("more digits, newer") << u"M4100UP"_s << u"M499UP"_s << false;
+        QTest::newRow("fewer digits, older") << u"M499UP"_s << u"M4100UP"_s << true;
+        QTest::newRow("leading zero, the same") << u"M0421UP"_s << u"M421UP"_s << false;
+        QTest::newRow("second number older") << u"M421UP-2026.1"_s << u"M421UP-2026.2"_s << true;
+        QTest::newRow("second number newer") << u"M421UP-2027.1"_s << u"M421UP-2026.9"_s << false;
+        QTest::newRow("another form") << u"V5.0"_s << u"M421UP"_s << false;
+        QTest::newRow("other letters") << u"M420RC"_s << u"M421UP"_s << false;
+        QTest::newRow("no digits") << u"beta"_s << u"alpha"_s << false;
+    }
+    void olderTag() {
+        QFETCH(QString, offered);
+        QFETCH(QString, running);
+        QFETCH(bool, older);
+        QCOMPARE(update::isOlderTag(offered, running), older);
+    }
+
     void refusedEntry() {
         QFETCH(QList<RawEntry>, entries);
         QFETCH(QString, reason);
