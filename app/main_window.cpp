@@ -540,13 +540,13 @@ void MainWindow::Reset_GuestView() {
 void MainWindow::showBranchButtons() {
     // While a branch is chosen its buttons stay in their places: "Sperrliste Filiale"
     // while it has blocked guests and the list is not shown, "Sperrliste drucken"
-    // while the list is shown, "Auswertungen-Logfile" always.
+    // while the list is shown, "Auswertungen-Logfile" while the branch has guests.
     const bool branch = m_branchRow >= 0 && isBranchKey(currentBranchKey());
     const bool listShown = shown(m_ui.sperrlist);
     const bool blocked = m_ui.sperrlistModel->rowCount() > 0;
     m_ui.Sperrliste->setVisible(branch && blocked && !listShown);
     m_ui.Print2->setVisible(branch && blocked && listShown);
-    m_ui.logs->setVisible(branch);
+    m_ui.logs->setVisible(branch && !m_spielerdata.isEmpty());
 }
 
 void MainWindow::logs_Click() {
