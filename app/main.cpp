@@ -7,6 +7,7 @@
 #include "oasis/portal_window.h"
 #include "platform/single_instance.h"
 #include "widgets/dialogs.h"
+#include "widgets/enter_keys.h"
 #include "widgets/translation.h"
 #include "widgets/wait_cursor.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral("4.2.1"));
     QApplication::setQuitOnLastWindowClosed(false);
     installGermanTranslation(app);
+    enterActivatesButtons();
     installOasisWebWindow();
 
     QCommandLineParser parser;

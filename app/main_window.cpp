@@ -18,6 +18,8 @@
 #include "settings/password_prompt.h"
 #include "settings/service_code.h"
 #include "widgets/dialogs.h"
+#include "widgets/enter_keys.h"
+#include "widgets/print_file_box.h"
 #include "widgets/print_logo.h"
 #include "widgets/title_strip.h"
 
@@ -43,6 +45,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QStyle>
 
@@ -59,6 +62,15 @@ bool enteredByUser(const QFocusEvent* event) {
            reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
+// The context with every request passing server.
+ConsoleContext withServer(const ConsoleContext& context, DataServer& server) {
+    ConsoleContext passing(context.clock, context.keys, server, context.folders, context.account);
+    passing.instanceName = context.instanceName;
+    passing.usersRoot = context.usersRoot;
+    passing.tempSettleMs = context.tempSettleMs;
+    return passing;
+}
+
 bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
@@ -66,9 +78,16 @@ bool isEnterKey(const QKeyEvent* event) {
 } // namespace
 
 MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context), m_watch(context.server),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_answers(context.server),
+      m_context(withServer(context, m_answers)), m_watch(m_context.server),
       m_guestData(m_watch, context.account, context.folders, context.clock) {
     setObjectName(QStringLiteral("svr_Main"));
+    m_answers.onAnswerAgain([this] {
+        // The indicator goes with the first answer; what waits for the server is sent
+        // once the caller of this request is done.
+        m_ui.serverStatus->hide();
+        QTimer::singleShot(0, this, &MainWindow::serverAnswersAgain);
+    });
     setWindowTitle(QString::fromUtf16(platform::kConsoleCaption));
     m_ui.setupUi(this);
     m_guestData.keepRawLines = false;
@@ -79,7 +98,10 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
 
     m_guestData.onStatus = [this](const QString& text) { setMeldung(text, true); };
 
-    connect(m_ui.RX, &PictureBox::clicked, this, [] { Dialogs::endProgram(); });
+    connect(m_ui.RX, &PictureBox::clicked, this, [this] {
+        if (confirmDiscardAll())
+            Dialogs::endProgram();
+    });
     connect(m_ui.Down, &PictureBox::clicked, this, &QWidget::showMinimized);
     connect(m_ui.MessCenter, &QPushButton::clicked, this, [this] { openMessageCenter(*this); });
 
@@ -96,6 +118,18 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
             lics_Click(index.row());
     });
     m_ui.lics->viewport()->installEventFilter(this);
+
+    // Keys: F3 and Ctrl+F into the search field, F5 loads the chosen branch again;
+    // Enter presses the focused button.
+    enterActivatesButtons();
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F3), QKeySequence(QKeySequence::Find)}) {
+        auto* key = new QShortcut(keys, this);
+        key->setObjectName(QStringLiteral("searchKey"));
+        connect(key, &QShortcut::activated, this, &MainWindow::focusSearchField);
+    }
+    auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    reload->setObjectName(QStringLiteral("reloadKey"));
+    connect(reload, &QShortcut::activated, this, &MainWindow::reloadBranch);
 
     auto printer = std::make_unique<SystemPrinter>(m_context.folders, m_context.clock);
     printer->setLogo(printLogo());
@@ -192,8 +226,20 @@ void MainWindow::connectSearchAndBlockLists() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The window has no title bar; closing it otherwise ends the console like RX.
+    if (!Dialogs::programEnding() && !confirmDiscardAll()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Dialogs::endProgram();
+}
+
+bool MainWindow::confirmDiscardAll() {
+    if (shown(m_ui.setuppic) && !m_branchSettings->confirmDiscard())
+        return false;
+    if (shown(m_ui.setuppic2) && !m_mainSettings->confirmDiscard())
+        return false;
+    return confirmDiscardRecordForm();
 }
 
 bool MainWindow::Form_Load(const QString& versionLine) {
@@ -212,6 +258,7 @@ bool MainWindow::Form_Load(const QString& versionLine) {
             return false;
     } else {
         m_accessLevel = AccessLevel::Full;
+        showAccessLevel(AccessLevel::Full);
     }
 
     m_oasisLogins->Read_OASIS();
@@ -247,6 +294,7 @@ void MainWindow::loadHeadOfficeSettings() {
     m_ui.OASISB->setText(m_headOffice.oasisUser);
     m_ui.OASISBN->setText(m_headOffice.oasisUserNr);
     m_ui.OASISP->setText(m_headOffice.oasisPassword);
+    m_mainSettings->markSaved();
 }
 
 bool MainWindow::askPassword() {
@@ -274,6 +322,29 @@ void MainWindow::applyAccessLevel(AccessLevel level) {
         if (auto* control = findChild<QWidget*>(name))
             control->setEnabled(false);
     }
+    showAccessLevel(level);
+}
+
+void MainWindow::showAccessLevel(AccessLevel level) {
+    // Why buttons are grey: the level granted, in the status line for the whole run.
+    QString text;
+    switch (level) {
+    case AccessLevel::Full:
+        text = QStringLiteral("Zugang: Vollzugriff");
+        break;
+    case AccessLevel::DataAndBlocks:
+        text = QStringLiteral("Zugang: Daten ändern / Sperren eintragen");
+        break;
+    case AccessLevel::BlocksOnly:
+        text = QStringLiteral("Zugang: nur Sperren");
+        break;
+    }
+    m_ui.zugang->setText(text);
+    m_ui.zugang->setToolTip(level == AccessLevel::Full
+                                ? QString()
+                                : QStringLiteral("Andere Funktionen sind mit diesem Passwort gesperrt; "
+                                                 "ein anderes Passwort braucht einen Neustart."));
+    m_ui.zugang->show();
 }
 
 void MainWindow::Timer1_Timer() {
@@ -374,6 +445,7 @@ void MainWindow::Select_Branch(int row) {
 
     const QString key = currentBranchKey();
     m_branchRow = row;
+    m_ui.sperrlistModel->setStringList({});
     if (isBranchKey(key)) {
         Q_EMIT aboutToRequestBranch(key);
         const int failuresBefore = m_watch.failures();
@@ -412,13 +484,9 @@ void MainWindow::Select_Branch(int row) {
     m_ui.sperrlistModel->setStringList(std::move(lists.blocked));
     if (!m_searchingAllBranches)
         m_ui.Ergebnisse->show();
-    if (blocked > 0) {
-        m_ui.Sperrliste->show();
-        m_ui.Print2->hide();
-    }
+    showBranchButtons();
     setMeldung(status::guestsAndBlocked(m_spielerdata.size(), blocked));
     m_ui.CheckIt->hide();
-    m_ui.logs->show();
     // The first search is typed while the index is built (a search in all branches
     // follows at once and builds it itself); a branch kept decoded may have one.
     if (!m_searchingAllBranches) {
@@ -442,10 +510,10 @@ void MainWindow::clearSearchPrompt() {
 void MainWindow::Reset_GuestView() {
     m_ui.Dokument->setCurrentIndex(0);
 
+    // The block list belongs to the loaded branch: it is hidden, not emptied, so
+    // "Sperrliste Filiale" stays after a search (the branch load builds it anew).
     m_ui.sperrlist->hide();
-    m_ui.sperrlistModel->setStringList({});
-    m_ui.Sperrliste->hide();
-    m_ui.Print2->hide();
+    showBranchButtons();
 
     m_ui.TextNO->setText(kTextNoGeneric);
     m_ui.TextOK->setText(kTextOk);
@@ -467,6 +535,18 @@ void MainWindow::Reset_GuestView() {
 
     setMeldung(licsHasSelection() ? status::guestsInDatabaseOpen(m_spielerdata.size())
                                   : status::guestsLoaded(m_spielerdata.size()));
+}
+
+void MainWindow::showBranchButtons() {
+    // While a branch is chosen its buttons stay in their places: "Sperrliste Filiale"
+    // while it has blocked guests and the list is not shown, "Sperrliste drucken"
+    // while the list is shown, "Auswertungen-Logfile" while the branch has guests.
+    const bool branch = m_branchRow >= 0 && isBranchKey(currentBranchKey());
+    const bool listShown = shown(m_ui.sperrlist);
+    const bool blocked = m_ui.sperrlistModel->rowCount() > 0;
+    m_ui.Sperrliste->setVisible(branch && blocked && !listShown);
+    m_ui.Print2->setVisible(branch && blocked && listShown);
+    m_ui.logs->setVisible(branch && !m_spielerdata.isEmpty());
 }
 
 void MainWindow::logs_Click() {
@@ -504,8 +584,8 @@ void MainWindow::markRecordFormSaved() {
 bool MainWindow::confirmDiscardRecordForm() {
     if (!recordFormChanged())
         return true;
-    if (Dialogs::question(this, QStringLiteral("Frage"),
-                          QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
+    if (Dialogs::destructiveQuestion(this, QStringLiteral("Frage"),
+                                     QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
         return true;
     // Back to the field typed in last.
     const auto* poshelper = findChild<QLabel*>(QStringLiteral("poshelper"));
@@ -576,11 +656,15 @@ void MainWindow::suchen_Click() {
         return;
     m_ui.suchfeld->hide();
     Q_EMIT searchStarting();
-    m_ui.suchfeld->setText(Escape_SearchText(m_ui.suchfeld->text(), SourceKind::SearchField));
+    m_typedSearch = m_ui.suchfeld->text();
+    m_ui.suchfeld->setText(Escape_SearchText(m_typedSearch, SourceKind::SearchField));
     Run_GuestSearch(false);
+    m_typedSearch.clear();
     m_ui.suchfeld->show();
     if (m_lastSearch == SearchOutcome::Several)
         focusSearchFieldAtEnd();
+    else if (m_lastSearch == SearchOutcome::None && !m_searchingAllBranches)
+        selectSearchWords();
 }
 
 void MainWindow::suchfeld_Enter() {
@@ -589,8 +673,31 @@ void MainWindow::suchfeld_Enter() {
     // Enter searches exactly as the button does: a typed ş must reach the guest
     // lines as the token they hold.
     Q_EMIT searchStarting();
-    m_ui.suchfeld->setText(Escape_SearchText(m_ui.suchfeld->text(), SourceKind::SearchField));
+    m_typedSearch = m_ui.suchfeld->text();
+    m_ui.suchfeld->setText(Escape_SearchText(m_typedSearch, SourceKind::SearchField));
     Run_GuestSearch(false);
+    m_typedSearch.clear();
+}
+
+void MainWindow::focusSearchField() {
+    // Not while a panel lies over the search area.
+    if (shown(m_ui.Sperren) || shown(m_ui.setuppic) || shown(m_ui.setuppic2) || !m_ui.suchfeld->isEnabled() ||
+        !shown(m_ui.suchfeld))
+        return;
+    // As a click into it: over the prompt the view is reset (unsaved input asked about).
+    m_ui.suchfeld->setFocus(Qt::ShortcutFocusReason);
+    if (m_ui.suchfeld->hasFocus() && m_ui.suchfeld->text() != kSearchPrompt)
+        m_ui.suchfeld->selectAll();
+}
+
+void MainWindow::reloadBranch() {
+    if (m_branchRow >= 0)
+        chooseBranch(m_branchRow);
+}
+
+void MainWindow::selectSearchWords() {
+    m_ui.suchfeld->setFocus(Qt::OtherFocusReason);
+    m_ui.suchfeld->selectAll();
 }
 
 void MainWindow::refreshBeforeSearch() {
@@ -626,6 +733,11 @@ void MainWindow::guestListChanged() {
     if (m_pendingIndex.isPending())
         m_searchIndex = m_pendingIndex.take();
     m_searchIndex.update(m_spielerdata);
+}
+
+void MainWindow::blockListChanged() {
+    m_ui.sperrlistModel->setStringList(blockedDisplayTexts(m_spielerdata, m_context.clock.today()));
+    showBranchButtons();
 }
 
 const GuestSearchIndex& MainWindow::searchIndex() {
@@ -669,11 +781,21 @@ void MainWindow::Run_GuestSearch(bool firstMatchOnly) {
     case SearchOutcome::Single:
         loadSingleMatch(m_suchenergebnis.first());
         break;
-    case SearchOutcome::None:
+    case SearchOutcome::None: {
+        // The words stay in the search field, selected: typing replaces them, and
+        // "In allen Filialen suchen" takes them as they are.
+        const QString typed = m_typedSearch.isEmpty() ? text : m_typedSearch;
         Reset_GuestView();
         setMeldung(kNoGuestFound);
-        m_ui.datarecord[FieldNickname]->setFocus(Qt::OtherFocusReason);
+        m_ui.suchfeld->setText(typed);
+        if (!m_searchingAllBranches)
+            m_ui.nextsearch->show();
+        if (m_ui.suchfeld->isVisible()) {
+            m_ui.suchfeld->setFocus(Qt::OtherFocusReason);
+            m_ui.suchfeld->selectAll();
+        }
         break;
+    }
     case SearchOutcome::NotRun:
         break;
     }
@@ -687,6 +809,7 @@ void MainWindow::showSeveralMatches(const GuestSearchResult& result) {
     m_ui.ergebnisseModel->setRows(result.resultRows);
     // The list takes the place of the picture and of the block list.
     m_ui.sperrlist->hide();
+    showBranchButtons();
     m_ui.Ergebnisse->show();
     m_ui.Ergebnisse->scrollToTop();
 }
@@ -703,12 +826,8 @@ void MainWindow::loadSingleMatch(const DecodedGuest& line) {
     setMeldung(kGuestFound);
     m_ui.suchfeld->setText(kSearchPrompt);
 
-    m_ui.deleteDatensatz->show();
-    m_ui.changedata->show();
-    m_ui.sperr_butt->show();
+    showGuestButtons();
     m_ui.Ergebnisse->hide();
-    if (!m_ui.OASISseite->text().isEmpty())
-        m_ui.Command15->show();
 
     const LoadedGuest guest = loadGuest(line, accountKeyDigit(m_context.account.id));
     for (int i = 0; i < kGuestFieldCount; ++i)
@@ -727,6 +846,14 @@ void MainWindow::loadSingleMatch(const DecodedGuest& line) {
     markRecordFormSaved();
 
     Check_Admission();
+}
+
+void MainWindow::showGuestButtons() {
+    m_ui.SaveDatensatzN->hide();
+    m_ui.deleteDatensatz->show();
+    m_ui.changedata->show();
+    m_ui.sperr_butt->show();
+    m_ui.Command15->setVisible(!m_ui.OASISseite->text().isEmpty());
 }
 
 void MainWindow::showGuestPicture(const QString& index) {
@@ -826,6 +953,8 @@ void MainWindow::nextsearch_Click() {
     m_ui.suchfeld->show();
     if (m_lastSearch == SearchOutcome::Several)
         focusSearchFieldAtEnd();
+    else if (m_lastSearch == SearchOutcome::None)
+        selectSearchWords();
     tellUnrefreshedBranches();
 }
 
@@ -892,13 +1021,16 @@ void MainWindow::Check_Admission() {
 // ---- Block lists ---------------------------------------------------------------------
 
 void MainWindow::Sperrliste_Click() {
-    m_ui.Sperrliste->hide();
     m_ui.sperrlist->show();
     m_ui.sperrlist->raise();
     const qsizetype entries = m_ui.sperrlistModel->rowCount();
     setMeldung(blockListShownText(entries));
+    showBranchButtons();
+    // In the collection for the all-branch printout the button may be pressed for a
+    // branch without blocked guests: it stays as it was.
     if (entries > 0)
         m_ui.Print2->show();
+    m_ui.Sperrliste->hide();
 }
 
 void MainWindow::chooseBlockListEntry(int row) {
@@ -913,7 +1045,7 @@ void MainWindow::chooseBlockListEntry(int row) {
     // blocked one is never hidden behind a namesake that comes first.
     Run_GuestSearch(false);
     m_ui.sperrlist->hide();
-    m_ui.Print2->hide();
+    showBranchButtons();
     m_ui.suchfeld->show();
     if (m_lastSearch == SearchOutcome::Several)
         focusSearchFieldAtEnd();
@@ -934,6 +1066,7 @@ void MainWindow::Command13_Click() {
     m_sperrlistall.clear();
     m_unrefreshed.clear();
     QList<QStringList> branchLists;
+    QList<QStringList> printLists;
     const int count = int(m_ui.licsModel->rowCount());
     m_overAllBranches = true;
     for (int p = 0; p < count; ++p) {
@@ -941,10 +1074,12 @@ void MainWindow::Command13_Click() {
         chooseBranch(p);
         Sperrliste_Click();
         branchLists.append(m_ui.sperrlistModel->stringList());
+        printLists.append(blockPrintEntries(m_spielerdata, m_context.clock.today()));
     }
     m_overAllBranches = false;
     hideBranchProgress();
     m_sperrlistall = mergeBlockLists(branchLists);
+    m_allPrintEntries = mergeBlockLists(printLists);
     m_ui.sperrlistdruck->setText(QStringLiteral("1"));
     Print_BlockList();
 }
@@ -952,20 +1087,23 @@ void MainWindow::Command13_Click() {
 void MainWindow::Print_BlockList() {
     const bool allBranches = m_ui.sperrlistdruck->text() == QLatin1StringView("1");
     const QDate today = m_context.clock.today();
-    m_printtext = allBranches
-                      ? allBranchesBlockListLines(m_sperrlistall, today)
-                      : branchBlockListLines(m_ui.Licname->text(), m_ui.sperrlistModel->stringList(), today);
-    const PrintResult printed = m_printer->print(blockListPages(m_printtext));
-    if (!printed.done)
+    // Each entry with the kind of block and its end.
+    m_printtext = allBranches ? allBranchesBlockListLines(m_allPrintEntries, today)
+                              : branchBlockListLines(m_ui.Licname->text(),
+                                                     blockPrintEntries(m_spielerdata, today), today);
+    const PrintResult printed = m_printer->print(withPageNumbers(blockListPages(m_printtext)));
+    if (!printed.done) {
         setMeldung(status::printFailed(printed.error));
-    else if (printed.toFile)
+    } else if (printed.toFile) {
         setMeldung(status::printedToFile(QDir::toNativeSeparators(printed.target)));
-    else
+        tellPrintedFile(this, printed.target);
+    } else {
         setMeldung(status::printedOn(printed.target));
+    }
 
     if (allBranches) {
         m_ui.sperrlist->hide();
-        m_ui.Print2->hide();
+        showBranchButtons();
         m_ui.sperrlistdruck->setText(QStringLiteral("0"));
         tellUnrefreshedBranches();
     }

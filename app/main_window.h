@@ -2,6 +2,7 @@
 
 #include "app/console_context.h"
 #include "app/main_window_ui.h"
+#include "app/server_answer_watch.h"
 #include "blocks/guest_search.h"
 #include "blocks/printer.h"
 #include "core/background.h"
@@ -85,6 +86,18 @@ public:
     // True when the form may be emptied: nothing unsaved, or the operator said "Ja" to
     // "Ungespeicherte Eingaben verwerfen?". "Nein" gives the focus back to the form.
     bool confirmDiscardRecordForm();
+    // Before the console ends: the record form and an open settings panel, each asked
+    // about when it holds unsaved input. False when the operator kept one.
+    bool confirmDiscardAll();
+
+    // The buttons of a stored guest the form shows: "Ändern", "Löschen", "Sperren" and,
+    // with an OASIS address, "Prüfung"; "Speichern" goes.
+    void showGuestButtons();
+
+    // F3 and Ctrl+F: the focus into suchfeld, as a click gives it (its words selected).
+    void focusSearchField();
+    // F5: the chosen branch is loaded again, as a click on its row does.
+    void reloadBranch();
 
     // The focus action of suchfeld: while it shows the prompt, resets the guest view,
     // empties the field and shows nextsearch.
@@ -106,6 +119,8 @@ public:
     void chooseResult(int row);
     // The editor added or removed a guest in spielerdataRef(): searches see it.
     void guestListChanged();
+    // A guest blocked, lifted, added or deleted here: the block list follows at once.
+    void blockListChanged();
     // "In allen Filialen suchen" and "weiter suchen".
     void nextsearch_Click();
     void weitersuchen_Click();
@@ -163,6 +178,9 @@ Q_SIGNALS:
     void guestListLoaded(const QString& branchKey);
     // A search starts (closes the character picker).
     void searchStarting();
+    // A request completed after one that did not: the server answers again. Emitted
+    // once the request's caller is done.
+    void serverAnswersAgain();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,6 +191,7 @@ private:
     void loadHeadOfficeSettings();
     bool askPassword();
     void applyAccessLevel(AccessLevel level);
+    void showAccessLevel(AccessLevel level);
     void lics_Click(int row);
     bool licsHasSelection() const;
     bool shown(const QWidget* widget) const { return widget->isVisibleTo(this); }
@@ -186,6 +205,10 @@ private:
     void showGuestPicture(const QString& index);
     void fitGuestPicture();
     void focusSearchFieldAtEnd();
+    // The focus into suchfeld with its words selected (after a search found nothing).
+    void selectSearchWords();
+    // Sperrliste, Print2 and logs as the loaded branch and its block list say.
+    void showBranchButtons();
     void showBranchProgress(int done, int total);
     // The server indicator and the stale flag after the requests of a branch load or
     // refresh; failed: one of them did not complete.
@@ -193,6 +216,9 @@ private:
     void tellUnrefreshedBranches();
     void hideBranchProgress();
 
+    // Every request of the window and its parts passes here: the first one the server
+    // answers after an outage clears the server indicator.
+    ServerAnswerWatch m_answers;
     ConsoleContext m_context;
     MainWindowUi m_ui;
     ReachabilityWatch m_watch; // the branch loads' requests: did the server answer?
@@ -210,9 +236,10 @@ private:
     GuestList m_spielerdata;    // spielerdata: the guest list
     QString m_encodedIndex;
     DecodedGuest m_openGuest;
-    GuestList m_suchenergebnis; // suchenergebnis: guests of the last search
-    QStringList m_sperrlistall; // sperrlistall: block lists of all branches
-    QStringList m_printtext;    // printtext: lines of the last printout
+    GuestList m_suchenergebnis;    // suchenergebnis: guests of the last search
+    QStringList m_sperrlistall;    // sperrlistall: block lists of all branches
+    QStringList m_allPrintEntries; // their entries as printed (with kind and end)
+    QStringList m_printtext;       // printtext: lines of the last printout
     GuestSearchIndex m_searchIndex;
     PendingSearchIndex m_pendingIndex; // the index of a branch just loaded, being built
     BackgroundRelease m_release;       // the guests of the branch loaded before
@@ -234,6 +261,7 @@ private:
     QStringList m_unrefreshed;      // branches a loop over all branches could not refresh
     bool m_overAllBranches = false; // the all-branch printout is collecting
     int m_branchRow = -1;           // the row of lics whose guests are loaded
+    QString m_typedSearch;          // the search words as typed, while a search runs
 };
 
 } // namespace korvalo

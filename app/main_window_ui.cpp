@@ -168,6 +168,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     auto* branches = new QGroupBox(QStringLiteral("Filialen"), left);
     auto* branchesBox = new QVBoxLayout(branches);
     lics = listView(branches, "lics", licsModel);
+    lics->setToolTip(QStringLiteral("Filiale wählen (F5: gewählte Filiale neu laden)"));
     lics->setItemDelegate(new BranchEntryDelegate(lics));
     branchesBox->addWidget(lics);
     flictemp = hiddenLabel(branches, "flictemp", QStringLiteral("-"));
@@ -175,10 +176,13 @@ void MainWindowUi::setupUi(QWidget* window) {
 
     auto* functions = new QGroupBox(QStringLiteral("Verwaltung"), left);
     auto* functionsBox = new QVBoxLayout(functions);
-    Settings = button(functions, "Settings", QStringLiteral("Filial Einstellungen"));
-    Settings2 = button(functions, "Settings2", QStringLiteral("Main"));
+    Settings = button(functions, "Settings", QStringLiteral("Filial Einstellun&gen"));
+    Settings->setToolTip(QStringLiteral("Filial Einstellungen (Alt+G)"));
+    Settings2 = button(functions, "Settings2", QStringLiteral("&Main"));
+    Settings2->setToolTip(QStringLiteral("Einstellungen - Main System (Alt+M)"));
     MessCenter = button(functions, "MessCenter", QStringLiteral("Message - Center"));
-    Command13 = button(functions, "Command13", QStringLiteral("Sperrliste aller Filialen drucken"));
+    Command13 = button(functions, "Command13", QStringLiteral("Sperrliste aller Filialen dru&cken"));
+    Command13->setToolTip(QStringLiteral("Sperrliste aller Filialen drucken (Alt+C)"));
     for (QPushButton* b : {Settings, Settings2, MessCenter, Command13}) {
         functionsBox->addWidget(b);
         b->hide();
@@ -187,7 +191,8 @@ void MainWindowUi::setupUi(QWidget* window) {
 
     oasisGroup = new QGroupBox(QStringLiteral("OASIS"), left);
     auto* oasisBox = new QVBoxLayout(oasisGroup);
-    Command6 = button(oasisGroup, "Command6", QStringLiteral("OASIS Web LOGIN"));
+    Command6 = button(oasisGroup, "Command6", QStringLiteral("&OASIS Web LOGIN"));
+    Command6->setToolTip(QStringLiteral("OASIS Web LOGIN (Alt+O)"));
     oasisBox->addWidget(Command6);
     auto* pickerRow = new QHBoxLayout;
     OASISauswahl_1 = named(new QComboBox(oasisGroup), "OASISauswahl_1");
@@ -221,10 +226,13 @@ void MainWindowUi::setupUi(QWidget* window) {
     searchGroup = new QGroupBox(QStringLiteral("Spieler suchen"), middle);
     auto* searchBox = new QGridLayout(searchGroup);
     suchfeld = named(new QLineEdit(searchGroup), "suchfeld");
-    suchen = button(searchGroup, "suchen", QStringLiteral("Suchen"));
+    suchen = button(searchGroup, "suchen", QStringLiteral("&Suchen"));
+    suchen->setToolTip(QStringLiteral("Suchen (Alt+S oder Enter im Suchfeld; F3 oder Strg+F: ins Suchfeld)"));
     suchen->setDefault(false);
-    nextsearch = button(searchGroup, "nextsearch", QStringLiteral("In allen Filialen suchen"));
-    weitersuchen = button(searchGroup, "weitersuchen", QStringLiteral("weiter suchen"));
+    nextsearch = button(searchGroup, "nextsearch", QStringLiteral("In &allen Filialen suchen"));
+    nextsearch->setToolTip(QStringLiteral("In allen Filialen suchen (Alt+A)"));
+    weitersuchen = button(searchGroup, "weitersuchen", QStringLiteral("&weiter suchen"));
+    weitersuchen->setToolTip(QStringLiteral("In den weiteren Filialen suchen (Alt+W)"));
     nsuchen = hiddenLabel(searchGroup, "nsuchen", QStringLiteral("0"));
     nstxt = hiddenLabel(searchGroup, "nstxt", QStringLiteral("---"));
     searchBox->addWidget(suchfeld, 0, 0, 1, 2);
@@ -255,11 +263,25 @@ void MainWindowUi::setupUi(QWidget* window) {
     Ergebnisse->hide();
     sperrlist->hide();
     GBild->hide();
+    // The area keeps its room when all three are hidden, so the buttons under it
+    // stay where they are.
+    QSizePolicy keepRoom = Ergebnisse->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    Ergebnisse->setSizePolicy(keepRoom);
     resultsBox->addLayout(resultArea, 1);
+    // The buttons of the branch keep their places whichever of them shows.
     auto* listButtons = new QHBoxLayout;
-    Sperrliste = button(results, "Sperrliste", QStringLiteral("Sperrliste Filiale"));
-    Print2 = button(results, "Print2", QStringLiteral("Sperrliste drucken"));
-    logs = button(results, "logs", QStringLiteral("Auswertungen-Logfile"));
+    Sperrliste = button(results, "Sperrliste", QStringLiteral("Sperrliste F&iliale"));
+    Sperrliste->setToolTip(QStringLiteral("Sperrliste der Filiale zeigen (Alt+I)"));
+    Print2 = button(results, "Print2", QStringLiteral("Sperrliste &drucken"));
+    Print2->setToolTip(QStringLiteral("Sperrliste der Filiale drucken (Alt+D)"));
+    logs = button(results, "logs", QStringLiteral("A&uswertungen-Logfile"));
+    logs->setToolTip(QStringLiteral("Auswertungen-Logfile der Filiale (Alt+U)"));
+    for (QPushButton* b : {Sperrliste, Print2, logs}) {
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
+    }
     listButtons->addWidget(Sperrliste);
     listButtons->addWidget(Print2);
     listButtons->addStretch(1);
@@ -448,12 +470,16 @@ void MainWindowUi::setupUi(QWidget* window) {
     rightColumn->addLayout(decision);
 
     auto* editButtons = new QGridLayout;
-    SaveDatensatzN = button(right, "SaveDatensatzN", QStringLiteral("Speichern"));
-    changedata = button(right, "changedata", QStringLiteral("Ändern"));
-    deleteDatensatz = button(right, "deleteDatensatz", QStringLiteral("Löschen"));
-    sperr_butt = button(right, "sperr_butt", QStringLiteral("Sperren"));
-    Command15 = button(right, "Command15", QStringLiteral("Prüfung"));
-    Command15->setToolTip(QStringLiteral("OASIS Abfrage"));
+    SaveDatensatzN = button(right, "SaveDatensatzN", QStringLiteral("S&peichern"));
+    SaveDatensatzN->setToolTip(QStringLiteral("Neuen Gast speichern (Alt+P)"));
+    changedata = button(right, "changedata", QStringLiteral("Ä&ndern"));
+    changedata->setToolTip(QStringLiteral("Gast ändern (Alt+N)"));
+    deleteDatensatz = button(right, "deleteDatensatz", QStringLiteral("&Löschen"));
+    deleteDatensatz->setToolTip(QStringLiteral("Gast löschen (Alt+L)"));
+    sperr_butt = button(right, "sperr_butt", QStringLiteral("Sperr&en"));
+    sperr_butt->setToolTip(QStringLiteral("Sperre eintragen oder aufheben (Alt+E)"));
+    Command15 = button(right, "Command15", QStringLiteral("Prü&fung"));
+    Command15->setToolTip(QStringLiteral("OASIS Abfrage (Alt+F)"));
     CheckIt = button(right, "CheckIt", QStringLiteral("Abfrage starten"));
     chip_save_1 = button(right, "chip_save_1", QStringLiteral("Chipkarte löschen"));
     // "Speichern" and "Ändern" share one place and are never shown together.
@@ -519,12 +545,18 @@ void MainWindowUi::setupUi(QWidget* window) {
     serverStatus->setFont(scaled(serverStatus->font(), 1.05, true));
     serverStatus->setStyleSheet(QStringLiteral("background: #c0272d; color: white;"));
     serverStatus->hide();
+    // The access level granted at the start, for the whole run.
+    zugang = named(new QLabel(window), "zugang");
+    zugang->setFrameShape(QFrame::StyledPanel);
+    zugang->setContentsMargins(8, 0, 8, 0);
+    zugang->hide();
     auto* statusRow = new QHBoxLayout;
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(0);
     statusRow->addWidget(meldung, 1);
     statusRow->addWidget(serverStatus);
     statusRow->addWidget(branchProgress);
+    statusRow->addWidget(zugang);
     outer->addLayout(statusRow);
 }
 

@@ -90,6 +90,7 @@ struct MainWindowUi {
     QLabel* datenStand = nullptr;
     // Beside the status line while the server does not answer.
     QLabel* serverStatus = nullptr;
+    QLabel* zugang = nullptr; // "Zugang: ..." the access level of the run
     QPushButton* SaveDatensatzN = nullptr;
     QPushButton* changedata = nullptr;
     QPushButton* deleteDatensatz = nullptr;

@@ -43,10 +43,11 @@ AdmissionCheck Check_Admission(QStringView reasonField, QStringView statusField,
         if (end.isValid())
             check.pickerDate = end;
         // The block lists drop such a guest the day after the end; the verdict keeps
-        // its caption but says so.
+        // its caption (the block holds until it is lifted) and says what that means.
         if (end.isValid() && end < today)
-            check.expiredNote =
-                QStringLiteral("Hinweis: Die Sperre ist seit %1 abgelaufen.").arg(formatDate(end.addDays(1)));
+            check.expiredNote = QStringLiteral("Das Sperrende %1 ist überschritten. Die Sperre gilt, bis sie "
+                                               "aufgehoben wird.")
+                                    .arg(formatDate(end));
     }
     if (reasonField.size() >= 3) {
         const QString reason = blockentry::shownReason(reasonField);

@@ -29,7 +29,8 @@ struct AdmissionCheck {
     bool untickIndefinite = false; // Dsperre unticked (a stored end date); otherwise it keeps its state
     QDate pickerDate;              // DDatum: the stored end date, else today plus 12 months
     // A block whose end date has passed: the caption stays, and a line of its own
-    // under it says since when ("Hinweis: Die Sperre ist seit <Tag> abgelaufen.").
+    // under it says that the block holds until it is lifted ("Das Sperrende <Tag> ist
+    // überschritten. Die Sperre gilt, bis sie aufgehoben wird.").
     QString expiredNote;
 };
 

@@ -1,5 +1,6 @@
 #include "blocks/block_list_print.h"
 
+#include "blocks/record_status.h"
 #include "core/clock.h"
 #include "records/branch_registry.h"
 
@@ -42,6 +43,46 @@ QStringList mergeBlockLists(const QList<QStringList>& branchLists) {
     return all;
 }
 
+QString blockPrintNote(QStringView statusField) {
+    const RecordStatus status = RecordStatus::parse(statusField);
+    QString kind;
+    switch (status.readableKind().value_or(-1)) {
+    case int(BlockKind::HouseBanBranch):
+        kind = QStringLiteral("Hausverbot Filiale");
+        break;
+    case int(BlockKind::HouseBanAll):
+        kind = QStringLiteral("Generelles Hausverbot");
+        break;
+    case int(BlockKind::SelfExclusion):
+        kind = QStringLiteral("Selbstsperre");
+        break;
+    case int(BlockKind::ThirdPartyExclusion):
+        kind = QStringLiteral("Fremdsperre");
+        break;
+    case int(BlockKind::PlayPause):
+        kind = QStringLiteral("Spielpause");
+        break;
+    default:
+        kind = QStringLiteral("Sperre");
+        break;
+    }
+    const bool hasEnd = status.partCount >= 4 && status.end.size() >= 8;
+    return hasEnd ? kind + QStringLiteral(" bis ") + status.end : kind + QStringLiteral(", unbefristet");
+}
+
+QStringList blockPrintEntries(const GuestList& guests, const QDate& today) {
+    QStringList entries;
+    for (const DecodedGuest& guest : guests) {
+        if (!isBlockInForce(guest.field(FieldStatus), today))
+            continue;
+        const QString display = displayText(guest);
+        if (display.size() > 10)
+            entries.append(display + kPrintColumn + blockPrintNote(guest.field(FieldStatus)));
+    }
+    sortListTexts(entries);
+    return entries;
+}
+
 QString printRuler() {
     return QString(141, u'-');
 }
@@ -71,13 +112,30 @@ QList<PrintPage> blockListPages(const QStringList& lines) {
             size = kSmallSize;
         if (pages.isEmpty())
             pages.append(PrintPage{});
-        pages.last().items.append(PrintItem{lines.at(i), kFont, size, kPrintLeft, y});
+        // A second column (kind and end of a block) in small letters at its own place.
+        const QString& line = lines.at(i);
+        const qsizetype column = line.indexOf(kPrintColumn);
+        pages.last().items.append(
+            PrintItem{column < 0 ? line : line.first(column), kFont, size, kPrintLeft, y});
+        if (column >= 0)
+            pages.last().items.append(
+                PrintItem{line.sliced(column + 1), kFont, kSmallSize, kPrintNoteLeft, y + kPrintNoteDrop});
         y += kPrintLineStep;
         if (breaksAfter(i) && i + 1 < count) {
             pages.append(PrintPage{});
             y = kPrintTop;
         }
     }
+    return pages;
+}
+
+QList<PrintPage> withPageNumbers(QList<PrintPage> pages) {
+    const qsizetype count = pages.size();
+    // Under the last of the 38 lines a full page holds.
+    const int foot = kPrintTop + 38 * kPrintLineStep;
+    for (qsizetype p = 0; p < count; ++p)
+        pages[p].items.append(PrintItem{QStringLiteral("Seite %1 von %2").arg(p + 1).arg(count), kFont,
+                                        kSmallSize, kPrintLeft, foot});
     return pages;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "records/guest_list.h"
+
 namespace korvalo {
 
 // ---- Block lists ---------------------------------------------------------------------
@@ -17,6 +19,16 @@ QString blockListShownText(qsizetype entries);
 QStringList mergeBlockLists(const QList<QStringList>& branchLists);
 
 // ---- Printout ----------------------------------------------------------------------------
+
+// A printed line may hold a second column after this character.
+inline constexpr QChar kPrintColumn = u'\t';
+// The entries of a printed block list: the BlockListEntry of every guest of the block
+// list and, in a second column, the kind of block and its end ("Müller Hans
+// 01.06.1980 Neustadt", "Generelles Hausverbot, unbefristet"), in the order of the list.
+QStringList blockPrintEntries(const GuestList& guests, const QDate& today);
+// What a printed entry says about a block: kind and end of a status field
+// ("Spielpause bis 31.12.2026").
+QString blockPrintNote(QStringView status);
 
 // A line of exactly 141 hyphens.
 QString printRuler();
@@ -52,12 +64,19 @@ inline constexpr double kLogoTopMm = 5.0;
 inline constexpr int kPrintLeft = 500;
 inline constexpr int kPrintTop = 580;
 inline constexpr int kPrintLineStep = 150;
+// The second column of a line: its left edge, and how far below the top of the line
+// its smaller letters start, so both share one base line.
+inline constexpr int kPrintNoteLeft = 3000;
+inline constexpr int kPrintNoteDrop = 30;
 
 // The pages of a printout (Print_BlockList). Arial throughout; the title, the branch
-// line and the entries at 14 points, rulers, column header and "Ende" at 10. The
+// line and the entries at 14 points, rulers, column header and "Ende" at 10; the
+// second column of a line (after kPrintColumn) at 10 from kPrintNoteLeft. The
 // first page takes lines 0 to 36, the second 37 to 73, every further page 38 lines,
 // however long the list: no line is ever printed over another. An empty list gives
 // no page.
 QList<PrintPage> blockListPages(const QStringList& lines);
+// The pages with "Seite n von m" at the foot of each page.
+QList<PrintPage> withPageNumbers(QList<PrintPage> pages);
 
 } // namespace korvalo

@@ -2,12 +2,16 @@
 
 #include "widgets/dialogs.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -35,14 +39,21 @@ bool paint(QPrinter& printer, const QList<PrintPage>& pages, const QImage& logo)
             painter.drawImage(QRectF(kLogoLeftMm * dotsPerMm, kLogoTopMm * dotsPerMm, width, height), logo);
         }
         const double pageWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
-        for (const PrintItem& item : pages.at(p).items) {
+        const QList<PrintItem>& items = pages.at(p).items;
+        for (const PrintItem& item : items) {
             QFont font(item.font);
             font.setPointSize(item.pointSize);
             painter.setFont(font);
             const QFontMetricsF metrics(painter.font(), painter.device());
-            // A text never runs off the page: what does not fit ends in "…".
+            // A text never runs off the page nor into the next column of its line:
+            // what does not fit ends in "…".
             const double left = item.x * dotsPerUnit;
-            const QString text = metrics.elidedText(item.text, Qt::ElideRight, pageWidth - left);
+            double right = pageWidth;
+            for (const PrintItem& other : items) {
+                if (other.x > item.x && std::abs(other.y - item.y) < kPrintLineStep / 2)
+                    right = std::min(right, other.x * dotsPerUnit - metrics.averageCharWidth());
+            }
+            const QString text = metrics.elidedText(item.text, Qt::ElideRight, right - left);
             // The position is the top of the text; Qt draws on the base line.
             painter.drawText(QPointF(left, item.y * dotsPerUnit + metrics.ascent()), text);
         }
@@ -59,6 +70,20 @@ bool confirmPages(qsizetype pages) {
 const QString kCancelled = QStringLiteral("Der Druck wurde abgebrochen.");
 
 } // namespace
+
+SystemPrinter::Previewed SystemPrinter::previewAndPrint(QPrinter& printer, const QList<PrintPage>& pages) {
+    // Nothing goes to a printer before the operator saw it: the preview's print
+    // button prints (on a real printer after its print dialog) and accepts.
+    QPrintPreviewDialog preview(&printer);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    preview.setWindowTitle(QStringLiteral("Druckvorschau - ") + m_documentName);
+    bool painted = true;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* target) { painted = paint(*target, pages, m_logo) && painted; });
+    if (Dialogs::runModal(preview) != QDialog::Accepted)
+        return Previewed::Cancelled;
+    return painted ? Previewed::Printed : Previewed::Failed;
+}
 
 QString pageCountQuestion(qsizetype pages) {
     return QStringLiteral("Es werden %1 Seiten gedruckt. Fortfahren?").arg(pages);
@@ -93,17 +118,46 @@ PrintResult SystemPrinter::print(const QList<PrintPage>& pages) {
             }
             QPrinter printer(info, QPrinter::HighResolution);
             printer.setDocName(m_documentName);
-            if (paint(printer, pages, m_logo)) {
+            switch (previewAndPrint(printer, pages)) {
+            case Previewed::Printed:
                 result.done = true;
-                result.target = info.printerName();
+                result.target = printer.printerName();
                 return result;
+            case Previewed::Cancelled:
+                result.error = kCancelled;
+                return result;
+            case Previewed::Failed:
+                break; // kept as a file below
             }
         }
     }
 
-    if (m_target == Target::PdfAsPrinter && !confirmPages(pages.size())) {
-        result.error = kCancelled;
-        return result;
+    if (m_target == Target::PdfAsPrinter) {
+        if (!confirmPages(pages.size())) {
+            result.error = kCancelled;
+            return result;
+        }
+        if (!QDir().mkpath(m_folders.printFolder())) {
+            result.error = QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(m_folders.printFolder()) +
+                           QStringLiteral(" kann nicht angelegt werden.");
+            return result;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(nextFileName());
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setDocName(m_documentName);
+        const Previewed previewed = previewAndPrint(printer, pages);
+        if (previewed == Previewed::Cancelled) {
+            result.error = kCancelled;
+            return result;
+        }
+        if (previewed == Previewed::Printed && QFile::exists(printer.outputFileName())) {
+            result.done = true;
+            result.toFile = true;
+            result.target = printer.outputFileName();
+            return result;
+        }
     }
 
     // No printer (or it failed): keep the printout as a file.

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class QPrinter;
+
 namespace korvalo {
 
 // Where a printout went, for the window to tell the user.
@@ -29,16 +31,17 @@ public:
     virtual PrintResult print(const QList<PrintPage>& pages) = 0;
 };
 
-// Prints on the system's default printer. When there is none, or it cannot be
-// opened, the printout becomes a PDF file in the print folder of the local data
-// folder, named after the document with date and time
+// Prints on the system's default printer, after a print preview (a QPrintPreviewDialog
+// run through the dialog seam; closing it prints nothing). When there is no printer,
+// or it cannot be opened, the printout becomes a PDF file in the print folder of the
+// local data folder, named after the document with date and time
 // ("Sperrliste_2026-12-15_10-11-12.pdf"), so no printout is lost. Before more than
 // kPagesWithoutQuestion pages go to a printer, the dialog seam asks whether to go on.
 // A text longer than the room to the right edge of the page is cut with "…".
 class SystemPrinter final : public Printer {
 public:
     // PdfAsPrinter: a PDF file in the print folder that is treated like paper (the
-    // page-count question is asked), for trying printouts without a printer.
+    // page-count question and the preview), for trying printouts without a printer.
     enum class Target { DefaultPrinterOrFile, FileOnly, PdfAsPrinter };
 
     SystemPrinter(LocalFolders folders, const Clock& clock,
@@ -55,6 +58,10 @@ public:
     QString nextFileName() const;
 
 private:
+    enum class Previewed { Printed, Cancelled, Failed };
+    // The print preview; what it prints goes to printer.
+    Previewed previewAndPrint(QPrinter& printer, const QList<PrintPage>& pages);
+
     LocalFolders m_folders;
     const Clock& m_clock;
     QString m_documentName;

@@ -274,7 +274,7 @@ void MessCenterM::Form_Load(bool opening) {
     m_opening = false;
 }
 
-void MessCenterM::Check_mess() {
+bool MessCenterM::Check_mess() {
     m_list1.clear();
     m_list2.clear();
     m_list1Index = -1;
@@ -286,7 +286,7 @@ void MessCenterM::Check_mess() {
         m_meldung->setText(listing.unreachable
                                ? messageServerUnreachableText()
                                : QStringLiteral("Der Server hat die Abfrage der Nachrichten abgelehnt."));
-        return;
+        return false;
     }
     m_list1 = listing.lists.headOffice;
     m_list2 = listing.lists.branches;
@@ -296,10 +296,10 @@ void MessCenterM::Check_mess() {
     QPushButton* button = m_main.ui().MessCenter;
     if (m_list1.isEmpty()) {
         button->setText(caption);
-        return;
+        return true;
     }
     if (button->text() == caption)
-        return;
+        return true;
     button->setText(caption);
     lookmain_Click(0);
     m_licname->setText(m_list2.isEmpty() ? QStringLiteral("Nachricht an Zentrale senden.")
@@ -307,6 +307,7 @@ void MessCenterM::Check_mess() {
     // A window already shown stays as it is; the button shows it right after a load.
     if (!isVisible() && !m_opening)
         Dialogs::runModal(*this);
+    return true;
 }
 
 void MessCenterM::Timer1_Timer() {
@@ -411,9 +412,20 @@ void MessCenterM::showBrowseButtons() {
 }
 
 void MessCenterM::messread_Click() {
-    if (m_list1Index >= 0 && m_list1Index < m_list1.size())
-        m_service.Delete_Message(m_list1.at(m_list1Index));
-    Check_mess();
+    if (m_list1Index < 0 || m_list1Index >= m_list1.size())
+        return;
+    const QString name = m_list1.at(m_list1Index);
+    if (!Dialogs::destructiveQuestion(this, QStringLiteral("Frage"),
+                                      QStringLiteral("Diese Nachricht wirklich löschen?")))
+        return;
+    const bool deleted = m_service.Delete_Message(name);
+    // What happened, told after the counts of the listing: the listing shows what
+    // the server holds, also when the reply to the delete was lost.
+    const bool listed = Check_mess();
+    if (listed && !m_list1.contains(name))
+        m_meldung->setText(m_meldung->text() + QStringLiteral(" Die Nachricht wurde gelöscht."));
+    else if (listed || !deleted)
+        m_meldung->setText(QStringLiteral("Die Nachricht wurde nicht gelöscht. ") + m_meldung->text());
     m_text1->clear();
     m_messnr[0]->hide();
     m_messnr[1]->hide();

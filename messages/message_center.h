@@ -56,7 +56,8 @@ public:
 
     // Lists the unread messages, writes the counts and the button's caption, and
     // pops up with the newest head-office message when their number changed.
-    void Check_mess();
+    // False when the server could not be asked (the lists stay empty).
+    bool Check_mess();
     void Timer1_Timer();
 
     void lookmain_Click(int index);

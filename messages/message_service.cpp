@@ -42,8 +42,8 @@ QString MessageService::Read_Message(const QString& name) {
     return reply::isData(reply) ? reply.text : QString();
 }
 
-void MessageService::Delete_Message(const QString& name) {
-    m_server.Get_Text(m_address.script(u"delmess.cgi", m_account.folder + u';' + name));
+bool MessageService::Delete_Message(const QString& name) {
+    return reply::isData(m_server.Get_Text(m_address.script(u"delmess.cgi", m_account.folder + u';' + name)));
 }
 
 bool MessageService::holdsMessage(const QString& name, const QString& storedText) {

@@ -27,9 +27,10 @@ public:
     // The stored text of a message; empty when it could not be read.
     QString Read_Message(const QString& name);
 
-    // Deletes a message of the head office; the reply does not matter (the listing
-    // afterwards shows what the server holds).
-    void Delete_Message(const QString& name);
+    // Deletes a message of the head office. False when the request did not complete
+    // or came back with an error status; the reply's text does not matter (the
+    // listing afterwards shows what the server holds).
+    bool Delete_Message(const QString& name);
 
     enum class SendResult {
         Stored,  // the server answered exactly "OK"

@@ -27,9 +27,11 @@ OasisAgentButtons::OasisAgentButtons(MainWindow& main, RecordEditor& editor)
     connect(ui.Command7, &QPushButton::clicked, this, &OasisAgentButtons::Command7_Click);
 }
 
-void OasisAgentButtons::Fold_RecordField(int field) {
-    QLineEdit* box = m_main.ui().datarecord[size_t(field)];
-    box->setText(Fold_Text(box->text()));
+GuestRecord OasisAgentButtons::foldedFields() const {
+    GuestRecord record = m_editor.fields();
+    for (int field = FieldFamilyName; field <= FieldHouseNumber; ++field)
+        record[size_t(field)] = Fold_Text(record[size_t(field)]);
+    return record;
 }
 
 void OasisAgentButtons::Command6_Click() {
@@ -46,16 +48,9 @@ void OasisAgentButtons::Command7_Click() {
 }
 
 void OasisAgentButtons::startGuestJob(const QString& kind) {
-    // The fold is the console's own doing, not the operator's input: a form nobody
-    // typed in stays one that may be left without asking. The stored guest keeps
-    // its letters unless the operator stores the form.
-    const bool typedBefore = m_main.recordFormChanged();
-    for (int field = FieldFamilyName; field <= FieldHouseNumber; ++field)
-        Fold_RecordField(field);
-    if (!typedBefore)
-        m_main.markRecordFormSaved();
-
-    m_job.Write_OASISData(m_editor.fields());
+    // The agent gets the plain-letter form; the form keeps the letters as stored, so a
+    // later "Ändern" never stores a fold the operator did not type.
+    m_job.Write_OASISData(foldedFields());
     startAgent();
     // The agent reads the kind after its own start-up.
     m_job.setToDo(kind);

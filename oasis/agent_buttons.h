@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oasis/agent_job_file.h"
+#include "records/codec.h"
 
 #include <QObject>
 
@@ -23,9 +24,9 @@ public:
     void Command15_Click();
     void Command7_Click();
 
-    // Record field datarecord(field) in its plain-letter form (Ä -> Ae, ß -> ss,
-    // ş -> s ...); the form shows the folded text afterwards.
-    void Fold_RecordField(int field);
+    // The record fields as the form shows them, fields 1 to 11 in their plain-letter
+    // form (Ä -> Ae, ß -> ss, ş -> s ...) for the agent; the form itself is left as it is.
+    GuestRecord foldedFields() const;
 
     OasisAgentJobFile& jobFile() { return m_job; }
 

@@ -170,7 +170,7 @@ CharPickerWindow* CharPickerController::showPicker() {
     return m_window;
 }
 
-void CharPickerController::placePicker(const QPoint& topLeft) {
+QRect CharPickerController::pickerArea(const QPoint& topLeft) const {
     // Kept on the main window, and on its screen.
     QRect bounds = m_main.frameGeometry();
     if (const QScreen* screen = m_main.screen())
@@ -180,27 +180,72 @@ void CharPickerController::placePicker(const QPoint& topLeft) {
     area.moveBottom(qMin(area.bottom(), bounds.bottom()));
     area.moveLeft(qMax(area.left(), bounds.left()));
     area.moveTop(qMax(area.top(), bounds.top()));
-    m_window->move(area.topLeft());
+    return area;
+}
+
+void CharPickerController::placeBeside(QWidget* box, const QList<QPoint>& tries) {
+    // The first place that leaves the box free; on a desk too small for any, the one
+    // that covers least of it.
+    const QRect target(box->mapToGlobal(QPoint(0, 0)), box->size());
+    QRect best;
+    qint64 bestCovered = -1;
+    for (const QPoint& topLeft : tries) {
+        const QRect area = pickerArea(topLeft);
+        const QRect covered = area.intersected(target);
+        const qint64 size = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (bestCovered < 0 || size < bestCovered) {
+            best = area;
+            bestCovered = size;
+        }
+        if (size == 0)
+            break;
+    }
+    m_window->move(best.topLeft());
+}
+
+QWidget* CharPickerController::targetBox() const {
+    const picker::Target target = picker::targetOf(m_editor.poshelper());
+    if (target.kind == picker::Target::Kind::RecordField)
+        return m_main.ui().datarecord[size_t(target.field)];
+    return m_main.ui().suchfeld;
+}
+
+void CharPickerController::placeAtTarget() {
+    constexpr int kGap = 6;
+    QWidget* box = targetBox();
+    const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
+    const QSize size = m_window->size();
+    const QPoint below(at.left(), at.bottom() + 1 + kGap);
+    const QPoint above(at.left(), at.top() - kGap - size.height());
+    const QPoint left(at.left() - kGap - size.width(), at.top());
+    const QPoint right(at.right() + 1 + kGap, at.top());
+    // On a small desk a corner of the window may be the only free place.
+    const QRect window = m_main.frameGeometry();
+    const QList<QPoint> corners{window.bottomRight() - QPoint(size.width(), size.height()),
+                                window.topRight() - QPoint(size.width(), 0),
+                                window.bottomLeft() - QPoint(0, size.height()), window.topLeft()};
+    if (box == m_main.ui().suchfeld) {
+        // Over the result area under the search field.
+        placeBeside(box, QList<QPoint>{below, right, left, above} + corners);
+        return;
+    }
+    // Beside the editor, level with the field, so no other field is covered either.
+    const int editorLeft = m_main.ui().recordGroup->mapToGlobal(QPoint(0, 0)).x();
+    placeBeside(box,
+                QList<QPoint>{QPoint(editorLeft - kGap - size.width(), at.top()), left, right, below, above} +
+                    corners);
 }
 
 void CharPickerController::cUni_Click() {
-    // Beside the editor, level with the top of the search area.
     showPicker();
-    const MainWindowUi& ui = m_main.ui();
-    const QPoint editor = ui.recordGroup->mapToGlobal(QPoint(0, 0));
-    const QPoint search = ui.searchGroup->mapToGlobal(QPoint(0, 0));
-    placePicker(QPoint(editor.x() - m_window->width() - 6, search.y()));
+    placeAtTarget();
 }
 
 void CharPickerController::cUni2_Click() {
     m_main.clearSearchPrompt();
     m_editor.setPoshelper(picker::kSearchFieldTarget);
     showPicker();
-    // At the left edge of the search area, resting on the status line.
-    const MainWindowUi& ui = m_main.ui();
-    const QPoint search = ui.searchGroup->mapToGlobal(QPoint(0, 0));
-    const QPoint status = ui.meldung->mapToGlobal(QPoint(0, 0));
-    placePicker(QPoint(search.x(), status.y() - m_window->height()));
+    placeAtTarget();
     m_window->Label1()->show();
 }
 

@@ -40,9 +40,10 @@ private:
     PictureBox* m_setend = nullptr;
 };
 
-// Opens the picker from the buttons cUni (beside the record editor) and cUni2 (beside
-// the search field) and puts the chosen letters where they belong: into the record
-// field that last had the focus, or into the search field.
+// Opens the picker from the buttons cUni (for the record field last chosen) and cUni2
+// (for the search field) beside the box it types into, and puts the chosen letters
+// where they belong: into the record field that last had the focus, or into the
+// search field.
 class CharPickerController : public QObject {
     Q_OBJECT
 public:
@@ -61,7 +62,15 @@ public:
 
 private:
     CharPickerWindow* showPicker();
-    void placePicker(const QPoint& topLeft);
+    // The picker's place with its top left corner at topLeft, moved onto the main window.
+    QRect pickerArea(const QPoint& topLeft) const;
+    // Moves the picker to the first of tries where it leaves box free.
+    void placeBeside(QWidget* box, const QList<QPoint>& tries);
+    // The box the letters go into: the record field that last had the focus, else the
+    // search field.
+    QWidget* targetBox() const;
+    // Beside that box, never over it.
+    void placeAtTarget();
 
     MainWindow& m_main;
     RecordEditor& m_editor;

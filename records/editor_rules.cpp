@@ -79,11 +79,15 @@ KeyVerdict Filter_Key(int field, int key, QStringView text) {
         return KeyVerdict::Accept; // moving on is no typing
     if (text.isEmpty())
         return KeyVerdict::Accept; // moves the cursor or deletes, inserts nothing
-    for (QChar c : text) {
-        if (!kDigitFieldCharacters.contains(c))
-            return KeyVerdict::Drop;
-    }
-    return KeyVerdict::Accept;
+    // Delete and the shortcuts (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z ...) carry a
+    // control character: editing, not typing. Pasted text is checked on leaving.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isPrint(); }))
+        return KeyVerdict::Accept;
+    return onlyDigitFieldCharacters(text) ? KeyVerdict::Accept : KeyVerdict::Drop;
+}
+
+bool onlyDigitFieldCharacters(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return kDigitFieldCharacters.contains(c); });
 }
 
 std::optional<bool> saveButtonAfterTyping(bool changeMode, QStringView branchKey) {
@@ -151,12 +155,19 @@ QString Capitalise_Words(QStringView input) {
 
 FieldCheck Leave_Field(int field, QStringView text, const QDate& today) {
     FieldCheck check;
-    if (field == FieldPostcode && !text.isEmpty() && !isPostcodeAccepted(text)) {
+    // Pasted text reaches the field unfiltered: it must hold what the keys let through.
+    if (field == FieldPostcode && !text.isEmpty() &&
+        (!onlyDigitFieldCharacters(text) || !isPostcodeAccepted(text))) {
         check.accepted = false;
         check.message = kPostcodeCheck;
         return check;
     }
     if (field == FieldBirthDate && !text.isEmpty()) {
+        if (!onlyDigitFieldCharacters(text)) {
+            check.accepted = false;
+            check.message = kBirthDateCheck;
+            return check;
+        }
         if (std::optional<QString> problem = birthDateProblem(text, today)) {
             check.accepted = false;
             check.message = std::move(*problem);

@@ -31,6 +31,11 @@ inline const QString kChanged = QStringLiteral("Datensatz geändert.");
 inline const QString kDeleteFailed = QStringLiteral("Fehler beim löschen ! Internetverbindung ?");
 inline const QString kDeletedOnServer = QStringLiteral("Datensatz erfolgreich von Server gelöscht.");
 inline const QString kChooseDocument = QStringLiteral("Bitte Dokument auswählen.");
+// Changes kept for the server that were sent by themselves once it answered again.
+inline QString outboxSentText(int sent) {
+    return sent == 1 ? QStringLiteral("1 gespeicherte Änderung wurde an den Server gesendet.")
+                     : QStringLiteral("%1 gespeicherte Änderungen wurden an den Server gesendet.").arg(sent);
+}
 // The search field after storing.
 using korvalo::kSearchPrompt;
 
@@ -89,9 +94,13 @@ enum class KeyVerdict {
 
 // Key filter of the record fields. key is the Qt key code, text the characters the
 // key would insert. Enter moves on in every field. The birth date and the postcode
-// take only "1234567890." and Backspace; keys that insert no character (cursor keys,
-// Delete) are left to the field, every other character is dropped.
+// take only "1234567890." as characters; keys that insert no character (cursor keys,
+// Backspace, Delete) and the editing shortcuts (their text a control character:
+// Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z) are left to the field, every other
+// character is dropped.
 KeyVerdict Filter_Key(int field, int key, QStringView text);
+// The text holds only characters of kDigitFieldCharacters.
+bool onlyDigitFieldCharacters(QStringView text);
 
 // Typing in a record field: whether "Speichern" is to be shown (a branch is chosen),
 // or nothing when it stays as it is (a change is running).
@@ -107,7 +116,8 @@ struct FieldCheck {
     QString text;
 };
 
-// Checks and tidies the text of a record field the cursor leaves.
+// Checks and tidies the text of a record field the cursor leaves. A birth date or
+// postcode holding a character the keys would not let through (pasted) is refused.
 FieldCheck Leave_Field(int field, QStringView text, const QDate& today);
 
 // The single checks, for the window and for tests.

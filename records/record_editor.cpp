@@ -63,8 +63,19 @@ RecordEditor::RecordEditor(MainWindow& main)
 
     // The outbox: what waits for a branch goes out before the branch is asked for,
     // and stays visible in its guest list until the server took it.
-    connect(&m_main, &MainWindow::aboutToRequestBranch, this,
-            [this](const QString& key) { tellOutboxProblems(m_store.flushOutbox(key)); });
+    connect(&m_main, &MainWindow::aboutToRequestBranch, this, [this](const QString& key) {
+        if (m_sendingOutbox)
+            return;
+        const RecordStore::FlushResult flushed = m_store.flushOutbox(key);
+        tellOutboxProblems(flushed);
+        if (flushed.waiting > 0)
+            keepTryingWhileWaiting(flushed.waiting);
+    });
+    connect(&m_main, &MainWindow::serverAnswersAgain, this, [this] {
+        if (m_store.pendingCount() > 0)
+            sendWaitingChanges();
+    });
+    setOutboxTimer(std::make_unique<QtPollTimer>(kOutboxRetryMs));
     connect(&m_main, &MainWindow::guestListLoaded, this, [this](const QString& key) {
         m_store.mergePending(m_main.spielerdataRef(), key);
         tellWhenChangesWait(key);
@@ -134,6 +145,12 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
 bool RecordEditor::datarecord_KeyPress(int index, const QKeyEvent& event) {
     // Tab moves the focus; it reaches no field as a key.
     if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        return false;
+    // Shortcuts with Ctrl (select all, copy, cut, paste, undo ...) insert nothing
+    // themselves: left to the field, whatever text the keyboard gives them. Ctrl with
+    // Alt is AltGr on some keyboards and types a character: filtered as typing.
+    const Qt::KeyboardModifiers held = event.modifiers();
+    if ((held & Qt::ControlModifier) && !(held & Qt::AltModifier))
         return false;
     switch (ed::Filter_Key(index, event.key(), event.text())) {
     case ed::KeyVerdict::Accept:
@@ -225,6 +242,7 @@ void RecordEditor::SaveDatensatzN_Click() {
         m_main.setOpenGuest(outcome.guest);
         m_main.markRecordFormSaved();
         guestListChanged();
+        showSavedGuest(outcome);
     }
     switch (outcome.result) {
     case RecordStore::Result::Refused:
@@ -251,7 +269,7 @@ std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
         return std::nullopt;
     }
     field(FieldDocument)->setText(*document);
-    if (!Dialogs::question(&m_main, ed::kQuestionTitle, ed::kChangeQuestion))
+    if (!Dialogs::destructiveQuestion(&m_main, ed::kQuestionTitle, ed::kChangeQuestion))
         return std::nullopt;
 
     for (QWidget* button : std::initializer_list<QWidget*>{ui.deleteDatensatz, ui.changedata,
@@ -273,11 +291,12 @@ std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
         guestListChanged();
     }
     m_changeMode = false;
+    // The guest stays open with its buttons, whether or not the change went through.
+    if (!m_main.encodedIndex().isEmpty() && !m_main.openGuest().isNull())
+        showSavedGuest(outcome);
     if (outcome.result == RecordStore::Result::ChangedElsewhere) {
         // Nothing was sent: the form keeps the operator's input, and the branch's data
         // is loaded anew so that the version the server holds can be looked at.
-        ui.deleteDatensatz->show();
-        ui.changedata->show();
         m_main.refreshBranchData();
         m_main.setMeldung(outcome.message);
         Dialogs::information(&m_main, ed::kOutboxTitle, outcome.message);
@@ -285,12 +304,24 @@ std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
     return outcome;
 }
 
+void RecordEditor::showSavedGuest(const RecordStore::Outcome& outcome) {
+    // Block entry closes its panel and shows the verdict itself.
+    if (m_main.ui().Sperren->isVisibleTo(&m_main))
+        return;
+    m_main.showGuestButtons();
+    if (!outcome.listed())
+        return;
+    // The verdict of the guest as stored now; the outcome stays in meldung.
+    m_main.Check_Admission();
+    m_main.setMeldung(outcome.message);
+}
+
 void RecordEditor::deleteDatensatz_Click() {
     if (m_main.encodedIndex().isEmpty() || m_main.openGuest().isNull()) {
         m_main.setMeldung(ed::kNoGuestOpen);
         return;
     }
-    if (!Dialogs::question(&m_main, ed::kQuestionTitle, ed::kDeleteQuestion))
+    if (!Dialogs::destructiveQuestion(&m_main, ed::kQuestionTitle, ed::kDeleteQuestion))
         return;
     m_main.ui().deleteDatensatz->hide();
     m_main.repaint();
@@ -308,6 +339,9 @@ void RecordEditor::deleteDatensatz_Click() {
 
 void RecordEditor::showOutcome(const RecordStore::Outcome& outcome) {
     const MainWindowUi& ui = m_main.ui();
+    if (outcome.result == RecordStore::Result::KeptInOutbox ||
+        outcome.result == RecordStore::Result::OutboxNotWritten)
+        keepTryingWhileWaiting(1);
     if (outcome.searchPromptReset) {
         ui.suchfeld->setText(ed::kSearchPrompt);
         ui.SaveDatensatzN->hide();
@@ -321,8 +355,9 @@ void RecordEditor::showOutcome(const RecordStore::Outcome& outcome) {
 }
 
 void RecordEditor::guestListChanged() {
-    // The search works on the guest list as it is now.
+    // The search and the block list work on the guest list as it is now.
     m_main.guestListChanged();
+    m_main.blockListChanged();
 }
 
 // ---- Outbox ------------------------------------------------------------------------------
@@ -334,6 +369,31 @@ void RecordEditor::flushOutboxAtStart() {
         m_main.setMeldung(ed::kOutboxNotWritten);
     else if (result.waiting > 0)
         m_main.setMeldung(ed::kKeptInOutbox);
+    keepTryingWhileWaiting(result.waiting);
+}
+
+void RecordEditor::setOutboxTimer(std::unique_ptr<PollTimer> timer) {
+    const bool running = m_outboxTimer && m_outboxTimer->isEnabled();
+    m_outboxTimer = std::move(timer);
+    m_outboxTimer->onTick([this] { sendWaitingChanges(); });
+    m_outboxTimer->setEnabled(running);
+}
+
+void RecordEditor::keepTryingWhileWaiting(int waiting) {
+    m_outboxTimer->setEnabled(waiting > 0);
+}
+
+void RecordEditor::sendWaitingChanges() {
+    // Not in the middle of a question or of another send.
+    if (m_sendingOutbox || QApplication::activeModalWidget())
+        return;
+    m_sendingOutbox = true;
+    const RecordStore::FlushResult result = m_store.flushOutbox();
+    m_sendingOutbox = false;
+    keepTryingWhileWaiting(result.waiting);
+    if (result.sent > 0)
+        m_main.setMeldung(ed::outboxSentText(result.sent));
+    tellOutboxProblems(result);
 }
 
 void RecordEditor::tellOutboxProblems(const RecordStore::FlushResult& flushed) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "messages/poll_timer.h"
 #include "records/codec.h"
 #include "records/record_store.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
@@ -55,6 +57,13 @@ public:
     // Sends what waits in the outbox (start of the console); meldung tells when some
     // of it still waits.
     void flushOutboxAtStart();
+    // While changes wait in the outbox they are sent again at every tick of this timer
+    // (every 30 s) and as soon as the server answers again; meldung tells how many
+    // went out. Tests hand in a timer they tick themselves.
+    void setOutboxTimer(std::unique_ptr<PollTimer> timer);
+    PollTimer& outboxTimer() const { return *m_outboxTimer; }
+    static constexpr int kOutboxRetryMs = 30000;
+    void sendWaitingChanges();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +78,8 @@ private:
     void refuseField(int field, const QString& message);
     bool newRecordFieldsAccepted();
     void showOutcome(const RecordStore::Outcome& outcome);
+    // After a create or change: the guest stays open with its verdict and its buttons.
+    void showSavedGuest(const RecordStore::Outcome& outcome);
     void guestListChanged();
     void tellWhenChangesWait(const QString& branchKey);
     // What the outbox could not send (refusals, changes made elsewhere), in one box.
@@ -78,6 +89,9 @@ private:
     RecordStore m_store;
     QLabel* m_poshelper = nullptr;
     bool m_changeMode = false;
+    std::unique_ptr<PollTimer> m_outboxTimer;
+    bool m_sendingOutbox = false;
+    void keepTryingWhileWaiting(int waiting);
 };
 
 // Attaches the record editor, the block panel, the special-character picker and the

@@ -61,12 +61,25 @@ BranchSettings::BranchSettings(MainWindow& main) : QObject(&main), m_main(main) 
     // A new selection (mouse or keys) loads the branch; a click on the row already
     // selected loads it again (after a failed load, for instance).
     connect(p.List2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) {
-                if (!selected.isEmpty())
-                    List2_Click();
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                if (m_reselecting || selected.isEmpty())
+                    return;
+                if (!confirmDiscard()) {
+                    // The branch shown stays, with what was typed for it.
+                    const QModelIndexList before = deselected.indexes();
+                    m_reselecting = true;
+                    if (before.isEmpty())
+                        panel().List2->selectionModel()->clearSelection();
+                    else
+                        panel().List2->selectionModel()->setCurrentIndex(before.first(),
+                                                                         QItemSelectionModel::ClearAndSelect);
+                    m_reselecting = false;
+                    return;
+                }
+                List2_Click();
             });
     connect(p.List2, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.row() == m_rowSelectedBeforePress)
+        if (index.isValid() && index.row() == m_rowSelectedBeforePress && confirmDiscard())
             List2_Click();
     });
     p.List2->viewport()->installEventFilter(this);
@@ -201,6 +214,35 @@ void BranchSettings::Show_FilialIni() {
         }
     }
     m_loading = false;
+    markSaved();
+}
+
+QStringList BranchSettings::controlValues() const {
+    QStringList values;
+    for (const QCheckBox* box : panel().findChildren<QCheckBox*>())
+        values << box->objectName() + (box->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0"));
+    for (const QLineEdit* box : panel().findChildren<QLineEdit*>())
+        values << box->objectName() + u'=' + box->text();
+    return values;
+}
+
+void BranchSettings::markSaved() {
+    m_savedValues = controlValues();
+}
+
+bool BranchSettings::inputChanged() const {
+    return controlValues() != m_savedValues;
+}
+
+bool BranchSettings::confirmDiscard() {
+    if (!inputChanged())
+        return true;
+    if (!Dialogs::destructiveQuestion(&m_main, QStringLiteral("Frage"),
+                                      QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
+        return false;
+    // Dropped: what the panel shows until the next load counts as seen.
+    markSaved();
+    return true;
 }
 
 void BranchSettings::savefiliale_Click() {
@@ -263,12 +305,13 @@ void BranchSettings::savefiliale_Click() {
     const QString query = context.account.folder + u';' + p.flizenz->text() + branchUploadText(text);
     const Reply reply =
         context.server.Get_Text(ServerAddress(context.account.base).script(u"addfilialini.cgi", query));
-    if (reply.completed && !reply::hasErrorStatus(reply) && reply::isExactOK(reply.text))
+    if (reply.completed && !reply::hasErrorStatus(reply) && reply::isExactOK(reply.text)) {
+        markSaved();
         Dialogs::information(
             &m_main, kHint,
             QStringLiteral("Die Daten wurden erfolgreich an den Server gesenden und stehen nach "
                            "dem Neustart der Filial-Software zur Verfügung."));
-    else
+    } else
         Dialogs::error(&m_main, QStringLiteral("Fehler"), QStringLiteral("Fehler beim Upload !!!"));
 }
 
@@ -309,6 +352,8 @@ void BranchSettings::Command12_Click() {
 }
 
 void BranchSettings::Picture1_Click() {
+    if (!confirmDiscard())
+        return;
     const MainWindowUi& ui = m_main.ui();
     ui.setuppic->hide();
     ui.RX->show();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace korvalo {
 
@@ -34,8 +35,14 @@ public:
     void FaceAktiv_Click();
     void Command5_Click();
     void Command12_Click();
-    // The close picture (and Esc).
+    // The close picture (and Esc). Unsaved input is asked about first.
     void Picture1_Click();
+
+    // The controls differ from the settings as last loaded or saved.
+    bool inputChanged() const;
+    // True when the panel's input may be dropped: nothing unsaved, or "Ja" to
+    // "Ungespeicherte Eingaben verwerfen?" ("Nein" keeps everything as it is).
+    bool confirmDiscard();
 
     // The main window's load: no branch yet, filial.ini gone, the defaults shown.
     void showNoBranch();
@@ -50,11 +57,16 @@ private:
     BranchSettingsPanel& panel() const;
     bool branchChosen() const;
     void Reload_BranchList(const QString& remembered);
+    // Every check box and text box of the panel, in a fixed order.
+    QStringList controlValues() const;
+    void markSaved();
 
     MainWindow& m_main;
     bool m_loading = false;
     bool m_loadFailed = false;
     int m_rowSelectedBeforePress = -1;
+    QStringList m_savedValues;  // controlValues() as last loaded or saved
+    bool m_reselecting = false; // the branch shown before is selected again
 };
 
 } // namespace korvalo

@@ -46,7 +46,41 @@ void MainSettings::Settings2_Click() {
     ui.setuppic2->raise();
 }
 
+QList<QLineEdit*> MainSettings::mainIniBoxes() const {
+    const HeadOfficePanel& p = panel();
+    return {p.pwdm, p.pwds, p.pwdd, p.OASISseite, p.OASISB, p.OASISBN, p.OASISP};
+}
+
+void MainSettings::markSaved() {
+    m_savedValues.clear();
+    for (const QLineEdit* box : mainIniBoxes())
+        m_savedValues << box->text();
+}
+
+bool MainSettings::inputChanged() const {
+    const QList<QLineEdit*> boxes = mainIniBoxes();
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        if (boxes[i]->text() != m_savedValues.value(i))
+            return true;
+    }
+    return false;
+}
+
+bool MainSettings::confirmDiscard() {
+    if (!inputChanged())
+        return true;
+    if (!Dialogs::destructiveQuestion(&m_main, QStringLiteral("Frage"),
+                                      QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
+        return false;
+    const QList<QLineEdit*> boxes = mainIniBoxes();
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(m_savedValues.value(i));
+    return true;
+}
+
 void MainSettings::Picture7_Click() {
+    if (!confirmDiscard())
+        return;
     const MainWindowUi& ui = m_main.ui();
     ui.setuppic2->hide();
     ui.RX->show();
@@ -75,6 +109,7 @@ void MainSettings::Command8_Click() {
     const Reply reply =
         context.server.Get_Text(ServerAddress(context.account.base).script(u"mainini.cgi", query));
     if (reply.completed && !reply::hasErrorStatus(reply) && reply::isExactOK(reply.text)) {
+        markSaved();
         Dialogs::information(&m_main, QStringLiteral("Hinweis"),
                              QStringLiteral("Die Daten wurden erfolgreich an den Server gesendet."));
         m_main.Timer1_Timer();

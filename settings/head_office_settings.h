@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QStringList>
+
+class QLineEdit;
 
 namespace korvalo {
 
@@ -17,7 +21,8 @@ public:
 
     // "Main": hides "Filial Einstellungen", "Main" and the close picture, shows the panel.
     void Settings2_Click();
-    // The panel's close picture (and Esc).
+    // The panel's close picture (and Esc). Unsaved input is asked about first; "Ja"
+    // puts the boxes back to what was loaded or last saved.
     void Picture7_Click();
     // Shows or masks pwdm, pwds and pwdd together.
     void Command11_Click();
@@ -29,6 +34,14 @@ public:
     // Stores the highlighted folder (else the open one) as the guest picture folder.
     void Command10_Click();
 
+    // The boxes of main.ini differ from what was loaded or last saved.
+    bool inputChanged() const;
+    // True when the panel's input may be dropped: nothing unsaved, or "Ja" to
+    // "Ungespeicherte Eingaben verwerfen?", which puts the boxes back. "Nein" keeps all.
+    bool confirmDiscard();
+    // The boxes as they are now count as saved (loaded from main.ini, or sent).
+    void markSaved();
+
     // The guest picture folder of svr.ini into the folder list (main window's load).
     void showPictureFolder(const QString& folder);
 
@@ -36,7 +49,10 @@ private:
     HeadOfficePanel& panel() const;
     void showDriveOf(const QString& folder);
 
+    QList<QLineEdit*> mainIniBoxes() const;
+
     MainWindow& m_main;
+    QStringList m_savedValues; // the boxes of main.ini as loaded or last saved
 };
 
 } // namespace korvalo

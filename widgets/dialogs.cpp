@@ -44,7 +44,7 @@ bool showMessage(QWidget* parent, const Dialogs::Message& message) {
     if (message.kind == Dialogs::Kind::Question) {
         QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(message.defaultButton == Dialogs::Default::No ? no : yes);
         box.setEscapeButton(no);
         Dialogs::runModal(box);
         return box.clickedButton() == yes;
@@ -67,15 +67,20 @@ void defaultExit(int code) {
 } // namespace
 
 void Dialogs::information(QWidget* parent, const QString& title, const QString& text) {
-    showMessage(parent, {Kind::Information, Icon::Information, title, text});
+    showMessage(parent, {Kind::Information, Icon::Information, title, text, Default::Yes});
 }
 
 void Dialogs::error(QWidget* parent, const QString& title, const QString& text) {
-    showMessage(parent, {Kind::Error, Icon::Error, title, text});
+    showMessage(parent, {Kind::Error, Icon::Error, title, text, Default::Yes});
 }
 
-bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, Icon icon) {
-    return showMessage(parent, {Kind::Question, icon, title, text});
+bool Dialogs::question(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                       Default defaultButton) {
+    return showMessage(parent, {Kind::Question, icon, title, text, defaultButton});
+}
+
+bool Dialogs::destructiveQuestion(QWidget* parent, const QString& title, const QString& text) {
+    return question(parent, title, text, Icon::Question, Default::No);
 }
 
 void Dialogs::nameButtons(QDialogButtonBox& box) {

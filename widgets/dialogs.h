@@ -21,11 +21,16 @@ public:
     // The picture of the box; a question may show the error picture.
     enum class Icon { Information, Question, Error };
 
+    // The button Enter presses in a question. "Nein" for every question whose "Ja"
+    // deletes or overwrites what is stored or typed.
+    enum class Default { Yes, No };
+
     struct Message {
         Kind kind;
         Icon icon;
         QString title;
         QString text;
+        Default defaultButton = Default::Yes;
     };
 
     // Shows a message box; for a question returns true for "Ja".
@@ -39,7 +44,9 @@ public:
     static void information(QWidget* parent, const QString& title, const QString& text);
     static void error(QWidget* parent, const QString& title, const QString& text);
     static bool question(QWidget* parent, const QString& title, const QString& text,
-                         Icon icon = Icon::Question);
+                         Icon icon = Icon::Question, Default defaultButton = Default::Yes);
+    // A question whose "Ja" deletes or overwrites: "Nein" is the default button.
+    static bool destructiveQuestion(QWidget* parent, const QString& title, const QString& text);
 
     // Names the standard buttons of a dialog's button box in German ("OK",
     // "Abbrechen", "Ja", "Nein", "Speichern", "Schließen"), whatever translation is loaded.

@@ -9,6 +9,7 @@
 #include "blocks/printer.h"
 #include "tests/app/console_harness.h"
 #include "tests/support/user_input.h"
+#include "widgets/print_file_box.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -16,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +63,30 @@ void typeKeys(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// A printed block-list entry: the list's entry, then kind and end of the block in a
+// column of their own.
+QString printed(const QString& entry, const QString& note = u"Generelles Hausverbot, unbefristet"_s) {
+    return entry + u'\t' + note;
+}
+
+// The lines of a PDF page without its page number, which must read "Seite n von m".
+QStringList withoutPageNumber(QStringList page, int n, int m) {
+    if (page.isEmpty() || page.last() != u"Seite %1 von %2"_s.arg(n).arg(m))
+        return {u"no page number on page %1: "_s.arg(n) + page.value(page.size() - 1)};
+    page.removeLast();
+    return page;
+}
+
+// The print preview answered with its print button (the file name of a PDF already
+// set); any other dialog (the box naming the file) is closed.
+int printFromPreview(QDialog& dialog) {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+    if (!preview)
+        return QDialog::Rejected;
+    preview->findChild<QPrintPreviewWidget*>()->print();
+    return QDialog::Accepted;
 }
 
 bool shownIn(const QWidget* window, const QWidget* w) {
@@ -253,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(blockList(), today);
         QCOMPARE(meldung(), u"Es befinden sich 8 Spieler in der Datenbank. Davon sind 5 intern gesperrt."_s);
         QVERIFY(shownIn(main.get(), ui().Sperrliste));
-        QCOMPARE(ui().Sperrliste->text(), u"Sperrliste Filiale"_s);
+        QCOMPARE(ui().Sperrliste->text().remove(u'&'), u"Sperrliste Filiale"_s);
         QVERIFY(!shownIn(main.get(), ui().sperrlist));
         QVERIFY(!shownIn(main.get(), ui().Print2));
 
@@ -327,26 +355,28 @@ private Q_SLOTS:
         openConsole();
         main->chooseBranch(0);
         click(ui().Sperrliste);
-        QCOMPARE(ui().Print2->text(), u"Sperrliste drucken"_s);
+        QCOMPARE(ui().Print2->text().remove(u'&'), u"Sperrliste drucken"_s);
         click(ui().Print2);
 
         const QString file = printedFile();
         QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));
         QVERIFY(file.startsWith(h->folders().printFolder()));
         QStringList expected{kTitle, kRuler, u"der Filiale - 12345   Neustadt"_s, kRuler, kHeader, kRuler};
-        expected += blockList();
+        for (const QString& entry : blockList())
+            expected << printed(entry);
         expected << kRuler << u"Ende"_s;
         QCOMPARE(main->printtext(), expected);
 
         const QList<QStringList> pages = pdfPages(file);
         QList<int> counts;
-        QStringList printed;
-        for (const QStringList& page : pages) {
+        QStringList printedLines;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const QStringList page = withoutPageNumber(pages[p], int(p + 1), int(pages.size()));
             counts << int(page.size());
-            printed += page;
+            printedLines += page;
         }
         QCOMPARE(counts, linesPerPage);
-        QCOMPARE(printed, simplified(expected));
+        QCOMPARE(printedLines, simplified(expected));
         // The branch printout leaves the list on screen.
         QVERIFY(shownIn(main.get(), ui().sperrlist));
     }
@@ -365,14 +395,98 @@ private Q_SLOTS:
         click(ui().Print2);
         const QString file = printedFile();
         QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));
-        const QStringList page = pdfPages(file).value(0);
+        const QStringList page = withoutPageNumber(pdfPages(file).value(0), 1, 1);
         QCOMPARE(page.size(), 9);
+        // Cut before the column of the block's kind and end, which prints whole.
         const QString entry = page.at(6);
-        QVERIFY2(entry.endsWith(u'…'), qPrintable(entry));
-        QVERIFY2(entry.startsWith(longName.left(40)), qPrintable(entry));
+        QVERIFY2(entry.endsWith(u"… Generelles Hausverbot, unbefristet"_s), qPrintable(entry));
+        QVERIFY2(entry.startsWith(longName.left(25)), qPrintable(entry));
         QVERIFY(entry.size() < longName.size());
         QCOMPARE(page.at(5), kRuler);
         QCOMPARE(page.at(7), kRuler);
+    }
+
+    // Nothing goes to a printer before the preview: closing it prints nothing, its
+    // print button prints. A printout kept as a PDF is named in a box that opens the
+    // file or its folder.
+    void previewAndPrintedFile_data() {
+        QTest::addColumn<QString>("button"); // in the box naming the file
+        QTest::addColumn<bool>("fileOpened");
+        QTest::addColumn<bool>("folderOpened");
+        QTest::newRow("Öffnen") << u"oeffnen"_s << true << false;
+        QTest::newRow("Ordner öffnen") << u"ordnerOeffnen"_s << false << true;
+        QTest::newRow("OK") << u"ok"_s << false << false;
+    }
+    void previewAndPrintedFile() {
+        QFETCH(QString, button);
+        QFETCH(bool, fileOpened);
+        QFETCH(bool, folderOpened);
+        h->setGuests(kBranchA, blockedGuests(3));
+        openConsole();
+        main->setPrinter(std::make_unique<SystemPrinter>(h->folders(), h->clock, u"Sperrliste"_s,
+                                                         SystemPrinter::Target::PdfAsPrinter));
+        QList<QUrl> opened;
+        setUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        QStringList dialogs;
+        bool print = false;
+        h->answer = [&](QDialog& dialog) {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+                auto* pages = preview->findChild<QPrintPreviewWidget*>();
+                pages->updatePreview();
+                dialogs << u"preview %1 page(s)"_s.arg(pages->pageCount());
+                return print ? printFromPreview(dialog) : int(QDialog::Rejected);
+            }
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (!box)
+                return int(QDialog::Rejected);
+            dialogs << box->text();
+            dialog.show();
+            userClick(box->findChild<QPushButton*>(button));
+            return dialog.result();
+        };
+        main->chooseBranch(0);
+        click(ui().Sperrliste);
+        click(ui().Print2);
+        QCOMPARE(dialogs, QStringList{u"preview 1 page(s)"_s});
+        QCOMPARE(meldung(), status::printFailed(u"Der Druck wurde abgebrochen."_s));
+        QVERIFY(QDir(h->folders().printFolder()).entryList(QDir::Files).isEmpty());
+
+        dialogs.clear();
+        print = true;
+        click(ui().Print2);
+        const QString file = printedFile();
+        QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));
+        QCOMPARE(dialogs, (QStringList{u"preview 1 page(s)"_s,
+                                       u"Es ist kein Drucker eingerichtet. Der Ausdruck wurde als PDF-Datei "
+                                       "gespeichert:\n"_s +
+                                           QDir::toNativeSeparators(file)}));
+        QList<QUrl> expected;
+        if (fileOpened)
+            expected << QUrl::fromLocalFile(file);
+        if (folderOpened)
+            expected << QUrl::fromLocalFile(QFileInfo(file).absolutePath());
+        QCOMPARE(opened, expected);
+        QCOMPARE(pdfPages(file).value(0).last(), u"Seite 1 von 1"_s);
+        setUrlOpener({});
+    }
+
+    // The kind and end of each block as printed.
+    void blockNotes_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("house ban here") << u"1;-"_s << u"Hausverbot Filiale, unbefristet"_s;
+        QTest::newRow("house ban everywhere") << u"2;-"_s << u"Generelles Hausverbot, unbefristet"_s;
+        QTest::newRow("self-exclusion until") << u"3;31.12.2026"_s << u"Selbstsperre bis 31.12.2026"_s;
+        QTest::newRow("third party, no end part") << u"4"_s << u"Fremdsperre, unbefristet"_s;
+        QTest::newRow("play pause") << u"5;15.03.2027"_s << u"Spielpause bis 15.03.2027"_s;
+    }
+    void blockNotes() {
+        QFETCH(QString, status);
+        QFETCH(QString, note);
+        QCOMPARE(blockPrintNote(statusOf(status)), note);
     }
 
     // More than 20 pages for a printer are asked for first; "Nein" prints nothing. A
@@ -404,6 +518,7 @@ private Q_SLOTS:
             questions << box.text;
             return box.kind == Dialogs::Kind::Question ? answer : true;
         });
+        h->answer = printFromPreview;
         main->chooseBranch(0);
         click(ui().Sperrliste);
         click(ui().Print2);
@@ -446,7 +561,7 @@ private Q_SLOTS:
              guest(u"B2"_s, u"Adler"_s, u"Anna"_s, u"01.01.1970"_s, u"Halle"_s, statusOf(blockOrNot))});
         openConsole({kEntryB, kEntryA});
         QVERIFY(shownIn(main.get(), ui().Command13));
-        QCOMPARE(ui().Command13->text(), u"Sperrliste aller Filialen drucken"_s);
+        QCOMPARE(ui().Command13->text().remove(u'&'), u"Sperrliste aller Filialen drucken"_s);
 
         QStringList progress;
         connect(main.get(), &MainWindow::aboutToRequestBranch, this, [&] {
@@ -467,17 +582,18 @@ private Q_SLOTS:
         QStringList expected{
             kTitle, kRuler,  u"von allen Filialen - %1 Einträge Gesamt"_s.arg(entries.size()),
             kRuler, kHeader, kRuler};
-        expected += entries;
+        for (const QString& entry : entries)
+            expected << printed(entry);
         expected << kRuler << u"Ende"_s;
         QCOMPARE(main->printtext(), expected);
         const QList<QStringList> pages = pdfPages(file);
         QCOMPARE(pages.size(), 1);
-        QCOMPARE(pages.first(), simplified(expected));
+        QCOMPARE(withoutPageNumber(pages.first(), 1, 1), simplified(expected));
 
         // A branch printout afterwards is one of the loaded branch again: the
-        // printout hid the list and its buttons, choosing the branch brings them back.
+        // printout hid the list; "Sperrliste Filiale" of the loaded branch stays.
         if (withBlocks) {
-            QVERIFY(!ui().Sperrliste->isVisible());
+            QVERIFY(ui().Sperrliste->isVisible());
             clickRow(ui().lics, 1);
             click(ui().Sperrliste);
             click(ui().Print2);

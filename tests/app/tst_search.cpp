@@ -169,10 +169,12 @@ private Q_SLOTS:
         clickSearch();
         QCOMPARE(meldung(), u"Kein Datensatz gefunden !"_s);
         QVERIFY(ui().datarecord[FieldIndex]->text().isEmpty());
-        QCOMPARE(ui().suchfeld->text(), kSearchPrompt);
+        // The words stay, selected in the search field.
+        QCOMPARE(ui().suchfeld->text(), u"niemand"_s);
+        QCOMPARE(ui().suchfeld->selectedText(), u"niemand"_s);
         QVERIFY(!shownIn(main.get(), ui().TextOK));
         QVERIFY(!shownIn(main.get(), ui().Ergebnisse));
-        QVERIFY(ui().datarecord[FieldNickname]->hasFocus());
+        QVERIFY(ui().suchfeld->hasFocus());
     }
 
     // Which lines a search text finds, and what the field holds after a listing.
@@ -478,7 +480,7 @@ private Q_SLOTS:
 
         userClick(ui().suchfeld); // the prompt goes, nextsearch comes
         QVERIFY(shownIn(main.get(), ui().nextsearch));
-        QCOMPARE(ui().nextsearch->text(), u"In allen Filialen suchen"_s);
+        QCOMPARE(ui().nextsearch->text().remove(u'&'), u"In allen Filialen suchen"_s);
         typeKeys(ui().suchfeld, u"oz"_s);
         userClick(ui().nextsearch);
 
@@ -522,7 +524,7 @@ private Q_SLOTS:
         QCOMPARE(meldung(), u"Kein Datensatz gefunden !"_s);
         QVERIFY(!shownIn(main.get(), ui().weitersuchen));
         QCOMPARE(ui().nsuchen->text(), u"0"_s);
-        QCOMPARE(ui().suchfeld->text(), kSearchPrompt);
+        QCOMPARE(ui().suchfeld->text(), u"niemand"_s);
         QVERIFY(shownIn(main.get(), ui().suchfeld));
     }
 };

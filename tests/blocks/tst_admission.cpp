@@ -99,14 +99,17 @@ private Q_SLOTS:
         QTEST(result.pickerDate, "picker");
     }
 
-    // A block whose end has passed keeps its caption; a note under it says since when.
+    // A block whose end has passed keeps its caption; a note under it names the end
+    // and says that the block holds until it is lifted.
     void expiredNote_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("note");
         QTest::newRow("ended yesterday")
-            << u"01.02.2020;12345;5;14.12.2026"_s << u"Hinweis: Die Sperre ist seit 15.12.2026 abgelaufen."_s;
+            << u"01.02.2020;12345;5;14.12.2026"_s
+            << u"Das Sperrende 14.12.2026 ist überschritten. Die Sperre gilt, bis sie aufgehoben wird."_s;
         QTest::newRow("ended long ago")
-            << u"01.02.2020;12345;3;31.12.2019"_s << u"Hinweis: Die Sperre ist seit 01.01.2020 abgelaufen."_s;
+            << u"01.02.2020;12345;3;31.12.2019"_s
+            << u"Das Sperrende 31.12.2019 ist überschritten. Die Sperre gilt, bis sie aufgehoben wird."_s;
         QTest::newRow("ends today") << u"01.02.2020;12345;5;15.12.2026"_s << QString();
         QTest::newRow("no end") << u"01.02.2020;12345;2;-"_s << QString();
         QTest::newRow("kind 0 with an old end") << u"01.02.2020;12345;0;31.12.2019"_s << QString();

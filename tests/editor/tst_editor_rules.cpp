@@ -129,8 +129,13 @@ private Q_SLOTS:
             << int(FieldPostcode) << int(Qt::Key_A) << QStringLiteral("a") << drop;
         QTest::newRow("blank in birth date")
             << int(FieldBirthDate) << int(Qt::Key_Space) << QStringLiteral(" ") << drop;
+        // Ctrl+V, Ctrl+Z and Delete carry a control character: editing, left to the box.
         QTest::newRow("paste in postcode")
-            << int(FieldPostcode) << int(Qt::Key_V) << QStringLiteral("\x16") << drop;
+            << int(FieldPostcode) << int(Qt::Key_V) << QStringLiteral("\x16") << accept;
+        QTest::newRow("undo in birth date")
+            << int(FieldBirthDate) << int(Qt::Key_Z) << QStringLiteral("\x1a") << accept;
+        QTest::newRow("delete in postcode")
+            << int(FieldPostcode) << int(Qt::Key_Delete) << QStringLiteral("\x7f") << accept;
         QTest::newRow("backspace in postcode")
             << int(FieldPostcode) << int(Qt::Key_Backspace) << QStringLiteral("\b") << accept;
         QTest::newRow("cursor key in birth date")

@@ -7,6 +7,8 @@
 #include "tests/editor_ui/editing_console.h"
 #include "widgets/title_strip.h"
 
+#include <QScrollArea>
+
 using namespace korvalo;
 using namespace korvalo::test;
 
@@ -64,10 +66,11 @@ private Q_SLOTS:
         for (const int missing : {44, 65, 98, 137})
             QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("ZeichenU_%1").arg(missing)));
 
-        // Placed beside the editor, level with the search area.
-        const QRect editor(c.ui().recordGroup->mapToGlobal(QPoint(0, 0)), c.ui().recordGroup->size());
-        QVERIFY(window->geometry().right() < editor.left());
-        QCOMPARE(window->y(), c.ui().searchGroup->mapToGlobal(QPoint(0, 0)).y());
+        // No record field chosen yet: the letters go to the search field, and the
+        // picker lies under it.
+        const QRect search(c.ui().suchfeld->mapToGlobal(QPoint(0, 0)), c.ui().suchfeld->size());
+        QVERIFY(!window->geometry().intersects(search));
+        QVERIFY(window->geometry().top() > search.bottom());
 
         // setend closes and unloads it; the next one starts afresh.
         clickLetter(c, 1);
@@ -76,6 +79,54 @@ private Q_SLOTS:
         QVERIFY(!picker.uniZ());
         c.click(picker.cUni());
         QCOMPARE(picker.uniZ()->TC()->text(), u"TCODE"_s);
+    }
+
+    // The picker opens beside the box it types into, never over it, also on small desks.
+    void placedBesideItsBox_data() {
+        QTest::addColumn<QSize>("desk");
+        QTest::addColumn<int>("field"); // 0: the search field, through cUni2
+        for (const QSize& desk : {QSize(1366, 768), QSize(1280, 720), QSize(1024, 600)}) {
+            for (const int field : {0, int(FieldNickname), int(FieldFamilyName), int(FieldBirthplace),
+                                    int(FieldStreet), int(FieldPostcode), int(FieldPhone)}) {
+                const QString name =
+                    QStringLiteral("%1x%2 field %3").arg(desk.width()).arg(desk.height()).arg(field);
+                QTest::newRow(qPrintable(name)) << desk << field;
+            }
+        }
+    }
+    void placedBesideItsBox() {
+        QFETCH(QSize, desk);
+        QFETCH(int, field);
+        EditingConsole c;
+        QVERIFY(c.start());
+        c.main->setGeometry(QRect(QPoint(0, 0), desk));
+        QTest::qWait(20);
+        QLineEdit* box = field == 0 ? c.ui().suchfeld : c.field(field);
+        if (field == 0) {
+            c.click(pickerOf(c).cUni2());
+        } else {
+            c.main->ui().bodyScroll->ensureWidgetVisible(box);
+            c.click(box);
+            c.main->ui().bodyScroll->ensureWidgetVisible(pickerOf(c).cUni());
+            c.click(pickerOf(c).cUni());
+        }
+        CharPickerWindow* window = pickerOf(c).uniZ();
+        QVERIFY(window);
+        const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
+        QVERIFY2(!window->frameGeometry().intersects(at),
+                 qPrintable(QStringLiteral("picker %1,%2 %3x%4 over the box %5,%6 %7x%8")
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())));
+        QVERIFY(c.main->frameGeometry().contains(window->frameGeometry()));
+        // Its letters reach the box.
+        clickLetter(c, 1);
+        QVERIFY(box->text().endsWith(u"á"_s));
     }
 
     // Where the letters go, by the field that last had the focus.

@@ -5,8 +5,11 @@
 
 #include "app/status_texts.h"
 #include "tests/editor_ui/editing_console.h"
+#include "widgets/title_strip.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -85,6 +88,71 @@ private Q_SLOTS:
         if (refusal.isEmpty()) {
             QCOMPARE(c.focused(), c.field(nextEditorField(field)));
             QCOMPARE(c.meldung(), QString());
+        } else {
+            QCOMPARE(c.focused(), c.field(field));
+            QCOMPARE(c.meldung(), refusal);
+        }
+    }
+
+    // The birth date and the postcode take Delete and the editing shortcuts as any box
+    // does; what is pasted is checked on leaving like what is typed.
+    void editingKeysInDigitFields() {
+        EditingConsole c;
+        QVERIFY(c.start());
+        QLineEdit* birth = c.field(FieldBirthDate);
+        c.typeInto(FieldBirthDate, u"01.06.1980"_s);
+        QTest::keyClick(birth, Qt::Key_Home);
+        QTest::keyClick(birth, Qt::Key_Delete);
+        QCOMPARE(birth->text(), u"1.06.1980"_s);
+        QTest::keyClick(birth, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(birth->text(), u"01.06.1980"_s);
+        QTest::keyClick(birth, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(birth->selectedText(), u"01.06.1980"_s);
+        QTest::keyClick(birth, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(birth->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), u"01.06.1980"_s);
+        QTest::keyClick(birth, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(birth, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(birth, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(birth->text(), u"01.06.1980"_s);
+
+        // Into the postcode: the date is pasted whole, and refused on leaving.
+        c.click(c.field(FieldPostcode));
+        QTest::keyClick(c.field(FieldPostcode), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(c.field(FieldPostcode)->text(), u"01.06.1980"_s);
+        c.pressTab();
+        QCOMPARE(c.focused(), c.field(FieldPostcode));
+        QCOMPARE(c.meldung(), kPostcodeCheck);
+        QTest::keyClick(c.field(FieldPostcode), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c.field(FieldPostcode), Qt::Key_Delete);
+        QCOMPARE(c.field(FieldPostcode)->text(), QString());
+    }
+
+    // Pasted text the keys would not let through is refused on leaving.
+    void pastedIntoDigitFields_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::newRow("postcode 12345") << 7 << u"12345"_s << QString();
+        QTest::newRow("postcode 1234a") << 7 << u"1234a"_s << kPostcodeCheck;
+        QTest::newRow("postcode with a blank") << 7 << u"1234 "_s << kPostcodeCheck;
+        QTest::newRow("birth date") << 5 << u"01.06.1980"_s << QString();
+        QTest::newRow("birth date 1980x") << 5 << u"1980x"_s << kBirthDateCheck;
+        QTest::newRow("birth date with slashes") << 5 << u"01/06/1980"_s << kBirthDateCheck;
+    }
+    void pastedIntoDigitFields() {
+        QFETCH(int, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, refusal);
+        EditingConsole c;
+        QVERIFY(c.start());
+        QApplication::clipboard()->setText(pasted);
+        c.click(c.field(field));
+        QTest::keyClick(c.field(field), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(c.field(field)->text(), pasted);
+        c.pressTab();
+        if (refusal.isEmpty()) {
+            QCOMPARE(c.focused(), c.field(nextEditorField(field)));
         } else {
             QCOMPARE(c.focused(), c.field(field));
             QCOMPARE(c.meldung(), refusal);
@@ -199,9 +267,27 @@ private Q_SLOTS:
         QCOMPARE(c.main->spielerdata().size(), 1);
         QVERIFY(c.main->spielerdata()[0].line().startsWith(g[FieldIndex] + u"---Schmidt---Anna---"_s));
         QVERIFY(!c.main->encodedIndex().isEmpty());
+        // The new guest stays open with its verdict and its buttons: it can be blocked
+        // at once.
+        for (const QPushButton* b : {c.ui().changedata, c.ui().deleteDatensatz, c.ui().sperr_butt})
+            QVERIFY(c.shown(b));
+        QVERIFY(c.shown(c.ui().TextOK));
+        c.click(c.ui().sperr_butt);
+        QVERIFY(c.shown(c.ui().Sperren));
+        c.click(c.ui().Picture6);
 
-        // The same guest again: found in the guest list, nothing is sent.
-        c.typeInto(FieldPhone, u"Tee"_s);
+        // The same guest again, typed into an empty form: found in the guest list,
+        // nothing is sent.
+        c.click(c.ui().suchfeld);
+        for (const auto& [f, text] :
+             std::initializer_list<std::pair<int, QString>>{{FieldFamilyName, u"schmidt"_s},
+                                                            {FieldFirstNames, u"anna"_s},
+                                                            {FieldBirthDate, u"03.04.1975"_s},
+                                                            {FieldBirthplace, u"köln"_s},
+                                                            {FieldHouseNumber, u"5"_s},
+                                                            {FieldPhone, u"Tee"_s}})
+            c.typeInto(f, text);
+        c.pressTab();
         c.click(c.ui().SaveDatensatzN);
         QCOMPARE(c.meldung(), kDuplicate);
         QCOMPARE(c.watched.count("addclientF.cgi"), 1);
@@ -325,9 +411,13 @@ private Q_SLOTS:
         QCOMPARE(g[FieldDocument], document == 5 ? QString() : u"Reisepass"_s);
         QCOMPARE(g[FieldStatus], u"01.02.2020;AB12C;0"_s);
         QCOMPARE(c.ui().suchfeld->text(), editor::kSearchPrompt);
-        for (const QPushButton* b : {c.ui().changedata, c.ui().deleteDatensatz, c.ui().SaveDatensatzN,
-                                     c.ui().sperr_butt, c.ui().Command15})
-            QVERIFY(!c.shown(b));
+        // The changed guest stays open with its verdict and its buttons.
+        for (const QPushButton* b : {c.ui().changedata, c.ui().deleteDatensatz, c.ui().sperr_butt})
+            QVERIFY(c.shown(b));
+        QVERIFY(!c.shown(c.ui().SaveDatensatzN));
+        QVERIFY(!c.shown(c.ui().Command15)); // no OASIS address
+        QVERIFY(c.shown(c.ui().TextOK));
+        QCOMPARE(c.meldung(), kChanged);
         QCOMPARE(c.main->spielerdata().size(), 1);
         QVERIFY(c.main->spielerdata()[0].line().contains(u"---Tee Mit Zitrone---"_s));
     }
@@ -367,6 +457,52 @@ private Q_SLOTS:
         // The search no longer finds the guest.
         c.openGuest(u"Müller Hans"_s);
         QCOMPARE(c.meldung(), u"Kein Datensatz gefunden !"_s);
+    }
+
+    // Enter in the question of an action that deletes, overwrites or drops answers
+    // "Nein": the real box, its default button pressed by the key.
+    void enterAnswersNein_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("Löschen") << u"delete"_s << kDeleteQuestion;
+        QTest::newRow("Ändern") << u"change"_s << kChangeQuestion;
+        QTest::newRow("Sperre aufheben") << u"lift"_s << kChangeQuestion;
+        QTest::newRow("unsaved input") << u"discard"_s << u"Ungespeicherte Eingaben verwerfen?"_s;
+    }
+    void enterAnswersNein() {
+        QFETCH(QString, action);
+        QFETCH(QString, question);
+        EditingConsole c({blockedGuest(u"BBbbBb01.01.1970HaHa"_s, u"Randale"_s)});
+        QVERIFY(c.start());
+        c.openGuest(u"Blum Bernd"_s);
+        const QStringList before = c.serverLines();
+        QStringList asked;
+        Dialogs::setMessageHandler({}); // the real message box
+        c.h.answer = [&asked](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                asked << box->text();
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            return dialog.result();
+        };
+        if (action == u"delete"_s) {
+            c.click(c.ui().deleteDatensatz);
+        } else if (action == u"change"_s) {
+            c.typeInto(FieldPhone, u"Tee"_s);
+            c.click(c.ui().changedata);
+        } else if (action == u"lift"_s) {
+            c.click(c.ui().sperr_butt);
+            c.click(c.ui().Option5);
+            c.click(c.ui().blockCommand2);
+        } else {
+            c.typeInto(FieldFamilyName, u"Neumann"_s);
+            c.click(c.ui().suchfeld);
+        }
+        QCOMPARE(asked, QStringList{question});
+        QCOMPARE(c.serverLines(), before);
+        QCOMPARE(c.watched.count("delclientF.cgi"), 0);
+        if (action == u"discard"_s)
+            QCOMPARE(c.field(FieldFamilyName)->text(), u"BlumNeumann"_s);
     }
 
     // Whatever empties the record form forgets the guest it showed: after a namesake
@@ -505,6 +641,50 @@ private Q_SLOTS:
         QVERIFY(c.boxes.isEmpty());
     }
 
+    // Closing the window (by the window manager or the close picture) with unsaved
+    // input asks first; "Nein" keeps the console running with the input.
+    void closingWithUnsavedInput_data() {
+        QTest::addColumn<bool>("byPicture");
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("window manager, Nein") << false << false;
+        QTest::newRow("window manager, Ja") << false << true;
+        QTest::newRow("close picture, Nein") << true << false;
+        QTest::newRow("close picture, Ja") << true << true;
+    }
+    void closingWithUnsavedInput() {
+        QFETCH(bool, byPicture);
+        QFETCH(bool, discard);
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        c.answerQuestions(discard);
+        const auto closeWindow = [&] {
+            if (byPicture)
+                c.click(c.ui().RX);
+            else
+                c.main->close();
+        };
+        c.openGuest(u"Müller Hans"_s);
+        c.typeInto(FieldPhone, u" und Tee"_s);
+        closeWindow();
+        QCOMPARE(c.boxes, QStringList{u"Frage: Ungespeicherte Eingaben verwerfen?"_s});
+        QCOMPARE(c.h.exitCodes, discard ? QList<int>{0} : QList<int>{});
+        QCOMPARE(Dialogs::programEnding(), discard);
+        if (!discard) {
+            QVERIFY(c.main->isVisible());
+            QCOMPARE(c.field(FieldPhone)->text(), u"Kaffee und Tee"_s);
+        }
+    }
+
+    void closingWithoutInputAsksNothing() {
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        c.answerQuestions(false);
+        c.openGuest(u"Müller Hans"_s);
+        c.main->close();
+        QVERIFY(c.boxes.isEmpty());
+        QCOMPARE(c.h.exitCodes, QList<int>{0});
+    }
+
     // A new guest takes the document chosen; a refused upload leaves the form and
     // "Speichern" for another try.
     void createKeepsDocumentAndRetries() {
@@ -530,7 +710,7 @@ private Q_SLOTS:
     }
 
     // With the server down the console says so, and a verdict from the local copy
-    // carries the time of that copy; a block that has ended says since when.
+    // carries the time of that copy; a block whose end has passed says that it holds.
     void staleDataAndEndedBlocks() {
         GuestRecord ended = storedGuest();
         ended[FieldStatus] = u"01.02.2020;AB12C;5;01.06.2026"_s;
@@ -539,7 +719,8 @@ private Q_SLOTS:
         QVERIFY(!c.shown(c.ui().serverStatus));
         c.openGuest(u"Müller Hans"_s);
         QVERIFY(c.shown(c.ui().TextNO));
-        QCOMPARE(c.ui().sperreAbgelaufen->text(), u"Hinweis: Die Sperre ist seit 02.06.2026 abgelaufen."_s);
+        QCOMPARE(c.ui().sperreAbgelaufen->text(),
+                 u"Das Sperrende 01.06.2026 ist überschritten. Die Sperre gilt, bis sie aufgehoben wird."_s);
         QVERIFY(c.shown(c.ui().sperreAbgelaufen));
         QVERIFY(!c.shown(c.ui().datenStand));
 

@@ -228,7 +228,8 @@ private Q_SLOTS:
     }
 
     // The newest is the latest by date ("2024_10_..." after "2024_9_..."); a read
-    // head-office message is deleted on the server.
+    // head-office message is deleted on the server after the question, which has
+    // "Nein" as its default, and the status line says so.
     void deleting() {
         const QString older = u"2024_9_30_23:59_MAIN_0_"_s;
         const QString newer = u"2024_10_1_8:0_MAIN_0_"_s;
@@ -240,11 +241,30 @@ private Q_SLOTS:
         QCOMPARE(shownBody(m), u"neu"_s);
         QCOMPARE(c.caption(), u"Message Center\n2 Nachrichten"_s);
 
+        // Asked first, "Nein" the default: "Nein" keeps the message.
+        QList<Dialogs::Message> asked;
+        bool yes = false;
+        Dialogs::setMessageHandler([&](const Dialogs::Message& box) {
+            asked << box;
+            return yes;
+        });
         QVERIFY(userClick(m.messread()));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].text, u"Diese Nachricht wirklich löschen?"_s);
+        QVERIFY(asked[0].kind == Dialogs::Kind::Question);
+        QVERIFY(asked[0].defaultButton == Dialogs::Default::No);
+        QCOMPARE(c.stored(), (QStringList{newer, older}));
+        QCOMPARE(shownBody(m), u"neu"_s);
+
+        yes = true;
+        QVERIFY(userClick(m.messread()));
+        QCOMPARE(asked.size(), 2);
         QCOMPARE(c.stored(), QStringList{older});
         QCOMPARE(m.List1(), QStringList{older});
         QCOMPARE(c.caption(), u"Message Center\n1 Nachrichten"_s);
         QVERIFY(m.meldung()->text().startsWith(u"Sie haben 1 ungelesene Nachrichten."_s));
+        QVERIFY2(m.meldung()->text().endsWith(u" Die Nachricht wurde gelöscht."_s),
+                 qPrintable(m.meldung()->text()));
         QCOMPARE(m.Text1()->toPlainText(), QString());
         QVERIFY(!m.messnr(0)->isVisible());
         QVERIFY(!m.messnr(1)->isVisible());
@@ -284,11 +304,13 @@ private Q_SLOTS:
         QVERIFY(userClick(m.messread()));
         if (replyLost) {
             QCOMPARE(c.stored(), QStringList{mainName(1)});
+            QVERIFY(m.meldung()->text().endsWith(u" Die Nachricht wurde gelöscht."_s));
             QCOMPARE(c.caption(), u"Message Center\n1 Nachrichten"_s);
             return;
         }
         QCOMPARE(c.stored(), (QStringList{mainName(1), mainName(2)}));
-        QCOMPARE(m.meldung()->text(), messageServerUnreachableText());
+        QCOMPARE(m.meldung()->text(),
+                 u"Die Nachricht wurde nicht gelöscht. "_s + messageServerUnreachableText());
         QCOMPARE(c.caption(), u"Message Center\n2 Nachrichten"_s);
 
         QVERIFY2(c.h.server.start(), qPrintable(c.h.server.errorString()));

@@ -129,7 +129,7 @@ class TestAgentJobUi : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // A guest job: the fields folded in the form and in the file, the global login,
+    // A guest job: the fields folded in the file but not in the form, the global login,
     // "RUN" while the agent starts and the final kind right after, the agent started
     // once without arguments in its folder, both files owner-only.
     void guestJob_data() {
@@ -159,10 +159,10 @@ private Q_SLOTS:
             c.click(c.ui().Command15);
         }
 
-        // The form shows the folded fields and counts as untouched: leaving the guest
+        // The form keeps the stored letters and counts as untouched: leaving the guest
         // asks nothing.
-        const QStringList shownFields{u"Oezdemir"_s, u"Uelkue Ayse"_s, u"Oezdemir"_s, u"01.06.1980"_s,
-                                      birthplace,    u"Muessigweg"_s,  u"3a"_s};
+        const QStringList shownFields{u"Özdemir"_s, u"Ülkü Ayşe"_s, u"Özdemir"_s, u"01.06.1980"_s,
+                                      birthplace,   u"Müßigweg"_s,  u"3a"_s};
         QCOMPARE((QStringList{c.field(1)->text(), c.field(2)->text(), c.field(3)->text(), c.field(5)->text(),
                               c.field(6)->text(), c.field(9)->text(), c.field(11)->text()}),
                  shownFields);
@@ -203,6 +203,35 @@ private Q_SLOTS:
         QCOMPARE(value(seen.first(), u"LOG"_s, u"P"_s), u"globalpw"_s);
         QCOMPARE(value(seen.first(), u"DATEN"_s, u"NN"_s), u"Oezdemir"_s);
         QVERIFY(c.boxes.isEmpty());
+    }
+
+    // "Prüfung" after typing, then "Ändern": the agent gets the folded input, the form
+    // and the server the letters as typed; only what the operator typed is stored.
+    void changeAfterQueryStoresTypedLetters() {
+        AgentConsole c;
+        QVERIFY(c.startConsole());
+        c.installAgent();
+        const GuestRecord before = c.serverGuests().value(0);
+        c.openGuest(u"Özdemir"_s);
+        c.field(FieldStreet)->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(c.field(FieldStreet), Qt::Key_A, Qt::ControlModifier);
+        EditingConsole::typeKeys(c.field(FieldStreet), u"Bärbelstraße"_s);
+        c.pressTab();
+        c.click(c.ui().Command15);
+        QCOMPARE(value(c.job(), u"DATEN"_s, u"STR"_s), u"Baerbelstrasse"_s);
+        QCOMPARE(value(c.job(), u"DATEN"_s, u"NN"_s), u"Oezdemir"_s);
+        QCOMPARE(c.field(FieldStreet)->text(), u"Bärbelstraße"_s);
+        QCOMPARE(c.field(FieldFamilyName)->text(), u"Özdemir"_s);
+        QVERIFY(c.main->recordFormChanged());
+
+        c.click(c.ui().changedata);
+        QCOMPARE(c.meldung(), editor::kChanged);
+        const GuestRecord stored = c.serverGuests().value(0);
+        QCOMPARE(stored[FieldStreet], u"Bärbelstraße"_s);
+        QCOMPARE(stored[FieldFamilyName], u"Özdemir"_s);
+        QCOMPARE(stored[FieldFirstNames], before[FieldFirstNames]);
+        QCOMPARE(stored[FieldBirthName], before[FieldBirthName]);
+        QCOMPARE(c.waitForStarts(1).size(), 1);
     }
 
     // "OASIS Web LOGIN" after a guest job: only the login part is rewritten, with the

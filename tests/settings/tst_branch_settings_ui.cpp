@@ -107,6 +107,58 @@ private Q_SLOTS:
         QVERIFY(c.shown(c.ui().Settings) && c.shown(c.ui().Settings2) && c.shown(c.ui().RX));
     }
 
+    // A changed box is not dropped silently: choosing another branch or closing the
+    // panel asks first; "Nein" keeps the branch, the panel and the input.
+    void unsavedInputIsAskedAbout() {
+        SettingsConsole c;
+        c.setServerFile(xFile(u"AB12C"_s), fullFile(c.h.keys));
+        QVERIFY(c.start());
+        c.main->chooseBranch(0);
+        openPanel(c);
+        QCOMPARE(selectedRow(c.branch().List2), 0);
+        QVERIFY(!checked(c, "K2"));
+        SettingsConsole::click(c.branch().K2);
+        QVERIFY(checked(c, "K2"));
+
+        QStringList asked;
+        bool discard = false;
+        bool yesByDefault = false;
+        Dialogs::setMessageHandler([&](const Dialogs::Message& box) {
+            asked << box.title + u": "_s + box.text;
+            yesByDefault |= box.kind == Dialogs::Kind::Question && box.defaultButton == Dialogs::Default::Yes;
+            return box.kind == Dialogs::Kind::Question ? discard : true;
+        });
+        const QString question = u"Frage: Ungespeicherte Eingaben verwerfen?"_s;
+        const int requests = int(c.watched.requests.size());
+        QVERIFY(userClickRow(c.branch().List2, 1));
+        QCOMPARE(asked, QStringList{question});
+        QCOMPARE(selectedRow(c.branch().List2), 0);
+        QCOMPARE(c.branch().flizenz->text(), u"AB12C"_s);
+        QVERIFY(checked(c, "K2"));
+        QCOMPARE(int(c.watched.requests.size()), requests); // nothing loaded
+
+        asked.clear();
+        SettingsConsole::click(c.branch().Picture1);
+        QCOMPARE(asked, QStringList{question});
+        QVERIFY(c.shown(c.ui().setuppic));
+        QVERIFY(checked(c, "K2"));
+
+        // "Ja": the other branch is loaded.
+        asked.clear();
+        discard = true;
+        QVERIFY(userClickRow(c.branch().List2, 1));
+        QCOMPARE(asked, (QStringList{question, u"Hinweis: Keine Konfiguration gefunden."_s}));
+        QCOMPARE(c.branch().flizenz->text(), u"ZW22B"_s);
+        QVERIFY(!checked(c, "K2"));
+
+        // Loaded and untouched: closing asks nothing.
+        asked.clear();
+        SettingsConsole::click(c.branch().Picture1);
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!c.shown(c.ui().setuppic));
+        QVERIFY(!yesByDefault);
+    }
+
     // Without a chosen branch the panel waits; saving and FaceAktiv say so.
     void openWithoutBranch() {
         SettingsConsole c;

@@ -39,6 +39,47 @@ private Q_SLOTS:
         QVERIFY(c.shown(c.ui().Settings) && c.shown(c.ui().Settings2) && c.shown(c.ui().RX));
     }
 
+    // Closing the panel with boxes that were not saved asks first: "Nein" keeps the
+    // panel and the input, "Ja" closes it and puts the boxes back to what was loaded.
+    // After a save nothing is asked.
+    void unsavedInputOnClose_data() {
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("Nein") << false;
+        QTest::newRow("Ja") << true;
+    }
+    void unsavedInputOnClose() {
+        QFETCH(bool, discard);
+        SettingsConsole c;
+        c.setServerFile(u"main.ini"_s, ",,,https://alt.example/,,001,");
+        QVERIFY(c.start());
+        openPanel(c);
+        HeadOfficePanel& p = c.office();
+        SettingsConsole::type(p.OASISseite, u"https://neu.example/"_s);
+        QList<Dialogs::Message> asked;
+        Dialogs::setMessageHandler([&](const Dialogs::Message& box) {
+            asked << box;
+            return box.kind == Dialogs::Kind::Question ? discard : true;
+        });
+        SettingsConsole::click(p.Picture7);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].text, u"Ungespeicherte Eingaben verwerfen?"_s);
+        QVERIFY(asked[0].defaultButton == Dialogs::Default::No);
+        QCOMPARE(c.shown(c.ui().setuppic2), !discard);
+        QCOMPARE(p.OASISseite->text(), discard ? u"https://alt.example/"_s : u"https://neu.example/"_s);
+        if (discard)
+            return;
+
+        asked.clear();
+        SettingsConsole::click(p.Command8);
+        QCOMPARE(c.serverFile(u"main.ini"_s), QByteArray(",,,https://neu.example/,,001,"));
+        QCOMPARE(asked.size(), 1); // the box that the save went well
+        QVERIFY(asked[0].kind == Dialogs::Kind::Information);
+        asked.clear();
+        SettingsConsole::click(p.Picture7);
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!c.shown(c.ui().setuppic2));
+    }
+
     // The three passwords start masked and are shown or masked together.
     void masking() {
         SettingsConsole c;
