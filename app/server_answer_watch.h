@@ -20,7 +20,7 @@ public:
 
     Reply Get_Text(const QByteArray& address) override {
         Reply reply = m_inner.Get_Text(address);
-        note(reply.completed);
+        note(reply::serverAnswered(reply));
         return reply;
     }
     bool Download_File(const QByteArray& address, const QString& file) override {
@@ -31,9 +31,10 @@ public:
             note(true);
         return done;
     }
-    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
-        const bool stored = m_inner.Save_Data(address, file, reply);
-        note(reply.completed);
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                   Markup markup = Markup::IsPage) override {
+        const bool stored = m_inner.Save_Data(address, file, reply, markup);
+        note(stored || reply::serverAnswered(reply));
         return stored;
     }
 

@@ -89,6 +89,13 @@ inline bool isBadManifest(QStringView reply) {
     return reply.isEmpty() || reply.size() > 15;
 }
 
+// The server itself answered: the request completed without a failure of the server
+// (5xx) and without a page in place of a reply of success (a proxy's or a hotel's).
+inline bool serverAnswered(const Reply& reply) {
+    return reply.completed && reply.status < 500 &&
+           !(hasSuccessStatus(reply) && (reply.htmlType || hasMarkup(QStringView(reply.text))));
+}
+
 // How a writing script's request ended.
 enum class WriteOutcome {
     Done,    // a success status and the script's own word of success
