@@ -35,6 +35,7 @@ public:
 private:
     HeadOfficePanel& panel() const;
     void showDriveOf(const QString& folder);
+    void showFolderText(const QString& folder);
 
     MainWindow& m_main;
 };
