@@ -195,8 +195,10 @@ const FoldedBytesTable& foldedBytesTable() {
 }
 
 // The folded bytes of a line (tokens decoded first) by one of the tables; false when
-// a character has none. umlaut (when given) tells whether the line holds ä ö or ü.
-bool foldBytesInto(QStringView line, QByteArray& out, const FoldedBytes& bytes, bool* umlaut = nullptr) {
+// a character has none. umlaut (when given) tells whether the line holds ä ö or ü;
+// plain (when given) gets the line folded with them as a o u in the same pass.
+bool foldBytesInto(QStringView line, QByteArray& out, const FoldedBytes& bytes, bool* umlaut = nullptr,
+                   QByteArray* plain = nullptr) {
     QString decoded;
     if (mayHoldToken(line)) {
         decoded = Decode_Tokens(line);
@@ -208,6 +210,12 @@ bool foldBytesInto(QStringView line, QByteArray& out, const FoldedBytes& bytes, 
     out.resize(start + 2 * line.size()); // two bytes a character at most
     char* const begin = out.data() + start;
     char* p = begin;
+    // The plain fold differs only where an umlaut gives its "e": written beside.
+    char* q = nullptr;
+    if (plain) {
+        plain->resize(2 * line.size());
+        q = plain->data();
+    }
     for (const QChar c : line) {
         const std::array<unsigned char, 2>& b = bytes[c.unicode()];
         if (b[0] == 0) {
@@ -220,12 +228,19 @@ bool foldBytesInto(QStringView line, QByteArray& out, const FoldedBytes& bytes, 
             return false;
         }
         *p++ = static_cast<char>(b[0]);
+        if (q)
+            *q++ = static_cast<char>(b[0]);
         if (b[1]) {
             *p++ = static_cast<char>(b[1]);
-            seen = seen || (c.unicode() < 0x100 && umlauts[c.unicode()]);
+            const bool isUmlautHere = c.unicode() < 0x100 && umlauts[c.unicode()];
+            seen = seen || isUmlautHere;
+            if (q && !isUmlautHere)
+                *q++ = static_cast<char>(b[1]);
         }
     }
     out.resize(start + (p - begin));
+    if (plain)
+        plain->resize(q - plain->data());
     if (umlaut)
         *umlaut = seen;
     return true;
@@ -244,7 +259,7 @@ constexpr qsizetype kMinLinesForTwoThreads = 1000;
 
 } // namespace
 
-bool GuestSearchIndex::Bytes::addLine(qsizetype line, QStringView text, Fold fold) {
+bool GuestSearchIndex::Bytes::addLine(qsizetype line, QStringView text, Fold fold, QByteArray* plain) {
     starts.append(this->text.size());
     bool umlaut = false;
     bool fits = true;
@@ -253,7 +268,9 @@ bool GuestSearchIndex::Bytes::addLine(qsizetype line, QStringView text, Fold fol
         fits = foldInto(text, this->text);
         break;
     case Fold::Search:
-        fits = foldBytesInto(text, this->text, foldedBytesTable().bytes, &umlaut);
+        fits = foldBytesInto(text, this->text, foldedBytesTable().bytes, &umlaut, plain);
+        if (!fits && plain)
+            plain->clear(); // the line is compared as text: its plain fold too
         break;
     case Fold::Plain:
         fits = foldBytesInto(text, this->text, foldedBytesTable().plain);
@@ -271,6 +288,12 @@ bool GuestSearchIndex::Bytes::addLine(qsizetype line, QStringView text, Fold fol
 
 void GuestSearchIndex::Bytes::addEmptyLine() {
     starts.append(text.size());
+    text.append('\0');
+}
+
+void GuestSearchIndex::Bytes::addFolded(QByteArrayView folded) {
+    starts.append(text.size());
+    text.append(folded);
     text.append('\0');
 }
 
@@ -335,6 +358,7 @@ GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qs
     lines.folded.text.reserve(total + total / 16);
     lines.folded.starts.reserve(to - from + 1);
     lines.plain.starts.reserve(to - from + 1);
+    QByteArray plain;
     for (qsizetype i = from; i < to; ++i) {
         if (cancelled && (i & 1023) == 0 && cancelled->load(std::memory_order_relaxed))
             return lines;
@@ -342,10 +366,12 @@ GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qs
         lines.typed.addLine(i, line, Fold::Case);
         // Only a line with ä ö ü folds otherwise with them as a o u: the plain view
         // holds those lines and an empty line for every other.
-        if (lines.folded.addLine(i, line, Fold::Search))
-            lines.plain.addLine(i, line, Fold::Plain);
-        else
+        if (!lines.folded.addLine(i, line, Fold::Search, &plain))
             lines.plain.addEmptyLine();
+        else if (!plain.isEmpty())
+            lines.plain.addFolded(plain);
+        else
+            lines.plain.addLine(i, line, Fold::Plain);
     }
     return lines;
 }
@@ -492,7 +518,12 @@ QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatc
         w.typedFits = foldInto(text, w.typedBytes); // no line of single-byte letters holds it otherwise
         w.folded = searchFold(text);
         w.foldedFits = foldInto(w.folded, w.foldedBytes);
-        w.plainToo = w.folded == plainFold(text);
+        // A match in the plain view that spans no dropped "e" is a match in the
+        // folded view as well; spanning one takes the a, o or u before it.
+        w.plainToo =
+            w.folded == plainFold(text) && std::any_of(w.folded.cbegin(), w.folded.cend(), [](QChar c) {
+                return c == u'a' || c == u'o' || c == u'u' || c == u'A' || c == u'O' || c == u'U';
+            });
         list.append(std::move(w));
     }
     // The longest word is usually the rarest: it picks the lines to look at.

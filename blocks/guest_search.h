@@ -88,8 +88,11 @@ private:
         QList<qsizetype> others;   // lines with a character outside that code page
         QList<QString> otherTexts; // those lines as compared
         // Adds line number line, its text folded; true when it holds ä ö or ü (told
-        // for Fold::Search only).
-        bool addLine(qsizetype line, QStringView text, Fold fold);
+        // for Fold::Search only, which also writes the plain fold into plain when
+        // given, or empties it for a line compared as text).
+        bool addLine(qsizetype line, QStringView text, Fold fold, QByteArray* plain = nullptr);
+        // A line already folded.
+        void addFolded(QByteArrayView folded);
         // A line without text (a line the view does not need).
         void addEmptyLine();
         // The lines of a part that follows these (line numbers already counted on).
