@@ -1,6 +1,7 @@
 #include "app/status_line.h"
 
 #include "app/status_texts.h"
+#include "core/cp1252.h"
 #include "records/editor_rules.h"
 #include "records/record_store.h"
 
@@ -19,8 +20,8 @@ const QString* const kErrorTexts[] = {
 
 // Texts that are errors by their beginning (they carry a name, a reason or a time).
 const QString errorPrefixes[] = {
-    status::printFailed(QString()).trimmed(),
-    QStringLiteral("Server nicht erreichbar"),
+    status::printFailed(QString()).trimmed(), QStringLiteral("Server nicht erreichbar"),
+    outsideCp1252Refusal(u"", u"").section(u'"', 0, 0), // "Das Feld "
 };
 
 } // namespace

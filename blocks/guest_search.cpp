@@ -91,19 +91,31 @@ QStringList searchWords(QStringView text) {
 
 namespace {
 
+constexpr std::array<std::pair<char16_t, char16_t>, 6> kUmlauts = {
+    std::pair{u'\u00E4', u'a'}, std::pair{u'\u00C4', u'a'}, std::pair{u'\u00F6', u'o'},
+    std::pair{u'\u00D6', u'o'}, std::pair{u'\u00FC', u'u'}, std::pair{u'\u00DC', u'u'}};
+
+// searchFold by character; plain: the same with ä ö ü as a o u (the German order's
+// view of them), which the index keeps for the lines that hold one.
 struct SearchFoldTable {
     std::array<std::array<char16_t, 2>, 0x10000> units{};
+    std::array<std::array<char16_t, 2>, 0x10000> plain{};
     SearchFoldTable() {
         for (char32_t c = 0; c < 0x10000; ++c)
             units[c] = collationUnits(char16_t(c));
-        for (const auto& [letter, base] :
-             {std::pair{u'\u00E4', u'a'}, std::pair{u'\u00C4', u'a'}, std::pair{u'\u00F6', u'o'},
-              std::pair{u'\u00D6', u'o'}, std::pair{u'\u00FC', u'u'}, std::pair{u'\u00DC', u'u'}})
+        for (const auto& [letter, base] : kUmlauts)
             units[letter] = {base, u'e'};
         for (const SpecialChar& special : SpecialCharTable())
             units[special.character] = {char16_t(special.token.front().unicode()), 0};
+        plain = units;
+        for (const auto& [letter, base] : kUmlauts)
+            plain[letter] = {base, 0};
     }
 };
+
+bool isUmlaut(char16_t c) {
+    return std::any_of(kUmlauts.cbegin(), kUmlauts.cend(), [c](const auto& u) { return u.first == c; });
+}
 
 const SearchFoldTable& searchFoldTable() {
     static const SearchFoldTable table;
@@ -112,13 +124,14 @@ const SearchFoldTable& searchFoldTable() {
 
 } // namespace
 
-QString searchFold(QStringView text) {
+namespace {
+
+QString foldWith(QStringView text, const std::array<std::array<char16_t, 2>, 0x10000>& units) {
     QString decoded;
     if (mayHoldToken(text)) {
         decoded = Decode_Tokens(text);
         text = decoded;
     }
-    const auto& units = searchFoldTable().units;
     QString out(text.size() * 2, Qt::Uninitialized); // every character gives two at most
     char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
     char16_t* d = begin;
@@ -132,6 +145,17 @@ QString searchFold(QStringView text) {
     return out;
 }
 
+// searchFold with ä ö ü as a o u.
+QString plainFold(QStringView text) {
+    return foldWith(text, searchFoldTable().plain);
+}
+
+} // namespace
+
+QString searchFold(QStringView text) {
+    return foldWith(text, searchFoldTable().units);
+}
+
 // ---- GuestSearchIndex --------------------------------------------------------------
 
 namespace {
@@ -139,18 +163,29 @@ namespace {
 // searchFold and the case fold in one step: the one or two bytes a character becomes
 // in the folded view; {0, 0} when one of them has no byte (the line is then compared
 // as text).
+using FoldedBytes = std::array<std::array<unsigned char, 2>, 0x10000>;
+
+FoldedBytes foldedBytes(const std::array<std::array<char16_t, 2>, 0x10000>& units) {
+    FoldedBytes bytes{};
+    const auto& fold = foldTable().bytes;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const std::array<char16_t, 2>& u = units[c];
+        const unsigned char first = fold[u[0]];
+        const unsigned char second = u[1] ? fold[u[1]] : 0;
+        if (first != 0 && (u[1] == 0 || second != 0))
+            bytes[c] = {first, second};
+    }
+    return bytes;
+}
+
 struct FoldedBytesTable {
-    std::array<std::array<unsigned char, 2>, 0x10000> bytes{};
+    FoldedBytes bytes = foldedBytes(searchFoldTable().units);
+    FoldedBytes plain = foldedBytes(searchFoldTable().plain);
+    // ä ö ü Ä Ö Ü
+    std::array<bool, 0x100> umlaut{};
     FoldedBytesTable() {
-        const auto& units = searchFoldTable().units;
-        const auto& fold = foldTable().bytes;
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            const std::array<char16_t, 2>& u = units[c];
-            const unsigned char first = fold[u[0]];
-            const unsigned char second = u[1] ? fold[u[1]] : 0;
-            if (first != 0 && (u[1] == 0 || second != 0))
-                bytes[c] = {first, second};
-        }
+        for (char16_t c = 0; c < 0x100; ++c)
+            umlaut[c] = isUmlaut(c);
     }
 };
 
@@ -159,29 +194,55 @@ const FoldedBytesTable& foldedBytesTable() {
     return table;
 }
 
-// The folded bytes of a line (tokens decoded first); false when a character has none.
-bool searchFoldInto(QStringView line, QByteArray& out) {
+// The folded bytes of a line (tokens decoded first) by one of the tables; false when
+// a character has none. umlaut (when given) tells whether the line holds ä ö or ü;
+// plain (when given) gets the line folded with them as a o u in the same pass.
+bool foldBytesInto(QStringView line, QByteArray& out, const FoldedBytes& bytes, bool* umlaut = nullptr,
+                   QByteArray* plain = nullptr) {
     QString decoded;
     if (mayHoldToken(line)) {
         decoded = Decode_Tokens(line);
         line = decoded;
     }
-    const auto& bytes = foldedBytesTable().bytes;
+    const auto& umlauts = foldedBytesTable().umlaut;
+    bool seen = false;
     const qsizetype start = out.size();
     out.resize(start + 2 * line.size()); // two bytes a character at most
     char* const begin = out.data() + start;
     char* p = begin;
+    // The plain fold differs only where an umlaut gives its "e": written beside.
+    char* q = nullptr;
+    if (plain) {
+        plain->resize(2 * line.size());
+        q = plain->data();
+    }
     for (const QChar c : line) {
         const std::array<unsigned char, 2>& b = bytes[c.unicode()];
         if (b[0] == 0) {
             out.resize(start);
+            if (umlaut) {
+                for (const QChar other : line)
+                    seen = seen || (other.unicode() < 0x100 && umlauts[other.unicode()]);
+                *umlaut = seen;
+            }
             return false;
         }
         *p++ = static_cast<char>(b[0]);
-        if (b[1])
+        if (q)
+            *q++ = static_cast<char>(b[0]);
+        if (b[1]) {
             *p++ = static_cast<char>(b[1]);
+            const bool isUmlautHere = c.unicode() < 0x100 && umlauts[c.unicode()];
+            seen = seen || isUmlautHere;
+            if (q && !isUmlautHere)
+                *q++ = static_cast<char>(b[1]);
+        }
     }
     out.resize(start + (p - begin));
+    if (plain)
+        plain->resize(q - plain->data());
+    if (umlaut)
+        *umlaut = seen;
     return true;
 }
 
@@ -198,13 +259,42 @@ constexpr qsizetype kMinLinesForTwoThreads = 1000;
 
 } // namespace
 
-void GuestSearchIndex::Bytes::addLine(qsizetype line, QStringView text, bool folded) {
+bool GuestSearchIndex::Bytes::addLine(qsizetype line, QStringView text, Fold fold, QByteArray* plain) {
     starts.append(this->text.size());
-    if (!(folded ? searchFoldInto(text, this->text) : foldInto(text, this->text))) {
+    bool umlaut = false;
+    bool fits = true;
+    switch (fold) {
+    case Fold::Case:
+        fits = foldInto(text, this->text);
+        break;
+    case Fold::Search:
+        fits = foldBytesInto(text, this->text, foldedBytesTable().bytes, &umlaut, plain);
+        if (!fits && plain)
+            plain->clear(); // the line is compared as text: its plain fold too
+        break;
+    case Fold::Plain:
+        fits = foldBytesInto(text, this->text, foldedBytesTable().plain);
+        break;
+    }
+    if (!fits) {
         others.append(line); // searched as text, and empty here
-        otherTexts.append(folded ? searchFold(text) : text.toString());
+        otherTexts.append(fold == Fold::Case     ? text.toString()
+                          : fold == Fold::Search ? searchFold(text)
+                                                 : plainFold(text));
     }
     this->text.append('\0');
+    return umlaut;
+}
+
+void GuestSearchIndex::Bytes::addEmptyLine() {
+    starts.append(text.size());
+    text.append('\0');
+}
+
+void GuestSearchIndex::Bytes::addFolded(QByteArrayView folded) {
+    starts.append(text.size());
+    text.append(folded);
+    text.append('\0');
 }
 
 void GuestSearchIndex::Bytes::append(const Bytes& part) {
@@ -267,12 +357,21 @@ GuestSearchIndex::Lines GuestSearchIndex::indexLines(const GuestList& guests, qs
     lines.typed.starts.reserve(to - from + 1);
     lines.folded.text.reserve(total + total / 16);
     lines.folded.starts.reserve(to - from + 1);
+    lines.plain.starts.reserve(to - from + 1);
+    QByteArray plain;
     for (qsizetype i = from; i < to; ++i) {
         if (cancelled && (i & 1023) == 0 && cancelled->load(std::memory_order_relaxed))
             return lines;
         const QString& line = guests.at(i).line();
-        lines.typed.addLine(i, line, false);
-        lines.folded.addLine(i, line, true);
+        lines.typed.addLine(i, line, Fold::Case);
+        // Only a line with ä ö ü folds otherwise with them as a o u: the plain view
+        // holds those lines and an empty line for every other.
+        if (!lines.folded.addLine(i, line, Fold::Search, &plain))
+            lines.plain.addEmptyLine();
+        else if (!plain.isEmpty())
+            lines.plain.addFolded(plain);
+        else
+            lines.plain.addLine(i, line, Fold::Plain);
     }
     return lines;
 }
@@ -287,6 +386,7 @@ GuestSearchIndex::GuestSearchIndex(const GuestList& guests, const std::atomic<bo
         Lines all = indexLines(guests, 0, n, &cancelled);
         m_typed = std::move(all.typed);
         m_folded = std::move(all.folded);
+        m_plain = std::move(all.plain);
     } else {
         // Two halves side by side, joined in order.
         const qsizetype half = n / 2;
@@ -296,11 +396,14 @@ GuestSearchIndex::GuestSearchIndex(const GuestList& guests, const std::atomic<bo
         worker.join();
         m_typed = std::move(first.typed);
         m_folded = std::move(first.folded);
+        m_plain = std::move(first.plain);
         m_typed.append(second.typed);
         m_folded.append(second.folded);
+        m_plain.append(second.plain);
     }
     m_typed.starts.append(m_typed.text.size());
     m_folded.starts.append(m_folded.text.size());
+    m_plain.starts.append(m_plain.text.size());
 }
 
 void GuestSearchIndex::Bytes::splice(qsizetype from, qsizetype oldTo, const Bytes& middle,
@@ -363,6 +466,7 @@ void GuestSearchIndex::update(const GuestList& guests) {
     const Lines middle = indexLines(guests, head, newCount - tail);
     m_typed.splice(head, oldCount - tail, middle.typed, newCount - oldCount);
     m_folded.splice(head, oldCount - tail, middle.folded, newCount - oldCount);
+    m_plain.splice(head, oldCount - tail, middle.plain, newCount - oldCount);
     m_guests = guests;
 }
 
@@ -401,6 +505,9 @@ QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatc
         QString folded;
         QByteArray foldedBytes;
         bool foldedFits = true;
+        // A word without ä ö ü is also looked for in the lines that hold them, with
+        // them as a o u: "muller" finds Müller as "mueller" finds it.
+        bool plainToo = false;
     };
     QList<Word> list;
     for (const QString& text : words) {
@@ -411,6 +518,12 @@ QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatc
         w.typedFits = foldInto(text, w.typedBytes); // no line of single-byte letters holds it otherwise
         w.folded = searchFold(text);
         w.foldedFits = foldInto(w.folded, w.foldedBytes);
+        // A match in the plain view that spans no dropped "e" is a match in the
+        // folded view as well; spanning one takes the a, o or u before it.
+        w.plainToo =
+            w.folded == plainFold(text) && std::any_of(w.folded.cbegin(), w.folded.cend(), [](QChar c) {
+                return c == u'a' || c == u'o' || c == u'u' || c == u'A' || c == u'O' || c == u'U';
+            });
         list.append(std::move(w));
     }
     // The longest word is usually the rarest: it picks the lines to look at.
@@ -428,6 +541,17 @@ QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatc
         const QList<qsizetype> folded = m_folded.linesWith(first.foldedBytes, first.foldedFits, first.folded);
         std::set_union(typed.cbegin(), typed.cend(), folded.cbegin(), folded.cend(),
                        std::back_inserter(candidates));
+        if (first.plainToo) {
+            const QList<qsizetype> plain =
+                m_plain.linesWith(first.foldedBytes, first.foldedFits, first.folded);
+            if (!plain.isEmpty()) {
+                QList<qsizetype> joined;
+                joined.reserve(candidates.size() + plain.size());
+                std::set_union(candidates.cbegin(), candidates.cend(), plain.cbegin(), plain.cend(),
+                               std::back_inserter(joined));
+                candidates = std::move(joined);
+            }
+        }
     }
 
     QList<qsizetype> found;
@@ -438,7 +562,8 @@ QList<qsizetype> GuestSearchIndex::find(const QStringList& words, bool firstMatc
         for (qsizetype w = 1; w < list.size() && all; ++w) {
             const Word& word = list.at(w);
             all = m_typed.lineHas(line, word.typedBytes, word.typedFits, word.typed) ||
-                  m_folded.lineHas(line, word.foldedBytes, word.foldedFits, word.folded);
+                  m_folded.lineHas(line, word.foldedBytes, word.foldedFits, word.folded) ||
+                  (word.plainToo && m_plain.lineHas(line, word.foldedBytes, word.foldedFits, word.folded));
         }
         if (all) {
             found.append(line);

@@ -51,7 +51,9 @@ QString searchFold(QStringView text);
 // load (and again whenever the guest list is reloaded), then searched any number of
 // times. A line matches when it contains every word anywhere in the line (all 16
 // fields and the separators), each word either as typed without regard to letter
-// case, or folded (searchFold) in the folded line. An empty line never matches.
+// case, or folded (searchFold) in the folded line; a word without ä ö ü also in
+// the line folded with ä ö ü as a o u ("muller" finds Müller, as "mueller" does).
+// An empty line never matches.
 class GuestSearchIndex {
 public:
     GuestSearchIndex() = default;
@@ -75,13 +77,24 @@ private:
     // Every line in one byte per character (Windows-1252, which holds every letter a
     // decoded line can carry); lines separated by a NUL byte, which no search word
     // contains, so no match spans two lines.
+    enum class Fold {
+        Case,   // case-folded as typed
+        Search, // searchFold
+        Plain,  // searchFold with ä ö ü as a o u
+    };
     struct Bytes {
         QByteArray text;
         QList<qsizetype> starts;   // start of line i in text; one more entry: the end
         QList<qsizetype> others;   // lines with a character outside that code page
         QList<QString> otherTexts; // those lines as compared
-        // Adds line number line, its text case-folded or searchFold-ed.
-        void addLine(qsizetype line, QStringView text, bool folded);
+        // Adds line number line, its text folded; true when it holds ä ö or ü (told
+        // for Fold::Search only, which also writes the plain fold into plain when
+        // given, or empties it for a line compared as text).
+        bool addLine(qsizetype line, QStringView text, Fold fold, QByteArray* plain = nullptr);
+        // A line already folded.
+        void addFolded(QByteArrayView folded);
+        // A line without text (a line the view does not need).
+        void addEmptyLine();
         // The lines of a part that follows these (line numbers already counted on).
         void append(const Bytes& part);
         // Lines from to oldTo (excluded) replaced by those of middle, whose line numbers
@@ -97,6 +110,7 @@ private:
     struct Lines {
         Bytes typed;
         Bytes folded;
+        Bytes plain;
     };
     static Lines indexLines(const GuestList& guests, qsizetype from, qsizetype to,
                             const std::atomic<bool>* cancelled = nullptr);
@@ -104,6 +118,7 @@ private:
     GuestList m_guests;
     Bytes m_typed;  // case-folded
     Bytes m_folded; // searchFold
+    Bytes m_plain;  // ä ö ü as a o u, for the lines that hold them (the others empty)
 };
 
 enum class SearchOutcome {

@@ -30,6 +30,23 @@ int unicodeToCp1252(char16_t ch) {
     return -1;
 }
 
+QString firstOutsideCp1252(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            return text.sliced(i, 2).toString();
+        if (unicodeToCp1252(c) < 0)
+            return text.sliced(i, 1).toString();
+    }
+    return {};
+}
+
+QString outsideCp1252Refusal(QStringView box, QStringView character) {
+    return QStringLiteral("Das Feld \"%1\" enthält das Zeichen \"%2\", das nicht gespeichert werden kann. "
+                          "Bitte ersetzen Sie es.")
+        .arg(box, character);
+}
+
 QByteArray toCp1252(QStringView text) {
     QByteArray out;
     out.resize(text.size());

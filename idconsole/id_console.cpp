@@ -140,7 +140,7 @@ IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* main
     OASISUserNr->setToolTip(QStringLiteral("Benutzernummer"));
     OASISpwd = named(new QLineEdit(oasis), "OASISpwd");
     setPasswordMasking(OASISpwd);
-    Command5 = named(new QPushButton(QStringLiteral("***"), oasis), "Command5");
+    Command5 = named(new QPushButton(QStringLiteral("abc"), oasis), "Command5");
     Command5->setToolTip(QStringLiteral("Passwort zeigen oder verbergen"));
     OASISSite = named(new QLineEdit(oasis), "OASISSite");
     OASISSite->setToolTip(QStringLiteral("Adresse des OASIS-Portals"));
@@ -169,7 +169,7 @@ IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* main
     passwordRow->addWidget(new QLabel(QStringLiteral("Passwort für Einstellmenü:"), setuppic));
     pwdn1 = named(new QLineEdit(setuppic), "pwdn1");
     setPasswordMasking(pwdn1);
-    Command12 = named(new QPushButton(QStringLiteral("***"), setuppic), "Command12");
+    Command12 = named(new QPushButton(QStringLiteral("abc"), setuppic), "Command12");
     Command12->setFixedWidth(48);
     Command12->setToolTip(QStringLiteral("Passwort zeigen oder verbergen"));
     passwordRow->addWidget(pwdn1, 1);
@@ -345,6 +345,10 @@ void IdConsoleWindow::savefiliale_Click() {
             this, kHint,
             QStringLiteral("Das Feld \"%1\" darf kein Komma und keinen Zeilenumbruch enthalten.")
                 .arg(bad->typedIn));
+        return;
+    }
+    if (const std::optional<SettingWrite> bad = unstorableSetting(writes)) {
+        Dialogs::information(this, kHint, unstorableSettingText(*bad));
         return;
     }
     const QString file = m_context.folders.filialIni();

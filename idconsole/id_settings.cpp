@@ -12,18 +12,25 @@ QList<SettingWrite> idSettingWrites(const IdPanelValues& v, KeyDigitSource& keys
     };
     QList<SettingWrite> w;
     auto put = [&](const char* key, const QString& value, const char* typedIn = "") {
-        w.append({clients, QString::fromLatin1(key), value, QString::fromUtf8(typedIn)});
+        const QString caption = QString::fromUtf8(typedIn);
+        w.append({clients, QString::fromLatin1(key), value, caption, caption,
+                  caption.isEmpty() ? QString() : value});
+    };
+    // A value typed into a box and stored as setting code text.
+    auto putCoded = [&](const char* key, int code, const QString& typed, const char* box) {
+        w.append({clients, QString::fromLatin1(key), coded(code, typed), QString(), QString::fromUtf8(box),
+                  typed});
     };
     put("log", flag(v.logFile));
     put("OASIS", QStringLiteral("1"));
-    put("OASISUser", coded(SettingBranchOasisUser, v.oasisUser));
-    put("OASISpwd", coded(SettingBranchOasisPassword, v.oasisPassword));
+    putCoded("OASISUser", SettingBranchOasisUser, v.oasisUser, "OASIS Benutzername");
+    putCoded("OASISpwd", SettingBranchOasisPassword, v.oasisPassword, "OASIS Passwort");
     put("OASISUserNr", v.oasisUserNr, "OASIS Benutzernummer");
     put("OASISSite", v.oasisSite, "OASIS Adresse");
     put("OASISs", flag(v.oasisAtOnce));
     put("FullS", flag(v.fullScreen));
     put("win", flag(v.startWithWindows));
-    put("pass", coded(SettingBranchMenuPassword, v.menuPassword));
+    putCoded("pass", SettingBranchMenuPassword, v.menuPassword, "Passwort für Einstellmenü");
     return w;
 }
 

@@ -164,6 +164,9 @@ void fillChart(QChartView* view, const QStringList& categories, const QList<QBar
     series->attachAxis(rows);
     fitRowLabels(view);
 
+    // Numbers as a German reader writes them: "0,05", "1.200".
+    chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    chart->setLocalizeNumbers(true);
     auto* values = new QValueAxis;
     if (counts) {
         const CountAxis axis = countAxis(top);
@@ -171,10 +174,10 @@ void fillChart(QChartView* view, const QStringList& categories, const QList<QBar
         values->setTickCount(axis.tickCount);
         values->setLabelFormat(QStringLiteral("%d"));
     } else {
-        values->setRange(0, top > 0 ? top : 1.0);
-        values->setTickCount(6);
-        values->applyNiceNumbers();
-        values->setLabelFormat(QStringLiteral("%.1f"));
+        const AverageAxis axis = averageAxis(top);
+        values->setRange(0, axis.max);
+        values->setTickCount(axis.tickCount);
+        values->setLabelFormat(QStringLiteral("%.") + QString::number(axis.decimals) + u'f');
     }
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
@@ -520,6 +523,7 @@ QStringList LogForm::gastwlist() const {
 void LogForm::Form_Load() {
     // MSChart2 and MSChart3 share the place of MSChart1 (one grid cell).
     m_licname->setText(m_sources.branchLabel ? m_sources.branchLabel() : QString());
+    m_zeitraum->setPlaceholderText(QStringLiteral("bitte Zeitraum auswählen"));
     const QDate today = m_sources.clock.today();
     m_zeitraum->clear();
     m_zeitraum->addItems(quickPeriodEntries(today));
@@ -595,6 +599,9 @@ void LogForm::Zeitraum_Click() {
     const std::optional<LogPeriod> period = quickPeriod(row, entry, m_sources.clock.today());
     if (!period)
         return;
+    // The month and year pickers name no other month than the one shown.
+    m_monatA->setCurrentIndex(-1);
+    m_jahrA->setCurrentIndex(-1);
     m_label10->setText(QStringLiteral("Gäste - ") + entry);
     m_zeitr->setText(periodLabel(*period));
     loadPeriod(*period);
@@ -605,6 +612,8 @@ void LogForm::MonatA_Click() {
         return;
     m_auswahlH->setText(QStringLiteral("1"));
     resetDisplay();
+    // The quick picker no longer names the month shown.
+    m_zeitraum->setCurrentIndex(-1);
     const LogPeriod period{m_jahrA->currentText().toInt(), m_monatA->currentIndex() + 1};
     const QString text = QString::number(period.month) + QStringLiteral(" / ") + m_jahrA->currentText();
     m_label10->setText(QStringLiteral("Gäste - ") + text);
@@ -622,6 +631,12 @@ void LogForm::loadPeriod(const LogPeriod& period) {
     m_list1->clear();
     m_counts = LogCounts{}; // its keys point into the lines
     m_lines = LogLines{};
+    // The branch chosen in the main window now is the one evaluated: its label, key
+    // and guests as they are at this load, whatever is chosen there afterwards.
+    m_period = period;
+    m_loadedKey = m_sources.branchKey ? m_sources.branchKey() : QString();
+    m_loadedGuests = m_sources.guests ? m_sources.guests() : GuestList();
+    m_licname->setText(m_sources.branchLabel ? m_sources.branchLabel() : QString());
     m_mom->show();
     m_mom->repaint();
     Fetch_log(period);
@@ -635,8 +650,7 @@ void LogForm::Fetch_log(const LogPeriod& period) {
           static_cast<QLabel*>(m_gg2), static_cast<QLabel*>(m_gos), static_cast<QLabel*>(m_gms),
           static_cast<QLabel*>(m_gw)})
         counter->setText(QStringLiteral("0"));
-    const QString key = m_sources.branchKey ? m_sources.branchKey() : QString();
-    LogFetch fetch = fetchLog(m_sources.server, m_sources.account, m_sources.folders, period, key);
+    LogFetch fetch = fetchLog(m_sources.server, m_sources.account, m_sources.folders, period, m_loadedKey);
     m_lastOutcome = fetch.outcome;
     switch (fetch.outcome) {
     case LogFetch::Outcome::NoData:
@@ -679,8 +693,7 @@ void LogForm::Read_log(LogFetch fetch) {
 // ---- Counting and names ------------------------------------------------------------------
 
 void LogForm::Count_log() {
-    const GuestList* guests = m_sources.guests ? &m_sources.guests() : nullptr;
-    m_ftotal->setText(QString::number(guests ? guests->size() : 0));
+    m_ftotal->setText(QString::number(m_loadedGuests.size()));
     m_counts = countLog(m_lines);
     showCounters();
     drawDailyChart();
@@ -711,9 +724,7 @@ void LogForm::GW_Click() {
 }
 
 void LogForm::showNames(NameGroup group) {
-    static const GuestList none;
-    const GuestList& guests = m_sources.guests ? m_sources.guests() : none;
-    const NameList list = nameList(group, m_counts, guests);
+    const NameList list = nameList(group, m_counts, m_loadedGuests);
     m_list1->clear();
     m_ntxt->setText(list.heading);
     m_list1->addItems(list.lines);
@@ -727,7 +738,8 @@ void LogForm::drawDailyChart() {
     auto* admitted = new QBarSet(QStringLiteral("Einlässe"));
     refused->setColor(kRefusedColour);
     admitted->setColor(kAdmittedColour);
-    for (int r = 1; r <= 31; ++r) {
+    const int days = daysInPeriod(m_period);
+    for (int r = 1; r <= days; ++r) {
         rows << QString::number(r);
         refused->append(double(m_counts.refusedPerDay[size_t(r)]));
         admitted->append(double(m_counts.admittedPerDay[size_t(r)]));
@@ -846,7 +858,7 @@ void LogForm::offerChartMenu(QChartView* view, const QPoint& at) {
 
 void LogForm::saveChart(QChartView* view) {
     const std::optional<LogPeriod> period = parsePeriodLabel(m_zeitr->text());
-    QString name = QStringLiteral("Einlass_") + (m_sources.branchKey ? m_sources.branchKey() : QString());
+    QString name = QStringLiteral("Einlass_") + m_loadedKey;
     if (period)
         name += QStringLiteral("_%1_%2").arg(period->year).arg(period->month, 2, 10, QLatin1Char('0'));
     name += QStringLiteral(".png");

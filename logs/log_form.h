@@ -132,6 +132,10 @@ private:
     LogCounts m_counts;
     QStringList m_listDatum;
     LogFetch::Outcome m_lastOutcome = LogFetch::Outcome::NoLines;
+    // The month, branch and guests of the last load.
+    LogPeriod m_period;
+    QString m_loadedKey;
+    GuestList m_loadedGuests;
 
     PictureBox* m_rx = nullptr;
     QLabel* m_licname = nullptr;

@@ -485,7 +485,7 @@ QString datePickerWeekday(int weekdayNumber) {
     static const QStringList names{QStringLiteral("Sonntag"),    QStringLiteral("Montag"),
                                    QStringLiteral("Dienstag"),   QStringLiteral("Mittwoch"),
                                    QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),
-                                   QStringLiteral("Samtag")};
+                                   QStringLiteral("Samstag")};
     return names.value(weekdayNumber - 1);
 }
 
@@ -552,6 +552,34 @@ CountAxis countAxis(double maxValue) {
     }
     const qint64 steps = qint64(std::ceil(top / double(step)));
     return CountAxis{steps * step, int(steps) + 1};
+}
+
+AverageAxis averageAxis(double maxValue) {
+    if (!(maxValue > 0))
+        return AverageAxis{1, 2, 0};
+    constexpr int kMostSteps = 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(maxValue / kMostSteps)));
+    double step = 10 * magnitude;
+    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (factor * magnitude * kMostSteps >= maxValue * (1 - 1e-12)) {
+            step = factor * magnitude;
+            break;
+        }
+    }
+    const int steps = qMax(1, int(std::ceil(maxValue / step - 1e-9)));
+    int decimals = 0;
+    while (decimals < 9) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * qMax(1.0, scaled))
+            break;
+        ++decimals;
+    }
+    return AverageAxis{steps * step, steps + 1, decimals};
+}
+
+int daysInPeriod(const LogPeriod& period) {
+    const QDate first(period.year, period.month, 1);
+    return first.isValid() ? first.daysInMonth() : 31;
 }
 
 } // namespace korvalo

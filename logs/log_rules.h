@@ -150,7 +150,8 @@ QString listedName(const DecodedGuest& guest);
 
 // "00:00" to "23:00".
 QString hourLabel(int hour);
-// The German weekday names of the date picker, Sunday first (1 to 7).
+// The German weekday names of the date picker, Sunday first (1 to 7), spelled as
+// the weekday picker spells them.
 QString datePickerWeekday(int weekdayNumber);
 // The weekday names of the weekday picker, Monday first.
 const QStringList& weekdayPickerNames();
@@ -168,5 +169,16 @@ struct CountAxis {
     int tickCount = 2;
 };
 CountAxis countAxis(double maxValue);
+// An axis for averages up to maxValue: ticks at a step of 1, 2, 2.5 or 5 times a
+// power of ten (at most five steps), and as many decimals as the step needs, so no
+// two labels read the same ("0,00 0,02 ... 0,10" for 3/31).
+struct AverageAxis {
+    double max = 1;
+    int tickCount = 2;
+    int decimals = 0;
+};
+AverageAxis averageAxis(double maxValue);
+// The days of a period's month (30 for September), 31 when the period names none.
+int daysInPeriod(const LogPeriod& period);
 
 } // namespace korvalo

@@ -96,6 +96,9 @@ MessCenterM::MessCenterM(MainWindow& main, std::unique_ptr<PollTimer> timer, QWi
 
     m_timer->onTick([this] { Timer1_Timer(); });
     m_timer->setEnabled(true);
+    // Without a choice in Combo1 the recipient follows the branch chosen in the main
+    // window, and the window shows it before anything is sent.
+    connect(&main, &MainWindow::aboutToRequestBranch, this, [this] { showRecipient(); });
 }
 
 MessCenterM::~MessCenterM() {
@@ -201,6 +204,9 @@ void MessCenterM::buildUi() {
     recipientRow->addSpacing(12);
     recipientRow->addWidget(m_licname, 1);
     right->addLayout(recipientRow);
+    m_note = label(this, QStringLiteral("notiz"));
+    m_note->setStyleSheet(QStringLiteral("color: #1f3a5f;"));
+    right->addWidget(m_note);
 
     m_text1 = new MessageTextBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
@@ -261,13 +267,11 @@ void MessCenterM::Form_Load(bool opening) {
     m_combo1->clear();
     m_combo1->addItem(QStringLiteral(" - ALLE Filialen - "));
     m_combo1->addItem(QStringLiteral(" - MAIN - "));
-    m_combo1->addItems(m_main.ui().licsModel->stringList());
+    // A branch is listed as "postcode name"; its row of the branch list is the data.
+    for (const QString& row : m_main.ui().licsModel->stringList())
+        m_combo1->addItem(branchRowCaption(row), row);
     m_combo1->setCurrentIndex(-1);
-
-    // Without a choice in Combo1 a message goes to the branch chosen in the main window.
-    m_recipient = MessageRecipient{false, m_main.ui().Licname->text(), m_main.ui().flictemp->text()};
-    m_licname->setText(m_recipient.label);
-    m_flictemp->setText(m_recipient.key);
+    showRecipient();
 
     m_opening = opening;
     Check_mess();
@@ -302,8 +306,9 @@ bool MessCenterM::Check_mess() {
         return true;
     button->setText(caption);
     lookmain_Click(0);
-    m_licname->setText(m_list2.isEmpty() ? QStringLiteral("Nachricht an Zentrale senden.")
-                                         : QStringLiteral("Neueste Nachricht wird angezeigt."));
+    // The recipient stays in Licname; what is shown is said beside it.
+    showRecipient();
+    m_note->setText(QStringLiteral("Neueste Nachricht wird angezeigt."));
     // A window already shown stays as it is; the button shows it right after a load.
     if (!isVisible() && !m_opening)
         Dialogs::runModal(*this);
@@ -323,6 +328,7 @@ void MessCenterM::Timer1_Timer() {
 void MessCenterM::openFromButton() {
     if (!m_loaded)
         Form_Load(true);
+    showRecipient();
     m_timer->setEnabled(false);
     show();
     raise();
@@ -391,9 +397,12 @@ void MessCenterM::look(Group& g, int index) {
     g.selected = qBound(0, g.selected, n - 1);
 
     const QString name = g.list.at(g.selected);
+    // What "Nachricht löschen" deletes: the message shown, whatever a poll does to
+    // the list meanwhile.
+    m_shownHeadOffice = g.headOffice ? name : QString();
     const QString ruler = messageRuler();
-    m_text1->setPlainText(messageHeader(name) + messageBodyText(m_service.Read_Message(name)) + u'\n' +
-                          ruler + u'\n');
+    m_text1->setPlainText(messageHeader(name, m_main.ui().licsModel->stringList()) +
+                          messageBodyText(m_service.Read_Message(name)) + u'\n' + ruler + u'\n');
 
     g.number->setText(messagePositionText(g.selected));
     g.number->show();
@@ -412,13 +421,15 @@ void MessCenterM::showBrowseButtons() {
 }
 
 void MessCenterM::messread_Click() {
-    if (m_list1Index < 0 || m_list1Index >= m_list1.size())
+    // The message shown is the one deleted, also when a poll has refilled List1 since.
+    if (m_shownHeadOffice.isEmpty())
         return;
-    const QString name = m_list1.at(m_list1Index);
+    const QString name = m_shownHeadOffice;
     if (!Dialogs::destructiveQuestion(this, QStringLiteral("Frage"),
                                       QStringLiteral("Diese Nachricht wirklich löschen?")))
         return;
     const bool deleted = m_service.Delete_Message(name);
+    m_shownHeadOffice.clear();
     // What happened, told after the counts of the listing: the listing shows what
     // the server holds, also when the reply to the delete was lost.
     const bool listed = Check_mess();
@@ -443,15 +454,34 @@ void MessCenterM::chooseRecipient(int index) {
     m_messread->hide();
     if (index < 0 || index >= m_combo1->count())
         return;
+    m_note->clear();
     if (index == 0) {
         m_recipient = MessageRecipient{false, QStringLiteral("Message für alle Filialen"), m_recipient.key};
     } else if (index == 1) {
         m_recipient = MessageRecipient{true, QStringLiteral("Message für MAIN-System"), m_recipient.key};
     } else {
-        m_recipient = recipientOfBranchRow(m_combo1->itemText(index));
+        m_recipient = recipientOfBranchRow(m_combo1->itemData(index).toString());
         m_flictemp->setText(m_recipient.key);
     }
-    m_licname->setText(m_recipient.label);
+    m_licname->setText(recipientCaption(m_recipient));
+}
+
+MessageRecipient MessCenterM::defaultRecipient() const {
+    return MessageRecipient{false, m_main.ui().Licname->text(), m_main.ui().flictemp->text()};
+}
+
+void MessCenterM::showRecipient() {
+    if (m_combo1->currentIndex() < 0) {
+        m_recipient = defaultRecipient();
+        m_flictemp->setText(m_recipient.key);
+    }
+    m_licname->setText(recipientCaption(m_recipient));
+}
+
+QString MessCenterM::sendFailureText(MessageService::SendResult result) const {
+    if (result == MessageService::SendResult::NoReply)
+        return QStringLiteral("Server nicht erreichbar - die Nachricht ist vielleicht nicht angekommen.");
+    return QStringLiteral("Der Server meldet: ") + m_service.lastRefusal();
 }
 
 MessageService::SendResult MessCenterM::sendTo(const MessageRecipient& to) {
@@ -476,6 +506,21 @@ MessageService::SendResult MessCenterM::sendTo(const MessageRecipient& to) {
 
 void MessCenterM::sendmess_Click() {
     m_messread->hide();
+    if (m_combo1->currentIndex() < 0) {
+        // The branch of the main window, as it is now; a change the window has not
+        // shown yet is shown first and sent with the next click.
+        const MessageRecipient now = defaultRecipient();
+        if (now.label != m_recipient.label || now.key != m_recipient.key) {
+            showRecipient();
+            if (!now.label.isEmpty()) {
+                Dialogs::information(this, QStringLiteral("Hinweis"),
+                                     QStringLiteral("Empfänger ist jetzt \"%1\". Bitte prüfen und erneut "
+                                                    "abschicken.")
+                                         .arg(recipientCaption(now)));
+                return;
+            }
+        }
+    }
     if (m_recipient.label.isEmpty()) {
         Dialogs::information(this, QStringLiteral("Hinweis"),
                              QStringLiteral("Bitte zuerst Filiale wählen oder  - Alle - "));
@@ -490,9 +535,13 @@ void MessCenterM::sendmess_Click() {
         Send_all();
         return;
     }
-    m_licname->setText(m_recipient.label);
-    switch (sendTo(m_recipient)) {
+    m_note->clear();
+    m_licname->setText(recipientCaption(m_recipient));
+    const MessageService::SendResult result = sendTo(m_recipient);
+    switch (result) {
     case MessageService::SendResult::Stored:
+        // Emptied, so a second click does not send it again.
+        m_text1->clear();
         Dialogs::information(this, QStringLiteral("Hinweis"),
                              QStringLiteral("Nachricht erfolgreich versendet."));
         break;
@@ -503,7 +552,8 @@ void MessCenterM::sendmess_Click() {
         break;
     case MessageService::SendResult::Refused:
     case MessageService::SendResult::NoReply:
-        Dialogs::error(this, QStringLiteral("Fehler"), QStringLiteral("Fehler beim Versenden !!!"));
+        Dialogs::error(this, QStringLiteral("Fehler"),
+                       QStringLiteral("Fehler beim Versenden !!!\n") + sendFailureText(result));
         break;
     }
 }
@@ -513,6 +563,7 @@ void MessCenterM::Send_all() {
     const int last = m_combo1->count() - 1;
     int successes = 0;
     int failures = 0;
+    QStringList reasons;
     m_sendProgress->setRange(0, qMax(0, last - first + 1));
     m_sendProgress->setValue(0);
     m_sendProgress->show();
@@ -522,13 +573,24 @@ void MessCenterM::Send_all() {
         m_sendProgress->setValue(row - first + 1);
         m_sendProgress->repaint();
         m_licname->repaint();
-        if (sendTo(m_recipient) == MessageService::SendResult::Stored)
+        const MessageService::SendResult result = sendTo(m_recipient);
+        if (result == MessageService::SendResult::Stored) {
             ++successes;
-        else
+        } else {
             ++failures;
+            reasons << recipientCaption(m_recipient) + QStringLiteral(": ") +
+                           (result == MessageService::SendResult::TooLong
+                                ? QStringLiteral("Die Nachricht ist zu lang für den Server.")
+                                : sendFailureText(result));
+        }
     }
     m_sendProgress->hide();
-    Dialogs::information(this, QString(), sendAllSummary(successes, failures));
+    if (failures == 0 && successes > 0)
+        m_text1->clear();
+    QString summary = sendAllSummary(successes, failures);
+    if (!reasons.isEmpty())
+        summary += QStringLiteral("\n\n") + reasons.join(u'\n');
+    Dialogs::information(this, QString(), summary);
 }
 
 // ---- Printing, word search, closing ---------------------------------------------------------

@@ -82,6 +82,7 @@ public:
 
     QComboBox* Combo1() const { return m_combo1; }
     QLabel* Licname() const { return m_licname; }
+    QLabel* notiz() const { return m_note; }
     QLabel* flictemp() const { return m_flictemp; }
     MessageTextBox* Text1() const { return m_text1; }
     QLabel* meldung() const { return m_meldung; }
@@ -107,6 +108,11 @@ private:
     void buildUi();
     void look(Group& group, int index);
     void chooseRecipient(int index);
+    // The branch chosen in the main window now (an empty label when none is).
+    MessageRecipient defaultRecipient() const;
+    // Licname shows the recipient a click on "abschicken" sends to.
+    void showRecipient();
+    QString sendFailureText(MessageService::SendResult result) const;
     MessageService::SendResult sendTo(const MessageRecipient& to);
     void showBrowseButtons();
 
@@ -121,7 +127,9 @@ private:
     QStringList m_list2; // List2: messages the branches have not read yet
     int m_list1Index = -1;
     int m_list2Index = -1;
-    // The recipient a message goes to; Licname shows its label (or a short note).
+    // The head-office message Text1 shows (empty: none), which messread deletes.
+    QString m_shownHeadOffice;
+    // The recipient a message goes to; Licname shows it.
     MessageRecipient m_recipient;
     // Sends whose reply never came, by recipient: the server may hold them already.
     struct Unconfirmed {
@@ -132,6 +140,7 @@ private:
 
     QComboBox* m_combo1 = nullptr;
     QLabel* m_licname = nullptr;
+    QLabel* m_note = nullptr; // what the window shows, beside the recipient
     QLabel* m_flictemp = nullptr;
     MessageTextBox* m_text1 = nullptr;
     QLabel* m_meldung = nullptr;

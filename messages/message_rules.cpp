@@ -59,7 +59,7 @@ QString nameField(QStringView name, int index) {
 // ---- Names and the listing -------------------------------------------------------------
 
 bool isHeadOfficeMessage(QStringView name) {
-    return name.contains(kMain);
+    return nameField(name, 4) == kMain;
 }
 
 bool messageNameLess(const QString& a, const QString& b) {
@@ -111,11 +111,48 @@ QString messageRuler() {
     return QString(kRulerLength, u'-');
 }
 
-QString messageHeader(QStringView name) {
+QString paddedMessageTime(QStringView time) {
+    const qsizetype colon = time.indexOf(u':');
+    if (colon < 0)
+        return time.toString();
+    bool hourOk = false;
+    bool minuteOk = false;
+    const int hour = time.left(colon).toInt(&hourOk);
+    const int minute = time.sliced(colon + 1).toInt(&minuteOk);
+    if (!hourOk || !minuteOk || hour < 0 || minute < 0)
+        return time.toString();
+    return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// The recipient field of a name as the window shows it.
+QString shownRecipient(QStringView name, const QStringList& branchRows) {
+    const QString recipient = nameField(name, 4);
+    if (recipient == kMain)
+        return recipient;
+    const QString key = nameField(name, 5);
+    if (!key.isEmpty()) {
+        for (const QString& row : branchRows) {
+            const std::optional<BranchEntry> entry = parseBranchEntry(row);
+            if (entry && entry->key == key)
+                return entry->postcode + u' ' + entry->name;
+        }
+    }
+    // A branch no longer listed: its label as sent, the blanks back.
+    QString shown = recipient;
+    shown.replace(QStringLiteral("---"), QStringLiteral(" "));
+    shown.replace(u'-', u' ');
+    return shown;
+}
+
+} // namespace
+
+QString messageHeader(QStringView name, const QStringList& branchRows) {
     const QString ruler = messageRuler();
     return ruler + u'\n' + nameField(name, 2) + u'.' + nameField(name, 1) + u'.' + nameField(name, 0) +
-           QStringLiteral(" - ") + nameField(name, 3) + QStringLiteral("  an  ") + nameField(name, 4) +
-           u'\n' + ruler + u'\n';
+           QStringLiteral(" - ") + paddedMessageTime(nameField(name, 3)) + QStringLiteral("  an  ") +
+           shownRecipient(name, branchRows) + u'\n' + ruler + u'\n';
 }
 
 QString messageBodyText(QStringView stored) {
@@ -160,6 +197,20 @@ MessageRecipient recipientOfBranchRow(QStringView row) {
     to.label = sep < 0 ? row.toString()
                        : row.left(sep).toString() + QStringLiteral("   ") + row.sliced(sep + 3).toString();
     return to;
+}
+
+QString recipientCaption(const MessageRecipient& to) {
+    if (to.headOffice || to.key.isEmpty())
+        return to.label;
+    QString caption = to.label;
+    const qsizetype gap = caption.indexOf(QStringLiteral("   "));
+    if (gap >= 0)
+        caption.replace(gap, 3, u' ');
+    return caption;
+}
+
+QString branchRowCaption(QStringView row) {
+    return recipientCaption(recipientOfBranchRow(row));
 }
 
 QString outgoingMessageName(const QDateTime& at, const MessageRecipient& to) {

@@ -21,7 +21,9 @@ namespace korvalo {
 // At most this many entries of a listing are read; the rest is ignored.
 inline constexpr int kMaxListingEntries = 15000;
 
-// A name with "MAIN" anywhere (exact case) is a message to the head office.
+// A message to the head office: its recipient field (the fifth, after the time) is
+// exactly "MAIN". A branch whose label holds "MAIN" ("60311---FRANKFURT-AM-MAIN")
+// is no head office.
 bool isHeadOfficeMessage(QStringView name);
 
 // The order of both lists: by the date and time in the name (year, month, day, hour,
@@ -52,9 +54,13 @@ QString messageServerUnreachableText();
 
 // 74 hyphens, above and below every shown message.
 QString messageRuler();
-// Ruler, "D.M.YYYY - h:m  an  recipient" from the fields of the name, ruler; each
-// line ends with a line break.
-QString messageHeader(QStringView name);
+// Ruler, "D.M.YYYY - hh:mm  an  recipient" from the fields of the name, ruler; each
+// line ends with a line break. The time is zero-padded ("18:00"); a branch
+// recipient is shown as "postcode name": from the row of branchRows (branch list
+// entries) with the name's key, else its field with the hyphens as blanks.
+QString messageHeader(QStringView name, const QStringList& branchRows = {});
+// "9:7" as "09:07"; a text that is no hour:minute stays as it is.
+QString paddedMessageTime(QStringView time);
 // The stored text as shown: "%20" is a blank and "_" a line break (line breaks
 // travel as "_"; the line feed a typed line break keeps after its "_" adds none).
 QString messageBodyText(QStringView stored);
@@ -74,6 +80,11 @@ struct MessageRecipient {
 // The recipient of a row of the branch list: label postcode + three blanks + name,
 // key field 2. A row without a key gives an empty key.
 MessageRecipient recipientOfBranchRow(QStringView row);
+// How the window shows a recipient: a branch as "postcode name" (one blank), the
+// other labels as they are.
+QString recipientCaption(const MessageRecipient& to);
+// A row of the branch list as the recipient picker lists it: "postcode name".
+QString branchRowCaption(QStringView row);
 
 // The name a message sent at `at` gets (year with four digits, month, day, hour and
 // minute without leading zero): for the head office "...MAIN_0_", for a branch

@@ -74,11 +74,26 @@ bool MessageService::fitsServer(const QString& query) const {
 MessageService::SendResult MessageService::Send_Message(const QString& query) {
     if (!fitsServer(query))
         return SendResult::TooLong;
+    m_lastRefusal.clear();
     const Reply reply = m_server.Get_Text(m_address.script(u"addmess.cgi", query));
     if (!reply.completed)
         return SendResult::NoReply;
-    return reply::isExactOK(reply.text) && !reply::hasErrorStatus(reply) ? SendResult::Stored
-                                                                         : SendResult::Refused;
+    if (reply::isExactOK(reply.text) && !reply::hasErrorStatus(reply))
+        return SendResult::Stored;
+    m_lastRefusal = refusalText(reply);
+    return SendResult::Refused;
+}
+
+QString MessageService::refusalText(const Reply& reply) {
+    // An error page is markup, no text for the operator: its status says enough.
+    const QString text = reply.text.simplified();
+    if (text.isEmpty() || reply::hasMarkup(text) || reply::isErrorText(text)) {
+        return reply.status > 0 ? QStringLiteral("Der Server hat die Nachricht abgelehnt (HTTP-Status %1).")
+                                      .arg(reply.status)
+                                : QStringLiteral("Der Server hat die Nachricht abgelehnt.");
+    }
+    constexpr qsizetype kLongest = 200;
+    return text.size() > kLongest ? text.left(kLongest) + u'…' : text;
 }
 
 } // namespace korvalo

@@ -40,6 +40,9 @@ public:
     };
     // Sends the query of addmess.cgi (messageSendQuery).
     SendResult Send_Message(const QString& query);
+    // Why the last send was refused, as the operator reads it: the server's text, or
+    // its status when the reply was an error page.
+    const QString& lastRefusal() const { return m_lastRefusal; }
     // True when the server holds a message of that name (or the name with "_2", "_3",
     // ... the server gives a later message of a taken name) with exactly that text.
     bool holdsMessage(const QString& name, const QString& storedText);
@@ -47,9 +50,12 @@ public:
     bool fitsServer(const QString& query) const;
 
 private:
+    static QString refusalText(const Reply& reply);
+
     DataServer& m_server;
     AccountConfig m_account;
     ServerAddress m_address;
+    QString m_lastRefusal;
 };
 
 } // namespace korvalo

@@ -1,5 +1,6 @@
 #include "oasis/oasis_login.h"
 
+#include "core/cp1252.h"
 #include "records/branch_registry.h"
 
 #include <algorithm>
@@ -67,6 +68,17 @@ std::optional<QString> unstorableOasisField(const QString& label, const OasisLog
         return QStringLiteral("Benutzernummer");
     if (breaksLine(login.password))
         return QStringLiteral("Passwort");
+    return std::nullopt;
+}
+
+std::optional<QString> outsideCp1252OasisField(const QString& label, const OasisLogin& login) {
+    for (const auto& [value, caption] :
+         {std::pair{&label, "Speichern unter"}, std::pair{&login.user, "Benutzername"},
+          std::pair{&login.userNr, "Benutzernummer"}, std::pair{&login.password, "Passwort"}}) {
+        const QString outside = firstOutsideCp1252(*value);
+        if (!outside.isEmpty())
+            return outsideCp1252Refusal(QString::fromLatin1(caption), outside);
+    }
     return std::nullopt;
 }
 

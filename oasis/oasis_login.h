@@ -58,5 +58,8 @@ qsizetype insertOasisLogin(QList<LocalOasisLogin>& logins, LocalOasisLogin login
 // The caption of the first box whose text cannot be kept in a line of oadata.ini
 // ("---" would split it, a line break would end it), or nothing.
 std::optional<QString> unstorableOasisField(const QString& label, const OasisLogin& login);
+// The refusal for the first box holding a character Windows-1252 cannot hold
+// (oadata.ini and the agent's job file would get "?"), naming the box; or nothing.
+std::optional<QString> outsideCp1252OasisField(const QString& label, const OasisLogin& login);
 
 } // namespace korvalo

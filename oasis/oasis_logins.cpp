@@ -62,6 +62,13 @@ void OasisLogins::insertLabel(const QString& label) {
     }
 }
 
+void OasisLogins::showActive(const QString& label) {
+    for (int i : {0, 1}) {
+        QComboBox* box = picker(i);
+        box->setCurrentIndex(label.isEmpty() ? -1 : box->findText(label));
+    }
+}
+
 void OasisLogins::showMainPicker(bool shown) {
     const MainWindowUi& ui = m_main.ui();
     ui.OASISauswahl_1->setVisible(shown);
@@ -91,6 +98,8 @@ void OasisLogins::OASISauswahl_Click(int index) {
         if (login.label == label)
             found = &login; // the later one of a label wins
     }
+    // Both pickers show the login that is active now.
+    showActive(label);
     if (found) {
         p.OASISB2->setText(found->login.user);
         p.OASISBN2->setText(found->login.userNr);
@@ -105,7 +114,7 @@ void OasisLogins::OASISauswahl_Click(int index) {
 }
 
 void OasisLogins::OASISauswahl0_Click() {
-    picker(1)->setCurrentIndex(-1);
+    showActive(QString());
     m_main.setMeldung(QStringLiteral("Standard - OASIS Login ausgewählt."));
     m_main.ui().headOfficePanel->OASISB2->clear();
 }
@@ -134,6 +143,10 @@ void OasisLogins::OASISsonstSave_Click() {
                 .arg(*field));
         return;
     }
+    if (const std::optional<QString> refusal = outsideCp1252OasisField(label, login.login)) {
+        Dialogs::error(&m_main, kErrorTitle, *refusal);
+        return;
+    }
     const QList<LocalOasisLogin> before = m_list;
     insertOasisLogin(m_list, login);
     if (!Write_OASIS()) {
@@ -145,6 +158,11 @@ void OasisLogins::OASISsonstSave_Click() {
     }
     insertLabel(label);
     showMainPicker(true);
+    // The boxes hold the saved login, which is now the active one.
+    showActive(label);
+    Dialogs::information(
+        &m_main, QStringLiteral("Hinweis"),
+        QStringLiteral("Der OASIS Login \"%1\" wurde auf diesem Computer gespeichert.").arg(label));
 }
 
 void OasisLogins::OASISSonstDel_Click() {
@@ -171,12 +189,10 @@ void OasisLogins::OASISSonstDel_Click() {
                 QStringLiteral("Der OASIS Login konnte auf diesem Computer nicht gelöscht werden."));
             return;
         }
-        const bool activeRemoved = picker(1)->currentIndex() == chosen;
         picker(1)->removeItem(chosen);
         picker(0)->removeItem(chosen);
-        picker(0)->setCurrentIndex(-1);
-        if (activeRemoved)
-            picker(1)->setCurrentIndex(-1);
+        // The boxes are emptied: the global login is the active one again.
+        showActive(QString());
         p.OASISB2->clear();
         p.OASISBN2->clear();
         p.OASISP2->clear();

@@ -48,6 +48,8 @@ private:
     QComboBox* picker(int index) const;
     void insertLabel(const QString& label);
     void showMainPicker(bool shown);
+    // Both pickers show the login of label (the global login: none).
+    void showActive(const QString& label);
 
     MainWindow& m_main;
     OasisLoginFile m_file;

@@ -1,6 +1,7 @@
 #include "records/editor_rules.h"
 
 #include "core/clock.h"
+#include "core/cp1252.h"
 #include "records/branch_registry.h"
 #include "records/index_number.h"
 
@@ -208,12 +209,47 @@ void Prepare_NewRecord(GuestRecord& record, QStringView branchKey, const QDate& 
 
 // ---- Storing -----------------------------------------------------------------------
 
+QString fieldName(int field) {
+    static const std::array<const char*, kGuestFieldCount> names = {"Index Nummer",
+                                                                    "Familienname",
+                                                                    "Vorname/n",
+                                                                    "Geburtsname",
+                                                                    "Spitzname / Aliasname",
+                                                                    "Geburtsdatum",
+                                                                    "Geburtsort",
+                                                                    "PLZ",
+                                                                    "Wohnort",
+                                                                    "Strasse",
+                                                                    "Telefon / Vorlieben",
+                                                                    "Hausnr.",
+                                                                    "Ausweisdokument",
+                                                                    "Chipkarte",
+                                                                    "Grund der Sperre",
+                                                                    "Status"};
+    return field >= 0 && field < kGuestFieldCount ? QString::fromUtf8(names[size_t(field)]) : QString();
+}
+
+std::optional<QString> unstorableFieldText(const GuestRecord& record) {
+    // The letters the token table holds travel as tokens; what is left must be a
+    // character of Windows-1252, or the server would keep "?" for it.
+    GuestRecord escaped = record;
+    Escape_Fields(escaped);
+    // The index number last: it is made from the names, which are named instead.
+    for (int i = 1; i <= kGuestFieldCount; ++i) {
+        const int f = i % kGuestFieldCount;
+        const QString outside = firstOutsideCp1252(escaped[size_t(f)]);
+        if (!outside.isEmpty())
+            return outsideCp1252Refusal(fieldName(f), outside);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> Validate_Record(const GuestRecord& record) {
     for (GuestField f : {FieldFamilyName, FieldFirstNames, FieldBirthDate, FieldBirthplace}) {
         if (record[f].size() < 2)
             return kMissingInput;
     }
-    return std::nullopt;
+    return unstorableFieldText(record);
 }
 
 void Fill_EmptyFields(GuestRecord& record) {

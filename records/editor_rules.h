@@ -149,7 +149,14 @@ void Prepare_NewRecord(GuestRecord& record, QStringView branchKey, const QDate& 
 
 // ---- Storing -----------------------------------------------------------------------
 
-// The missing-input message, or nothing when the record may be stored.
+// The short name of a record field in messages ("Familienname").
+QString fieldName(int field);
+// The refusal for the first field holding a character that neither the token table
+// nor Windows-1252 holds (the server would keep "?"), naming the field; or nothing.
+std::optional<QString> unstorableFieldText(const GuestRecord& record);
+
+// The missing-input message, then the refusal of a character that cannot be stored;
+// nothing when the record may be stored.
 std::optional<QString> Validate_Record(const GuestRecord& record);
 // Empty postcode, town and street become "xy"; a short house number gets "xy".
 void Fill_EmptyFields(GuestRecord& record);

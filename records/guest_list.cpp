@@ -201,18 +201,18 @@ QStringView withoutXy(QStringView field) {
 // The display text into text (emptied first; its room is kept for the next one).
 void writeDisplayText(QString& text, QStringView family, QStringView first, QStringView birth,
                       QStringView town) {
+    // Only a field that is just "xy" (the editor's empty placeholder) shows empty;
+    // "xy" inside a name ("Roxy") stays.
     text.resize(0);
-    text += family;
+    text += withoutXy(family);
     text += u' ';
-    text += first;
+    text += withoutXy(first);
     text += u' ';
     text += withoutXy(birth);
     text += u' ';
     text += withoutXy(town);
     if (mayHoldToken(text))
         text = Decode_Tokens(text);
-    if (text.contains(QLatin1StringView("xy")))
-        text.remove(QLatin1StringView("xy"));
 }
 
 QString makeDisplayText(QStringView family, QStringView first, QStringView birth, QStringView town) {

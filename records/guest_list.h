@@ -71,8 +71,8 @@ private:
 };
 
 // Display text of a guest: family name, first names, birth date, town joined by
-// single blanks ("xy" in birth date or town counts as empty), tokens decoded, every
-// "xy" removed.
+// single blanks, tokens decoded; a field that is just "xy" (the editor's empty
+// placeholder) counts as empty, "xy" inside a field ("Roxy") stays.
 QString displayText(const GuestRecord& record);
 QString displayText(const DecodedGuest& guest);
 

@@ -296,6 +296,10 @@ void BranchSettings::savefiliale_Click() {
                 .arg(bad->typedIn));
         return;
     }
+    if (const std::optional<SettingWrite> bad = unstorableSetting(writes)) {
+        Dialogs::information(&m_main, kHint, unstorableSettingText(*bad));
+        return;
+    }
     const QString file = context.folders.filialIni();
     for (const SettingWrite& w : writes)
         ProfileStore::Write_Profile(file, w.section, w.key, w.value);

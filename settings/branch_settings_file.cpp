@@ -1,6 +1,7 @@
 #include "settings/branch_settings_file.h"
 
 #include "core/clock.h"
+#include "core/cp1252.h"
 #include "records/codec.h"
 
 #include <array>
@@ -78,6 +79,7 @@ QString filialIniFromReply(QStringView reply) {
     QString text = reply.toString();
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
+    text.replace(QStringLiteral("%20"), QStringLiteral(" "));
     return text.replace(u',', QStringLiteral("\r\n"));
 }
 
@@ -101,13 +103,22 @@ QList<SettingWrite> branchSettingWrites(const BranchPanelValues& v, KeyDigitSour
     const QString settings = QStringLiteral("settings");
     QList<SettingWrite> w;
     auto put = [&w](const QString& section, const char* key, const QString& value, const char* typedIn = "") {
-        w.append({section, QString::fromLatin1(key), value, QString::fromUtf8(typedIn)});
+        const QString caption = QString::fromUtf8(typedIn);
+        w.append({section, QString::fromLatin1(key), value, caption, caption,
+                  caption.isEmpty() ? QString() : value});
+    };
+    // A value typed into a box and stored as setting code text.
+    auto putCoded = [&w](const QString& section, const char* key, const QString& value, const char* box,
+                         const QString& typed) {
+        w.append({section, QString::fromLatin1(key), value, QString(), QString::fromUtf8(box), typed});
     };
     put(clients, "COVIDLOG", flag(v.covidLog));
     if (v.oasisActive) {
         put(clients, "OASIS", flag(true));
-        put(clients, "OASISUser", coded(SettingBranchOasisUser, v.oasisUser, keys));
-        put(clients, "OASISpwd", coded(SettingBranchOasisPassword, v.oasisPassword, keys));
+        putCoded(clients, "OASISUser", coded(SettingBranchOasisUser, v.oasisUser, keys), "OASIS Benutzername",
+                 v.oasisUser);
+        putCoded(clients, "OASISpwd", coded(SettingBranchOasisPassword, v.oasisPassword, keys),
+                 "OASIS Passwort", v.oasisPassword);
         put(clients, "OASISUserNr", v.oasisUserNr, "OASIS Benutzernummer");
         put(clients, "OASISSite", v.oasisSite, "OASIS Adresse");
     } else {
@@ -124,7 +135,8 @@ QList<SettingWrite> branchSettingWrites(const BranchPanelValues& v, KeyDigitSour
     put(clients, "noclose", flag(v.closeOnlyInSettings));
     put(clients, "K2", flag(v.ringSecondTime));
     put(clients, "fa", flag(v.faceActive));
-    put(clients, "pass", coded(SettingBranchMenuPassword, v.menuPassword, keys));
+    putCoded(clients, "pass", coded(SettingBranchMenuPassword, v.menuPassword, keys),
+             "Passwort für Einstellmenü", v.menuPassword);
     put(settings, "CG", flag(v.cameraActive));
     put(settings, "CGIP", v.cameraIp, "KAMERON IP-Adresse");
     put(settings, "CGP1", v.cameraPort1, "Kamera Port 1");
@@ -142,6 +154,18 @@ QList<SettingWrite> branchSettingWrites(const BranchPanelValues& v, KeyDigitSour
 
 bool splitsSettingsLine(QStringView text) {
     return text.contains(u',') || text.contains(u'\n') || text.contains(u'\r');
+}
+
+std::optional<SettingWrite> unstorableSetting(const QList<SettingWrite>& writes) {
+    for (const SettingWrite& write : writes) {
+        if (!write.box.isEmpty() && !firstOutsideCp1252(write.typed).isEmpty())
+            return write;
+    }
+    return std::nullopt;
+}
+
+QString unstorableSettingText(const SettingWrite& write) {
+    return outsideCp1252Refusal(write.box, firstOutsideCp1252(write.typed));
 }
 
 std::optional<SettingWrite> unsendableSetting(const QList<SettingWrite>& writes) {

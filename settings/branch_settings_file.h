@@ -36,7 +36,8 @@ std::span<const BranchSettingKey> branchSettingKeys();
 // follows its digits do not count).
 bool isCheckedValue(QStringView value);
 
-// filial.ini from the server's reply: every "," a line break.
+// filial.ini from the server's reply: every "," a line break, every "%20" a blank
+// (the server keeps the escape of a blank as it came).
 QString filialIniFromReply(QStringView reply);
 
 // What goes to the server from the text of filial.ini: its lines of 4 characters or
@@ -64,6 +65,9 @@ struct SettingWrite {
     // The caption of the box the value comes from as typed; empty for check boxes
     // and coded values.
     QString typedIn;
+    // Every value typed into a box, coded or not: the box's caption and its text.
+    QString box;
+    QString typed;
 };
 
 // The values written on save, in order: COVIDLOG; the OASIS group (with OASIS off:
@@ -76,6 +80,12 @@ QList<SettingWrite> branchSettingWrites(const BranchPanelValues& values, KeyDigi
 // The first write whose typed value holds "," or a line break (it would split the
 // line on the server), or nothing.
 std::optional<SettingWrite> unsendableSetting(const QList<SettingWrite>& writes);
+
+// The first write whose typed text holds a character Windows-1252 cannot hold (it
+// would be stored as "?"), or nothing.
+std::optional<SettingWrite> unstorableSetting(const QList<SettingWrite>& writes);
+// The refusal for such a write, naming the box and the character.
+QString unstorableSettingText(const SettingWrite& write);
 
 // True when text holds "," or a line break.
 bool splitsSettingsLine(QStringView text);

@@ -121,6 +121,12 @@ void FolderList::setPath(const QString& folder) {
     Q_EMIT pathChanged(m_path);
 }
 
+void FolderList::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 QString FolderList::highlighted() const {
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? QString() : rows.first().data(kPathRole).toString();

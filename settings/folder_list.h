@@ -36,6 +36,11 @@ public:
 Q_SIGNALS:
     void pathChanged(const QString& folder);
 
+protected:
+    // The open folder is scrolled into view when the list is shown (it may have been
+    // opened while the list had no size).
+    void showEvent(QShowEvent* event) override;
+
 private:
     QStandardItem* itemFor(const QString& folder, const QString& caption);
     void fill(QStandardItem* item);

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -98,6 +99,17 @@ void MainSettings::Command11_Click() {
 
 void MainSettings::Command8_Click() {
     HeadOfficePanel& p = panel();
+    if (m_main.headOffice().unknown) {
+        // The boxes do not hold what the server keeps: saving would overwrite the
+        // passwords and the OASIS access of every head-office installation.
+        Dialogs::information(
+            &m_main, QStringLiteral("Hinweis"),
+            QStringLiteral("Die Einstellungen der Zentrale konnten beim Start nicht vom Server geladen "
+                           "werden (Server nicht erreichbar). Damit die gespeicherten Passwörter und der "
+                           "OASIS Zugang nicht überschrieben werden, wird nicht gespeichert. Bitte starten "
+                           "Sie das Programm neu, sobald der Server erreichbar ist."));
+        return;
+    }
     const HeadOfficeInput input{p.pwdm->text(),   p.pwds->text(),    p.pwdd->text(),  p.OASISseite->text(),
                                 p.OASISB->text(), p.OASISBN->text(), p.OASISP->text()};
     if (const std::optional<QString> refusal = mainIniRefusal(input)) {
@@ -136,11 +148,17 @@ void MainSettings::Command10_Click() {
                                 QStringLiteral("GpicP"), folder);
     // The pictures come from the stored folder from now on.
     list->setPath(folder);
+    showFolderText(folder);
     m_main.setMeldung(QStringLiteral("Ordner der Gastbilder gespeichert: ") + folder);
 }
 
 void MainSettings::showPictureFolder(const QString& folder) {
     panel().GpicP->setPath(folder);
+    showFolderText(folder);
+}
+
+void MainSettings::showFolderText(const QString& folder) {
+    panel().GpicPfad->setText(QStringLiteral("Ordner der Gastbilder: ") + QDir::toNativeSeparators(folder));
 }
 
 void MainSettings::showDriveOf(const QString&) {

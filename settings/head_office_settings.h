@@ -48,6 +48,7 @@ public:
 private:
     HeadOfficePanel& panel() const;
     void showDriveOf(const QString& folder);
+    void showFolderText(const QString& folder);
 
     QList<QLineEdit*> mainIniBoxes() const;
 

@@ -1,6 +1,7 @@
 #include "settings/main_ini.h"
 
 #include "core/clock.h"
+#include "core/cp1252.h"
 #include "core/reply_rules.h"
 #include "records/codec.h"
 
@@ -36,6 +37,11 @@ HeadOfficeSettings parseMainIni(QStringView reply) {
 }
 
 HeadOfficeSettings parseMainIni(const Reply& reply) {
+    if (!reply.completed || (reply::hasErrorStatus(reply) && reply.status != 404)) {
+        HeadOfficeSettings unknown;
+        unknown.unknown = true;
+        return unknown;
+    }
     if (reply::hasErrorStatus(reply))
         return {};
     return parseMainIni(QStringView(reply.text));
@@ -48,6 +54,16 @@ ConsolePasswords HeadOfficeSettings::promptPasswords() const {
 }
 
 std::optional<QString> mainIniRefusal(const HeadOfficeInput& input) {
+    for (const auto& [value, caption] :
+         {std::pair{&input.fullPassword, "Vollzugriff"},
+          std::pair{&input.dataPassword, "Daten ändern / Sperren eintragen"},
+          std::pair{&input.blocksPassword, "nur Sperren eintragen"}, std::pair{&input.oasisSite, "Adresse"},
+          std::pair{&input.oasisUser, "Benutzername"}, std::pair{&input.oasisUserNr, "Benutzernummer"},
+          std::pair{&input.oasisPassword, "Passwort"}}) {
+        const QString outside = firstOutsideCp1252(*value);
+        if (!outside.isEmpty())
+            return outsideCp1252Refusal(QString::fromUtf8(caption), outside);
+    }
     const bool anyPassword =
         !input.fullPassword.isEmpty() || !input.dataPassword.isEmpty() || !input.blocksPassword.isEmpty();
     if (anyPassword) {

@@ -27,6 +27,9 @@ struct HeadOfficeSettings {
     QString oasisUserNr;    // OASISBN
     QString oasisPassword;  // OASIS2
     bool loaded = false;    // false for a server error page
+    // The server's main.ini is unknown: the request did not complete or the server
+    // failed (an error status other than 404). Saving would overwrite what it holds.
+    bool unknown = false;
     // Holders whose stored value is damaged ("PWD1", "PWD2", "PWD3", "OASIS1", "OASIS2").
     QStringList damaged;
 
@@ -43,7 +46,8 @@ struct HeadOfficeSettings {
 // nothing; a missing value stays empty. A line break after the last value is not
 // part of it.
 HeadOfficeSettings parseMainIni(QStringView reply);
-// The same for a whole reply: a reply with an error status loads nothing either.
+// The same for a whole reply: a reply with an error status loads nothing either; a
+// request that did not complete, or any error status but 404, leaves it unknown.
 HeadOfficeSettings parseMainIni(const Reply& reply);
 
 // What the head-office settings panel sends: its boxes as typed.
@@ -60,6 +64,8 @@ struct HeadOfficeInput {
 // Why the input cannot be sent ("Hinweis" text), or nothing. Either all three
 // passwords have at least 4 characters or all three are empty. The address and the
 // user number travel as typed: a "," or a line break in them would split main.ini.
+// Every box is stored in Windows-1252: a character it cannot hold is refused,
+// naming the box.
 std::optional<QString> mainIniRefusal(const HeadOfficeInput& input);
 
 // The seven values of main.ini joined by ",": the passwords as setting code text

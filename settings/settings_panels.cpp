@@ -49,6 +49,14 @@ QLabel* caption(QWidget* parent, const QString& text) {
     return label;
 }
 
+// The caption above a user-number box, which names the box for screen readers too.
+QLabel* numberCaption(QWidget* parent, QWidget* numberBox) {
+    QLabel* label = caption(parent, QStringLiteral("Benutzer-Nr."));
+    label->setObjectName(numberBox->objectName() + QStringLiteral("Caption"));
+    label->setBuddy(numberBox);
+    return label;
+}
+
 // The small button beside a password box that shows or masks it.
 QPushButton* maskButton(QWidget* parent, const char* name, const QString& tip) {
     QPushButton* b = named(new QPushButton(QStringLiteral("abc"), parent), name);
@@ -132,7 +140,8 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     setPasswordMasking(OASISP);
     gl->addWidget(caption(global, QStringLiteral("Adresse")), 1, 0, 1, 2);
     gl->addWidget(OASISseite, 2, 0, 1, 2);
-    gl->addWidget(caption(global, QStringLiteral("Benutzername")), 3, 0, 1, 2);
+    gl->addWidget(caption(global, QStringLiteral("Benutzername")), 3, 0);
+    gl->addWidget(numberCaption(global, OASISBN), 3, 1);
     gl->addWidget(OASISB, 4, 0);
     gl->addWidget(OASISBN, 4, 1);
     gl->addWidget(caption(global, QStringLiteral("Passwort")), 5, 0, 1, 2);
@@ -167,7 +176,8 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
         b->setAutoDefault(false);
     OASISSonstDel->hide();
     ll->addWidget(OASISauswahl_0, 1, 0, 1, 2);
-    ll->addWidget(caption(local, QStringLiteral("Benutzername")), 2, 0, 1, 2);
+    ll->addWidget(caption(local, QStringLiteral("Benutzername")), 2, 0);
+    ll->addWidget(numberCaption(local, OASISBN2), 2, 1);
     ll->addWidget(OASISB2, 3, 0);
     ll->addWidget(OASISBN2, 3, 1);
     ll->addWidget(caption(local, QStringLiteral("Passwort")), 4, 0, 1, 2);
@@ -191,6 +201,10 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     GpicP->setMinimumHeight(140);
     Command10 = named(new QPushButton(QStringLiteral("Ordner übernehmen"), pictures), "Command10");
     Command10->setAutoDefault(false);
+    GpicPfad = named(new QLabel(pictures), "GpicPfad");
+    GpicPfad->setWordWrap(true);
+    GpicPfad->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pl->addWidget(GpicPfad);
     pl->addWidget(Drive1);
     pl->addWidget(GpicP, 1);
     pl->addWidget(Command10, 0, Qt::AlignRight);
@@ -293,7 +307,8 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     Command5 = maskButton(oasis, "Command5", QStringLiteral("Passwort anzeigen / verbergen"));
     OASISSite = box(oasis, "OASISSite");
     ol->addWidget(OASISaktiv, 0, 0, 1, 2);
-    ol->addWidget(caption(oasis, QStringLiteral("Benutzername")), 1, 0, 1, 2);
+    ol->addWidget(caption(oasis, QStringLiteral("Benutzername")), 1, 0);
+    ol->addWidget(numberCaption(oasis, OASISUserNr), 1, 1);
     ol->addWidget(OASISUser, 2, 0);
     ol->addWidget(OASISUserNr, 2, 1);
     ol->addWidget(caption(oasis, QStringLiteral("Passwort")), 3, 0, 1, 2);

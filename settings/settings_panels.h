@@ -46,6 +46,7 @@ public:
     QPushButton* OASISsonstSave = nullptr;
     QPushButton* OASISSonstDel = nullptr;
     // Guest picture folder
+    QLabel* GpicPfad = nullptr; // the folder in use, as text
     QComboBox* Drive1 = nullptr;
     FolderList* GpicP = nullptr;
     QPushButton* Command10 = nullptr;

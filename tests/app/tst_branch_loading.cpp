@@ -126,6 +126,20 @@ private Q_SLOTS:
         QCOMPARE(ui.Ergebnisse->model()->index(0, 0).data().toString(), results().first());
     }
 
+    // The guest list empties only a field that is just "xy" (nothing typed); "xy"
+    // inside a name stays ("Roxy", not "Ro").
+    void xyOnlyAsAWholeField() {
+        h->setGuests(kBranchA,
+                     {guest(u"IDX1"_s, u"Begović"_s, u"Roxy"_s, u"01.01.1970"_s, u"xy"_s, status(u"0"_s)),
+                      guest(u"IDX2"_s, u"Foxley"_s, u"Max"_s, u"xy"_s, u"Saxyn"_s, status(u"0"_s))});
+        openConsole();
+        userClickRow(main->ui().lics, 0);
+        QCOMPARE(main->currentBranchKey(), kBranchA);
+        QCOMPARE(results(), (QStringList{u"Begović Roxy 01.01.1970 "_s + QString(40, u' ') + u"IDX1"_s,
+                                         u"Foxley Max  Saxyn"_s + QString(40, u' ') + u"IDX2"_s}));
+        QCOMPARE(main->ui().Ergebnisse->model()->index(0, 0).data().toString(), results().first());
+    }
+
     // The cached branch is downloaded again only when the server's time stamp is
     // later than the download time, to the second.
     void timestampRule_data() {

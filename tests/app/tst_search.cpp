@@ -185,6 +185,9 @@ private Q_SLOTS:
 
         const QStringList mueller{u"IDXA001"_s, u"IDXA002"_s};
         QTest::newRow("case and umlauts") << u"MÜLLER hans"_s << QStringList{u"IDXA001"_s} << QString();
+        QTest::newRow("umlaut typed without its dots")
+            << u"muller hans"_s << QStringList{u"IDXA001"_s} << QString();
+        QTest::newRow("umlaut spelled out") << u"mueller"_s << mueller << u"mueller "_s;
         QTest::newRow("town in capitals") << u"KÖLN"_s << QStringList{u"IDXA004"_s} << QString();
         QTest::newRow("birth date and registration date") << u"01.06.1980"_s << mueller << u"01.06.1980 "_s;
         QTest::newRow("word only in the reason") << u"spielraum"_s << QStringList{u"IDXA003"_s} << QString();

@@ -85,6 +85,15 @@ private:
 };
 
 // The meaning of a match, written the plain way.
+// searchFold with ä ö ü as a o u.
+QString plainFoldOf(const QString& text) {
+    QString decoded = Decode_Tokens(text);
+    for (const auto& [umlaut, base] : {std::pair{u'ä', u'a'}, std::pair{u'Ä', u'a'}, std::pair{u'ö', u'o'},
+                                       std::pair{u'Ö', u'o'}, std::pair{u'ü', u'u'}, std::pair{u'Ü', u'u'}})
+        decoded.replace(QChar(umlaut), QChar(base));
+    return searchFold(decoded);
+}
+
 QList<qsizetype> naiveFind(const GuestList& guests, const QStringList& words, bool firstOnly) {
     QList<qsizetype> hits;
     for (qsizetype i = 0; i < guests.size(); ++i) {
@@ -92,9 +101,13 @@ QList<qsizetype> naiveFind(const GuestList& guests, const QStringList& words, bo
             continue;
         bool all = true;
         const QString folded = searchFold(guests.at(i).line());
-        for (const QString& w : words)
-            all = all &&
-                  (guests.at(i).line().contains(w, Qt::CaseInsensitive) || folded.contains(searchFold(w)));
+        const QString plain = plainFoldOf(guests.at(i).line());
+        for (const QString& w : words) {
+            const QString foldedWord = searchFold(w);
+            const bool withoutUmlaut = foldedWord == plainFoldOf(w);
+            all = all && (guests.at(i).line().contains(w, Qt::CaseInsensitive) ||
+                          folded.contains(foldedWord) || (withoutUmlaut && plain.contains(foldedWord)));
+        }
         if (all) {
             hits << i;
             if (firstOnly)
@@ -359,6 +372,11 @@ private Q_SLOTS:
         QTest::newRow("simsek / Şimşek") << s("Şimşek") << u"simsek"_s;
         QTest::newRow("strasse / Straße") << s("Straße") << u"strasse"_s;
         QTest::newRow("mueller / Müller") << s("Müller") << u"mueller"_s;
+        // Without the dots, as the German order reads ü.
+        QTest::newRow("muller / Müller") << s("Müller") << u"muller"_s;
+        QTest::newRow("MULLER / Müller") << s("Müller") << u"MULLER"_s;
+        QTest::newRow("gotz / Götz") << s("Götz") << u"gotz"_s;
+        QTest::newRow("bar / Bär and strasse / Straße together") << s("Bär-Straße") << u"bar-strasse"_s;
         QTest::newRow("accented word finds the plain name") << s("Novak") << s("Novák");
         QTest::newRow("as typed still found")
             << s("Şimşek") << Escape_SearchText(s("şimşek"), SourceKind::SearchField);
@@ -370,11 +388,27 @@ private Q_SLOTS:
         GuestRecord r = guest("IDX1", "", "Eva", "01.01.1990", "Halle", "01.02.2020;AB12C;0");
         r[FieldFamilyName] = family;
         Escape_Fields(r);
-        r[FieldFamilyName] = r[FieldFamilyName].replace(u"ue1"_s, s("ü")).replace(u"ss1"_s, s("ß"));
+        // The German letters stay letters in a stored line.
+        for (const auto& [token, letter] :
+             {std::pair{"ue1", "ü"}, std::pair{"oe1", "ö"}, std::pair{"ae1", "ä"}, std::pair{"ss1", "ß"}})
+            r[FieldFamilyName].replace(QString::fromLatin1(token), s(letter));
         const GuestList guests{DecodedGuest(guest("IDX0", "Andere", "Eva", "01.01.1990", "Halle", "0")),
                                DecodedGuest(r)};
         const GuestSearchIndex index(guests);
         QCOMPARE(indexesOf(index, index.find(searchWords(typed), false)), QStringList{u"IDX1"_s});
+    }
+
+    // The dotless fold finds umlauts only from a word without them: "muller" finds
+    // Müller, "müller" does not find Muller, and neither finds Mueller typed so.
+    void dotlessFoldDirections() {
+        const GuestList guests{DecodedGuest(guest("IDX1", "Müller", "Eva", "01.01.1990", "Halle", "0")),
+                               DecodedGuest(guest("IDX2", "Muller", "Eva", "01.01.1990", "Halle", "0")),
+                               DecodedGuest(guest("IDX3", "Mueller", "Eva", "01.01.1990", "Halle", "0"))};
+        const GuestSearchIndex index(guests);
+        QCOMPARE(indexesOf(index, index.find({u"muller"_s}, false)), (QStringList{u"IDX1"_s, u"IDX2"_s}));
+        QCOMPARE(indexesOf(index, index.find({s("müller")}, false)), (QStringList{u"IDX1"_s, u"IDX3"_s}));
+        QCOMPARE(indexesOf(index, index.find({u"mueller"_s}, false)), (QStringList{u"IDX1"_s, u"IDX3"_s}));
+        QCOMPARE(indexesOf(index, index.find({u"muller"_s, u"eva"_s}, true)), QStringList{u"IDX1"_s});
     }
 
     void outcome() {

@@ -247,6 +247,29 @@ private Q_SLOTS:
             missing[f] = QStringLiteral("x");
             QCOMPARE(Validate_Record(missing), std::optional<QString>(kMissingInput));
         }
+
+        // Letters of the token table travel as tokens; anything else Windows-1252
+        // cannot hold is refused, naming the first such field.
+        GuestRecord tokens = newGuest();
+        tokens[FieldFamilyName] = QStringLiteral("Łukasiewicz");
+        tokens[FieldTown] = QStringLiteral("Šibenik");
+        QVERIFY(!Validate_Record(tokens));
+        for (const auto& [field, name] :
+             {std::pair{FieldFirstNames, "Vorname/n"}, std::pair{FieldStreet, "Strasse"},
+              std::pair{FieldBlockReason, "Grund der Sperre"}}) {
+            GuestRecord foreign = newGuest();
+            foreign[field] = QStringLiteral("Анна \U0001F600");
+            QCOMPARE(Validate_Record(foreign),
+                     std::optional<QString>(
+                         u"Das Feld \"%1\" enthält das Zeichen \"А\", das nicht gespeichert "
+                         u"werden kann. Bitte ersetzen Sie es."_s.arg(QString::fromUtf8(name))));
+        }
+        GuestRecord emoji = newGuest();
+        emoji[FieldPhone] = QStringLiteral("Kaffee \U0001F600");
+        QCOMPARE(Validate_Record(emoji),
+                 std::optional<QString>(
+                     u"Das Feld \"Telefon / Vorlieben\" enthält das Zeichen \"\U0001F600\", das "
+                     u"nicht gespeichert werden kann. Bitte ersetzen Sie es."_s));
     }
 
     void guestListSteps() {

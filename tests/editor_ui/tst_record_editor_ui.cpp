@@ -3,6 +3,7 @@
 // guests on the reference server, and the outbox that keeps a change the server did
 // not take.
 
+#include "app/status_line.h"
 #include "app/status_texts.h"
 #include "tests/editor_ui/editing_console.h"
 #include "widgets/title_strip.h"
@@ -295,6 +296,50 @@ private Q_SLOTS:
         QVERIFY(!c.shown(c.ui().SaveDatensatzN));
         QVERIFY(!c.shown(c.ui().TextOK));
         QVERIFY(!c.shown(c.ui().TextNO));
+    }
+
+    // A letter that neither the token table nor Windows-1252 holds would reach the
+    // server as "?": creating and changing are refused, naming the field, and nothing
+    // is sent. Letters of the token table (Ł) are stored as before.
+    void unstorableLetterRefused() {
+        EditingConsole c({storedGuest()});
+        QVERIFY(c.start());
+        const QString refusedFamily = u"Das Feld \"Familienname\" enthält das Zeichen \"Ж\", das nicht "
+                                      u"gespeichert werden kann. Bitte ersetzen Sie es."_s;
+        c.typeInto(FieldFamilyName, u"Жуков"_s);
+        c.typeInto(FieldFirstNames, u"Łukasz"_s);
+        c.typeInto(FieldBirthDate, u"03.04.1975"_s);
+        c.typeInto(FieldBirthplace, u"Köln"_s);
+        c.pressTab();
+        c.click(c.ui().SaveDatensatzN);
+        QCOMPARE(c.meldung(), refusedFamily);
+        QCOMPARE(statusKind(c.meldung()), StatusKind::Error);
+        QCOMPARE(c.watched.count("addclientF.cgi"), 0);
+        QCOMPARE(c.serverLines().size(), 1);
+        QCOMPARE(c.field(FieldFamilyName)->text(), u"Жуков"_s); // kept for mending
+
+        // The birth name took the family name when the record was prepared: mended too.
+        QCOMPARE(c.field(FieldBirthName)->text(), u"Жуков"_s);
+        c.field(FieldFamilyName)->clear();
+        c.typeInto(FieldFamilyName, u"Zukow"_s);
+        c.field(FieldBirthName)->clear();
+        c.pressTab();
+        c.click(c.ui().SaveDatensatzN);
+        QCOMPARE(c.meldung(), kCreatedOnServer);
+        QCOMPARE(c.serverGuests().size(), 2);
+
+        // A change: refused before the stored record is deleted.
+        c.openGuest(u"Müller Hans"_s);
+        const QString before = c.serverLines().join(u'\n');
+        c.answerQuestions(true);
+        c.field(FieldPhone)->clear();
+        c.typeInto(FieldPhone, u"Чай"_s);
+        c.ui().Dokument->setCurrentIndex(2);
+        c.click(c.ui().changedata);
+        QCOMPARE(c.meldung(), u"Das Feld \"Telefon / Vorlieben\" enthält das Zeichen \"Ч\", das nicht "
+                              u"gespeichert werden kann. Bitte ersetzen Sie es."_s);
+        QCOMPARE(c.watched.count("delclientF.cgi"), 0);
+        QCOMPARE(c.serverLines().join(u'\n'), before);
     }
 
     // A click on "Speichern" right after a refused birth date: the field keeps the

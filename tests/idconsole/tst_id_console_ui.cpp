@@ -110,11 +110,24 @@ private Q_SLOTS:
         QCOMPARE(t.id->pwdn1->text(), u"menü"_s);
         QCOMPARE(t.c.takeMessages(), QStringList());
 
-        QCOMPARE(t.id->OASISpwd->echoMode(), QLineEdit::Password);
-        IdConsole::click(t.id->Command5);
-        QCOMPARE(t.id->OASISpwd->echoMode(), QLineEdit::Normal);
-        IdConsole::click(t.id->Command12);
-        QCOMPARE(t.id->pwdn1->echoMode(), QLineEdit::Normal);
+        // The mask buttons say what a click shows: "abc" while masked, "***" while shown.
+        for (auto [box, button] :
+             {std::pair{t.id->OASISpwd, t.id->Command5}, std::pair{t.id->pwdn1, t.id->Command12}}) {
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+            QCOMPARE(button->text(), u"abc"_s);
+            IdConsole::click(button);
+            QCOMPARE(box->echoMode(), QLineEdit::Normal);
+            QCOMPARE(button->text(), u"***"_s);
+        }
+
+        // A letter filial.ini cannot hold is refused, naming the box; nothing is sent.
+        SettingsConsole::type(t.id->OASISUser, u"Łukasz"_s);
+        IdConsole::click(t.id->savefiliale);
+        QCOMPARE(t.c.takeMessages(),
+                 QStringList{u"Hinweis: Das Feld \"OASIS Benutzername\" enthält das Zeichen \"Ł\", das nicht "
+                             u"gespeichert werden kann. Bitte ersetzen Sie es."_s});
+        QCOMPARE(t.c.watched.count("addfilialini.cgi"), 0);
+        SettingsConsole::type(t.id->OASISUser, u"idUser"_s);
 
         IdConsole::click(t.id->FullS);
         SettingsConsole::type(t.id->OASISUserNr, u"009"_s);

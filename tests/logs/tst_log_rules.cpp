@@ -6,6 +6,7 @@
 #include "records/editor_rules.h"
 #include "tests/support/guest_fixture.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace korvalo;
@@ -293,7 +294,8 @@ private Q_SLOTS:
     void weekdayNames() {
         const QStringList august = korvalo::dateEntries({2024, 8});
         QCOMPARE(august.at(4), u"05.08.2024, Montag - 2"_s);
-        QCOMPARE(august.at(2), u"03.08.2024, Samtag - 7"_s);
+        // Spelled as the weekday picker spells it ("Samstag"), not "Samtag".
+        QCOMPARE(august.at(2), u"03.08.2024, Samstag - 7"_s);
         QCOMPARE(august.at(3), u"04.08.2024, Sonntag - 1"_s);
         QCOMPARE(weekdayPickerNames(),
                  QStringList({u"Montag"_s, u"Dienstag"_s, u"Mittwoch"_s, u"Donnerstag"_s, u"Freitag"_s,
@@ -363,6 +365,44 @@ private Q_SLOTS:
         const CountAxis axis = countAxis(maxValue);
         QCOMPARE(axis.max, max);
         QCOMPARE(axis.tickCount, ticks);
+    }
+
+    // Averages: every tick label differs at the decimals the step needs.
+    void averageAxes_data() {
+        QTest::addColumn<double>("maxValue");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("nothing") << 0.0 << 1.0 << 2 << 0;
+        QTest::newRow("3 / 31, a quiet month") << 3.0 / 31 << 0.1 << 6 << 2;
+        QTest::newRow("1 / 31") << 1.0 / 31 << 0.04 << 5 << 2;
+        QTest::newRow("quarter") << 0.25 << 0.25 << 6 << 2;
+        QTest::newRow("0.11: steps of 0.025") << 0.11 << 0.125 << 6 << 3;
+        QTest::newRow("two") << 2.0 << 2.0 << 5 << 1;
+        QTest::newRow("seven and a half") << 7.5 << 8.0 << 5 << 0;
+        QTest::newRow("hundreds") << 310.0 << 400.0 << 5 << 0;
+    }
+    void averageAxes() {
+        QFETCH(double, maxValue);
+        QFETCH(double, max);
+        QFETCH(int, ticks);
+        QFETCH(int, decimals);
+        const AverageAxis axis = averageAxis(maxValue);
+        QVERIFY2(qFuzzyCompare(axis.max, max), qPrintable(QString::number(axis.max)));
+        QCOMPARE(axis.tickCount, ticks);
+        QCOMPARE(axis.decimals, decimals);
+        QVERIFY(axis.max >= maxValue);
+        QStringList labels;
+        for (int i = 0; i < axis.tickCount; ++i)
+            labels << QString::number(axis.max * i / (axis.tickCount - 1), 'f', axis.decimals);
+        QCOMPARE(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size());
+    }
+
+    void daysOfAPeriod() {
+        QCOMPARE(daysInPeriod(LogPeriod{2026, 6}), 30);
+        QCOMPARE(daysInPeriod(LogPeriod{2024, 2}), 29);
+        QCOMPARE(daysInPeriod(LogPeriod{2026, 8}), 31);
+        QCOMPARE(daysInPeriod(LogPeriod{}), 31);
     }
 };
 

@@ -17,9 +17,11 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QValueAxis>
 
@@ -58,6 +60,25 @@ ChartRows chartRows(QChartView* view) {
             rows.categories = categories->categories();
     }
     return rows;
+}
+
+// The labels of a chart's value axis as drawn, bottom to top.
+QStringList valueLabels(QChartView* view) {
+    QList<QGraphicsTextItem*> items;
+    static const QRegularExpression number(u"^[0-9.,]+$"_s);
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->isVisible() && number.match(text->toPlainText()).hasMatch() &&
+            text->sceneBoundingRect().right() < view->chart()->plotArea().left())
+            items << text;
+    }
+    std::sort(items.begin(), items.end(), [](const QGraphicsTextItem* a, const QGraphicsTextItem* b) {
+        return a->sceneBoundingRect().center().y() > b->sceneBoundingRect().center().y();
+    });
+    QStringList labels;
+    for (const QGraphicsTextItem* item : items)
+        labels << item->toPlainText();
+    return labels;
 }
 
 } // namespace
@@ -230,11 +251,18 @@ private Q_SLOTS:
         QCOMPARE(text(form, "zeitr"), u"Monat - 3 / 2026"_s);
         QCOMPARE(text(form, "Label10"), u"Gäste - 3 / 2026"_s);
         QCOMPARE(text(form, "GG"), u"1"_s);
+        // The quick picker no longer says "laufender Monat": it names no month.
+        QCOMPARE(form->Zeitraum()->currentIndex(), -1);
+        QCOMPARE(form->Zeitraum()->currentText(), QString());
+        QCOMPARE(form->Zeitraum()->placeholderText(), u"bitte Zeitraum auswählen"_s);
 
         form->chooseZeitraum(0);
         QCOMPARE(text(form, "AuswahlH"), u"0"_s);
         QCOMPARE(text(form, "zeitr"), u"Monat - 6 / 2027"_s);
         QCOMPARE(text(form, "GG"), u"2"_s);
+        // ... and the month and year pickers no longer name March 2026.
+        QCOMPARE(form->MonatA()->currentIndex(), -1);
+        QCOMPARE(form->JahrA()->currentIndex(), -1);
     }
 
     // Logs that hold no data: "HTML" anywhere, a missing file (the server's error
@@ -367,9 +395,9 @@ private Q_SLOTS:
         QVERIFY(!shown(form, form->MSChart(2)));
         QCOMPARE(text(form, "Label14"), u"Einlass Diagramm / Tagessummen"_s);
         const ChartRows daily = chartRows(form->MSChart(1));
-        QCOMPARE(daily.categories.size(), 31);
+        QCOMPARE(daily.categories.size(), 30); // June has no 31st
         QCOMPARE(daily.categories.first(), u"1"_s);
-        QCOMPARE(daily.categories.last(), u"31"_s);
+        QCOMPARE(daily.categories.last(), u"30"_s);
         QCOMPARE(daily.sets.size(), 2);
         QCOMPARE(daily.sets.at(0)->label(), u"Gesperrt"_s);
         QCOMPARE(daily.value(0, u"1"_s), 1.0); // the 1st: checks 0 (refused), 30 and 60
@@ -396,11 +424,80 @@ private Q_SLOTS:
         QCOMPARE(average.value(0, u"18:00"_s), 2.0);
         QCOMPARE(average.sets.first()->sum(), 2.0); // hour 24 is not drawn
         QVERIFY(!form->MSChart(2)->chart()->legend()->isVisible());
+        QTRY_COMPARE(valueLabels(form->MSChart(2)),
+                     (QStringList{u"0,0"_s, u"0,5"_s, u"1,0"_s, u"1,5"_s, u"2,0"_s}));
 
         QVERIFY(userClick(form->Command1()));
         QVERIFY(shown(form, form->MSChart(1)));
         QCOMPARE(form->Command1()->text(), u"Stunden Diagramm"_s);
         QCOMPARE(text(form, "Label14"), u"Einlass Diagramm / Tagessummen"_s);
+    }
+
+    // A quiet month: three checks in the hour 20 average 0.0968 an hour. The axis
+    // labels differ, with the decimals the range needs and a decimal comma.
+    void quietMonthAverageAxis() {
+        setLog(2026, 6,
+               logFile({line(u"G1"_s, u"01.06.2026"_s, u"20:00:00"_s, u"1"_s),
+                        line(u"G2"_s, u"02.06.2026"_s, u"20:10:00"_s, u"1"_s),
+                        line(u"G3"_s, u"03.06.2026"_s, u"20:20:00"_s, u"1"_s)}));
+        LogForm* form = openLogWindow();
+        QVERIFY(form);
+        form->chooseZeitraum(0);
+        QVERIFY(userClick(form->Command1()));
+        QVERIFY(shown(form, form->MSChart(2)));
+        QTRY_COMPARE(valueLabels(form->MSChart(2)),
+                     (QStringList{u"0,00"_s, u"0,02"_s, u"0,04"_s, u"0,06"_s, u"0,08"_s, u"0,10"_s}));
+    }
+
+    // The heading and the name lists belong to the branch that was loaded: choosing
+    // another branch in the main window changes them only with the next load.
+    void headingAndNamesFollowTheLoad() {
+        const QString entryB = u"22222---Zweitort---ZW22B---01.01.2021"_s;
+        setGuests();
+        h->setGuests(u"ZW22B"_s, {guest(u"G1"_s, u"Zweit"_s, u"Zora"_s, u"05.05.1995"_s, u"Zweitort"_s,
+                                        u"01.02.2024;ZW22B;0"_s)});
+        setLog(2026, 6,
+               logFile({line(u"G1"_s, u"01.06.2026"_s, u"10:00:00"_s, u"1"_s),
+                        line(u"G2"_s, u"01.06.2026"_s, u"11:00:00"_s, u"1"_s)}));
+        h->server.writeFile(h->serverAccountFile(u"log/2026_6_ZW22B.ini"_s),
+                            logFile({line(u"G1"_s, u"02.06.2026"_s, u"10:00:00"_s, u"1"_s),
+                                     line(u"G7"_s, u"02.06.2026"_s, u"10:00:00"_s, u"1"_s),
+                                     line(u"G8"_s, u"02.06.2026"_s, u"10:00:00"_s, u"1"_s)}));
+        h->clock.set(kNow);
+        h->setBranchList({kEntry, entryB});
+        main = std::make_unique<MainWindow>(*h->context);
+        QVERIFY(main->Form_Load(StartWindow::versionLine()));
+        main->show();
+        main->chooseBranch(0);
+        QVERIFY(userClick(main->ui().logs));
+        LogForm* form = main->logForm();
+        QVERIFY(form);
+        form->Timer1().stop();
+        form->chooseZeitraum(0);
+        QCOMPARE(text(form, "Licname"), u"12345   Neustadt Halle"_s);
+        QCOMPARE(text(form, "GG2"), u"2"_s);
+
+        main->chooseBranch(1);
+        QCOMPARE(main->ui().Licname->text(), u"22222   Zweitort"_s);
+        // The names of the loaded log, resolved against the guests of its branch.
+        QVERIFY(userClick(form->label("GG2")));
+        QStringList names;
+        for (int i = 0; i < form->List1()->count(); ++i)
+            names << form->List1()->item(i)->text();
+        QCOMPARE(names, (QStringList{u"Begović Ana 02.02.1990"_s, u"Foxy Roxy 03.03.1985"_s}));
+        QCOMPARE(text(form, "Licname"), u"12345   Neustadt Halle"_s);
+
+        // The next load evaluates the branch chosen now, and says so.
+        form->chooseZeitraum(0);
+        QCOMPARE(text(form, "Licname"), u"22222   Zweitort"_s);
+        QCOMPARE(text(form, "GG"), u"3"_s);
+        QCOMPARE(text(form, "Ftotal"), u"1"_s);
+        QVERIFY(userClick(form->label("GG2")));
+        names.clear();
+        for (int i = 0; i < form->List1()->count(); ++i)
+            names << form->List1()->item(i)->text();
+        QCOMPARE(names, (QStringList{u"Zweit Zora 05.05.1995"_s, QString(47, u'-'),
+                                     u"2 Spieler aus anderen Filialen"_s}));
     }
 
     // One date's hours, and the hours of every date of a weekday side by side.
@@ -417,6 +514,9 @@ private Q_SLOTS:
         QCOMPARE(text(form, "zeitr"), u"Monat - 8 / 2024"_s);
         QCOMPARE(form->Combo1()->count(), 31);
         QCOMPARE(form->Combo1()->itemText(4), u"05.08.2024, Montag - 2"_s);
+        // Spelled as the weekday picker spells it.
+        QCOMPARE(form->Combo1()->itemText(2), u"03.08.2024, Samstag - 7"_s);
+        QCOMPARE(form->Combo2()->itemText(5), u"Samstag"_s);
         QCOMPARE(form->Combo1()->placeholderText(), u"bitte Datum auswählen"_s);
         QCOMPARE(form->Combo2()->count(), 7);
 

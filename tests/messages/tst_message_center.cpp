@@ -133,6 +133,9 @@ private Q_SLOTS:
         c.put(u"2024_8_5_9:7_MAIN_0_"_s, "Hallo_Welt%20heute");
         c.put(branchName(6), "Bitte%20melden");
         c.put(u"12345678"_s, "kurz"); // 8 characters: no message
+        // "MAIN" in a branch's label is no message to the head office.
+        const QString frankfurt = u"2024_9_7_18:0_60311---FRANKFURT-AM-MAIN_FR311"_s;
+        c.put(frankfurt, "Hallo%20Zentrale");
         QCOMPARE(c.caption(), u"Message - Center"_s);
 
         QVERIFY(userClick(c.main->ui().MessCenter));
@@ -141,13 +144,15 @@ private Q_SLOTS:
         QCOMPARE(c.h.modalCount, 0);
         QVERIFY(!m.timer1().isEnabled());
         QCOMPARE(m.List1(), QStringList{u"2024_8_5_9:7_MAIN_0_"_s});
-        QCOMPARE(m.List2(), QStringList{branchName(6)});
-        QCOMPARE(m.meldung()->text(), u"Sie haben 1 ungelesene Nachrichten.\n1 Nachrichten wurden von den "
+        QCOMPARE(m.List2(), (QStringList{branchName(6), frankfurt}));
+        QCOMPARE(m.meldung()->text(), u"Sie haben 1 ungelesene Nachrichten.\n2 Nachrichten wurden von den "
                                       u"Filialen noch nicht gelesen."_s);
         QCOMPARE(c.caption(), u"Message Center\n1 Nachrichten"_s);
-        QCOMPARE(m.Text1()->toPlainText(), kRuler + u"\n5.8.2024 - 9:7  an  MAIN\n"_s + kRuler +
+        QCOMPARE(m.Text1()->toPlainText(), kRuler + u"\n5.8.2024 - 09:07  an  MAIN\n"_s + kRuler +
                                                u"\nHallo\nWelt heute\n"_s + kRuler + u'\n');
-        QCOMPARE(m.Licname()->text(), u"Neueste Nachricht wird angezeigt."_s);
+        // The note says what is shown; Licname keeps the recipient (no branch chosen: none).
+        QCOMPARE(m.notiz()->text(), u"Neueste Nachricht wird angezeigt."_s);
+        QCOMPARE(m.Licname()->text(), QString());
         QVERIFY(m.messread()->isVisible());
         QCOMPARE(m.messnr(0)->text(), u"Es wird Nachricht Nr. 1 angezeigt."_s);
         QVERIFY(m.messnr(0)->isVisible());
@@ -156,15 +161,24 @@ private Q_SLOTS:
         QCOMPARE(m.Combo1()->count(), 4);
         QCOMPARE(m.Combo1()->itemText(0), u" - ALLE Filialen - "_s);
         QCOMPARE(m.Combo1()->itemText(1), u" - MAIN - "_s);
-        QCOMPARE(m.Combo1()->itemText(2), kNeuStadt);
-        QCOMPARE(m.Combo1()->itemText(3), kZweitort);
+        // Branches as the operator knows them; the row of the branch list behind each.
+        QCOMPARE(m.Combo1()->itemText(2), u"12345 Neu Stadt Mitte"_s);
+        QCOMPARE(m.Combo1()->itemText(3), u"22222 Zweitort"_s);
+        QCOMPARE(m.Combo1()->itemData(2).toString(), kNeuStadt);
+        QCOMPARE(m.Combo1()->itemData(3).toString(), kZweitort);
         QCOMPARE(m.Combo1()->currentIndex(), -1);
         QCOMPARE(m.Combo1()->placeholderText(), u"Empfänger wählen..."_s);
 
-        // The branch's message: its header names the branch; it cannot be deleted here.
+        // A branch no longer in the list: its label as sent, with blanks.
         QVERIFY(userClick(m.lookfilial(0)));
         QCOMPARE(m.Text1()->toPlainText().split(u'\n').at(1),
-                 u"6.9.2024 - 8:0  an  12345---Neu-Stadt-Mitte"_s);
+                 u"7.9.2024 - 18:00  an  60311 FRANKFURT AM MAIN"_s);
+        // The branch's message: its header names the branch as listed; it cannot be
+        // deleted here. (The group moved up when the other group's number hid.)
+        QTest::qWait(50);
+        QVERIFY(userClick(m.lookfilial(1)));
+        QCOMPARE(m.Text1()->toPlainText().split(u'\n').at(1),
+                 u"6.9.2024 - 08:00  an  12345 Neu Stadt Mitte"_s);
         QCOMPARE(shownBody(m), u"Bitte melden"_s);
         QVERIFY(!m.messread()->isVisible());
         QVERIFY(!m.messnr(0)->isVisible());
@@ -352,7 +366,7 @@ private Q_SLOTS:
         c.main->chooseBranch(1); // Zweitort
         QVERIFY(userClick(c.main->ui().MessCenter));
         MessCenterM& m = *c.center;
-        QCOMPARE(m.Licname()->text(), u"22222   Zweitort"_s);
+        QCOMPARE(m.Licname()->text(), u"22222 Zweitort"_s);
         if (choice >= 0) {
             m.Combo1()->setCurrentIndex(choice);
             m.Combo1_Click(choice);
@@ -360,7 +374,7 @@ private Q_SLOTS:
         if (choice == 1)
             QCOMPARE(m.Licname()->text(), u"Message für MAIN-System"_s);
         if (choice == 2) {
-            QCOMPARE(m.Licname()->text(), u"12345   Neu Stadt Mitte"_s);
+            QCOMPARE(m.Licname()->text(), u"12345 Neu Stadt Mitte"_s);
             QCOMPARE(m.flictemp()->text(), u"AB12C"_s);
         }
         type(m.Text1(), typed);
@@ -368,7 +382,8 @@ private Q_SLOTS:
         QCOMPARE(c.h.messages, QStringList{u"Hinweis: Nachricht erfolgreich versendet."_s});
         QCOMPARE(c.stored(), QStringList{name});
         QCOMPARE(c.body(name), body);
-        QCOMPARE(m.Text1()->toPlainText(), typed); // kept
+        // Emptied after the send, so a second click cannot send it again.
+        QCOMPARE(m.Text1()->toPlainText(), QString());
 
         if (!shownBack.isEmpty()) {
             // The next poll finds it among the head office's messages and pops up with it.
@@ -424,15 +439,21 @@ private Q_SLOTS:
         type(m.Text1(), u"Schulung am Montag"_s);
         QVERIFY(userClick(m.sendmess()));
 
-        QCOMPARE(c.h.messages, QStringList{u": Es wurden 2 Nachrichten erfolgreich versendet. 1 Fehler"_s});
+        QCOMPARE(c.h.messages.size(), 1);
+        const QString summary = c.h.messages.first();
+        QVERIFY2(summary.startsWith(
+                     u": Es wurden 2 Nachrichten erfolgreich versendet. 1 Fehler\n\n33333 Halle..Nord: "
+                     u"Der Server meldet: "_s),
+                 qPrintable(summary));
         QCOMPARE(c.watched.count("addmess.cgi"), 3);
         QCOMPARE(c.stored(), (QStringList{kSentToNeuStadt, kSentToZweitort}));
         QCOMPARE(c.body(kSentToZweitort), QByteArray("Schulung%20am%20Montag"));
         // The last branch stays chosen.
         QCOMPARE(m.Combo1()->currentIndex(), 4);
-        QCOMPARE(m.Licname()->text(), u"33333   Halle..Nord"_s);
+        QCOMPARE(m.Licname()->text(), u"33333 Halle..Nord"_s);
         QCOMPARE(m.flictemp()->text(), u"HN333"_s);
         QVERIFY(!m.sendProgress()->isVisible());
+        QCOMPARE(m.Text1()->toPlainText(), u"Schulung am Montag"_s); // kept for the one that failed
     }
 
     // A refusal stores nothing; a lost reply or a server that is down and back never
@@ -442,17 +463,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("storedAfterFirst");
         QTest::addColumn<QString>("secondBox");
         QTest::addColumn<int>("requests");
-        const QString failed = u"Fehler: Fehler beim Versenden !!!"_s;
+        QTest::addColumn<QString>("why"); // the reason the failed send gives
+        const QString failed =
+            u"Fehler: Fehler beim Versenden !!!\nDer Server meldet: ERROR invalid message name"_s;
         const QString sent = u"Hinweis: Nachricht erfolgreich versendet."_s;
-        QTest::newRow("server refuses") << u"refuse"_s << QStringList() << failed << 2;
-        QTest::newRow("reply lost after storing") << u"lose reply"_s << QStringList{kSentToMain} << sent << 1;
-        QTest::newRow("server down, then restarted") << u"restart"_s << QStringList() << sent << 2;
+        const QString unreachable = u"Fehler: Fehler beim Versenden !!!\nServer nicht erreichbar"_s;
+        QTest::newRow("server refuses") << u"refuse"_s << QStringList() << failed << 2 << failed;
+        QTest::newRow("reply lost after storing")
+            << u"lose reply"_s << QStringList{kSentToMain} << sent << 1 << unreachable;
+        QTest::newRow("server down, then restarted")
+            << u"restart"_s << QStringList() << sent << 2 << unreachable;
     }
     void sendWritePaths() {
         QFETCH(QString, trouble);
         QFETCH(QStringList, storedAfterFirst);
         QFETCH(QString, secondBox);
         QFETCH(int, requests);
+        QFETCH(QString, why);
         const QString badName = u"33333---Halle..Nord---HN333---01.01.2022"_s;
         MessageConsole c({kNeuStadt, badName});
         QVERIFY(userClick(c.main->ui().MessCenter));
@@ -467,8 +494,10 @@ private Q_SLOTS:
             QCOMPARE(c.h.server.stop(), 0);
 
         QVERIFY(userClick(m.sendmess()));
-        QCOMPARE(c.h.messages, QStringList{u"Fehler: Fehler beim Versenden !!!"_s});
+        QCOMPARE(c.h.messages.size(), 1);
+        QVERIFY2(c.h.messages.first().startsWith(why), qPrintable(c.h.messages.first()));
         QCOMPARE(c.stored(), storedAfterFirst);
+        QCOMPARE(m.Text1()->toPlainText(), u"Bitte zurückrufen"_s); // kept for sending again
 
         if (trouble == u"restart")
             QVERIFY2(c.h.server.start(), qPrintable(c.h.server.errorString()));
@@ -518,7 +547,8 @@ private Q_SLOTS:
         QCOMPARE(c.h.modalCount, 1);
         QVERIFY(replaced);
         QCOMPARE(c.caption(), u"Message Center\n3 Nachrichten"_s);
-        QCOMPARE(m.Licname()->text(), u"Nachricht an Zentrale senden."_s);
+        QCOMPARE(m.notiz()->text(), u"Neueste Nachricht wird angezeigt."_s);
+        QCOMPARE(m.Licname()->text(), QString()); // no branch chosen: no recipient yet
 
         c.h.answer = nullptr;
         c.timer->advanceSeconds(11);
@@ -532,6 +562,65 @@ private Q_SLOTS:
         c.timer->advanceSeconds(11);
         QCOMPARE(c.h.modalCount, 2); // none left: the caption only
         QCOMPARE(c.caption(), u"Message Center\n0 Nachrichten"_s);
+    }
+
+    // A poll while the window is popped up lists the messages anew; "Nachricht löschen"
+    // still deletes the message that is shown.
+    void deleteWhilePoppedUp() {
+        MessageConsole c;
+        c.put(mainName(1), "Nachricht%201");
+        QVERIFY(userClick(c.main->ui().MessCenter));
+        MessCenterM& m = *c.center;
+        QVERIFY(userClick(m.setend()));
+        c.put(mainName(2), "Nachricht%202");
+        bool deleted = false;
+        c.h.answer = [&](QDialog& dialog) {
+            dialog.show();
+            const bool shown = shownBody(m) == u"Nachricht 2"_s;
+            c.timer->advanceSeconds(11); // the next poll, the same two messages
+            const bool listedAnew = m.List1Index() == -1;
+            userClick(m.messread());
+            deleted = shown && listedAnew && c.stored() == QStringList{mainName(1)};
+            dialog.hide();
+            return 0;
+        };
+        c.timer->advanceSeconds(11);
+        QCOMPARE(c.h.modalCount, 1);
+        QVERIFY(deleted);
+        QCOMPARE(c.caption(), u"Message Center\n1 Nachrichten"_s);
+        QCOMPARE(m.Text1()->toPlainText(), QString());
+    }
+
+    // Without a choice in Combo1 the message goes to the branch chosen in the main
+    // window when it is sent, and Licname shows it beforehand, also after a pop-up.
+    void defaultRecipientFollowsMainWindow() {
+        MessageConsole c;
+        c.main->chooseBranch(1);             // Zweitort
+        c.put(mainName(1), "Nachricht%201"); // shown at the first opening
+        QVERIFY(userClick(c.main->ui().MessCenter));
+        MessCenterM& m = *c.center;
+        QCOMPARE(m.Licname()->text(), u"22222 Zweitort"_s);
+        QCOMPARE(m.flictemp()->text(), u"ZW22B"_s);
+        QVERIFY(userClick(m.setend()));
+
+        // Another branch in the main window: the next opening shows and uses it.
+        c.main->chooseBranch(0);
+        QVERIFY(userClick(c.main->ui().MessCenter));
+        QCOMPARE(m.Licname()->text(), u"12345 Neu Stadt Mitte"_s);
+        type(m.Text1(), u"Hallo"_s);
+        QVERIFY(userClick(m.sendmess()));
+        QCOMPARE(c.h.messages, QStringList{u"Hinweis: Nachricht erfolgreich versendet."_s});
+        QCOMPARE(c.stored(), (QStringList{mainName(1), kSentToNeuStadt}));
+
+        // Chosen while the window is open: shown at once.
+        c.main->chooseBranch(1);
+        QCOMPARE(m.Licname()->text(), u"22222 Zweitort"_s);
+        c.h.clock.set(kNow.addSecs(60));
+        c.h.messages.clear();
+        type(m.Text1(), u"Hallo"_s);
+        QVERIFY(userClick(m.sendmess()));
+        QCOMPARE(c.h.messages, QStringList{u"Hinweis: Nachricht erfolgreich versendet."_s});
+        QVERIFY(c.stored().contains(u"2026_6_10_14:31_22222---Zweitort_ZW22B"_s));
     }
 
     // Not reachable: the window says so instead of counting 0, and the button keeps

@@ -23,10 +23,13 @@ private Q_SLOTS:
         QTest::newRow("text after the last <br> is no entry")
             << u"2024_8_5_9:7_MAIN_0_.ini<br>2024_8_6_9:7_MAIN_0_.ini"_s
             << QStringList{u"2024_8_5_9:7_MAIN_0_"_s} << QStringList();
-        QTest::newRow("MAIN in exact case only")
-            << u"2024_8_5_9:7_Main-Str_AB12C.ini<br>2024_8_5_9:7_12345---MAINZ_AB12C.ini<br>"_s
-            << QStringList{u"2024_8_5_9:7_12345---MAINZ_AB12C"_s}
-            << QStringList{u"2024_8_5_9:7_Main-Str_AB12C"_s};
+        // The recipient field decides, not "MAIN" anywhere in the name.
+        QTest::newRow("MAIN in a branch's label")
+            << u"2024_8_5_9:7_Main-Str_AB12C.ini<br>2024_8_5_9:7_12345---MAINZ_AB12C.ini<br>"
+               u"2024_8_5_9:8_60311---FRANKFURT-AM-MAIN_FR311.ini<br>2024_8_5_9:9_MAIN_0__3.ini<br>"_s
+            << QStringList{u"2024_8_5_9:9_MAIN_0__3"_s}
+            << QStringList{u"2024_8_5_9:7_12345---MAINZ_AB12C"_s, u"2024_8_5_9:7_Main-Str_AB12C"_s,
+                           u"2024_8_5_9:8_60311---FRANKFURT-AM-MAIN_FR311"_s};
         // As text "2024_10" sorts before "2024_9"; by date it is newer and comes last.
         QTest::newRow("months, days, hours and minutes as numbers")
             << u"2024_10_1_8:0_MAIN_0_.ini<br>2024_9_30_23:59_MAIN_0_.ini<br>2024_10_1_10:0_A_AB12C.ini<br>"
@@ -59,7 +62,21 @@ private Q_SLOTS:
     void shownTexts() {
         const QString ruler(74, u'-');
         QCOMPARE(messageHeader(u"2024_8_5_9:7_MAIN_0_"),
-                 ruler + u"\n5.8.2024 - 9:7  an  MAIN\n"_s + ruler + u'\n');
+                 ruler + u"\n5.8.2024 - 09:07  an  MAIN\n"_s + ruler + u'\n');
+        // A branch by its entry in the list (key of the name), else by its label as sent.
+        const QStringList rows{u"45127---Essen Spielcasino-City---ES127---01.01.2020"_s};
+        QCOMPARE(
+            messageHeader(u"2024_8_5_18:0_45127---Essen-Spielcasino-City_ES127", rows).split(u'\n').at(1),
+            u"5.8.2024 - 18:00  an  45127 Essen Spielcasino-City"_s);
+        QCOMPARE(
+            messageHeader(u"2024_8_5_18:0_45127---Essen-Spielcasino-City_XX999", rows).split(u'\n').at(1),
+            u"5.8.2024 - 18:00  an  45127 Essen Spielcasino City"_s);
+        QCOMPARE(paddedMessageTime(u"9:7"), u"09:07"_s);
+        QCOMPARE(paddedMessageTime(u"23:59"), u"23:59"_s);
+        QCOMPARE(paddedMessageTime(u"x"), u"x"_s);
+        QCOMPARE(branchRowCaption(rows.first()), u"45127 Essen Spielcasino-City"_s);
+        QCOMPARE(recipientCaption(MessageRecipient{true, u"Message für MAIN-System"_s, {}}),
+                 u"Message für MAIN-System"_s);
         QCOMPARE(messageBodyText(u"Hallo_Welt%20heute"), u"Hallo\nWelt heute"_s);
         // A typed line break travels as "_" and its line feed: one break, not two.
         QCOMPARE(messageBodyText(u"a_\nb__c\r\nd"), u"a\nb\n\nc\nd"_s);

@@ -399,8 +399,11 @@ private Q_SLOTS:
                                      << s("Meier Udo 01.01.1970 Halle");
         QTest::newRow("xy birth date and town are empty")
             << s("Meier") << s("Udo") << s("xy") << s("xy") << s("Meier Udo  ");
-        QTest::newRow("every xy removed")
-            << s("Roxy") << s("Xyla xy") << s("1970") << s("Sxyt") << s("Ro Xyla  1970 St");
+        // Only a field that is just "xy" is empty; "xy" inside a name stays.
+        QTest::newRow("xy inside names stays")
+            << s("Roxy") << s("Xyla xy") << s("1970") << s("Sxyt") << s("Roxy Xyla xy 1970 Sxyt");
+        QTest::newRow("fields of just xy are empty")
+            << s("xy") << s("xy") << s("1970") << s("Halle") << s("  1970 Halle");
         QTest::newRow("tokens decoded, German letters kept")
             << s("Kowalss4ki") << s("Jüri") << s("1970") << s("Gdaa3sk") << s("Kowalški Jüri 1970 Gdąsk");
     }

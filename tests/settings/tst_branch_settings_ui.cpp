@@ -443,6 +443,74 @@ private Q_SLOTS:
         QCOMPARE(c.serverFile(xFile(u"AB12C"_s)), QByteArray("[clients],OASIS=1,OASISUserNr=001"));
     }
 
+    // A blank comes back from the server as "%20": the panel shows a blank, and saving
+    // sends the blank, never the escape as text.
+    void blankInValue() {
+        SettingsConsole c;
+        c.setServerFile(xFile(u"AB12C"_s), "[clients],OASIS=1,OASISSite=https://o.example/a%20b,[settings],"
+                                           "CGUser=Max%20Muster");
+        QVERIFY(c.start());
+        openPanel(c);
+        clickBranch(c, 0);
+        QCOMPARE(text(c, "CGUser"), u"Max Muster"_s);
+        QCOMPARE(text(c, "OASISSite"), u"https://o.example/a b"_s);
+        SettingsConsole::type(c.branch().CGIP, u"Kasse 1"_s);
+        SettingsConsole::click(c.branch().savefiliale);
+        QCOMPARE(c.takeMessages(), QStringList{kSaved});
+        const QByteArray stored = c.serverFile(xFile(u"AB12C"_s));
+        QVERIFY2(stored.contains(",CGUser=Max%20Muster,"), stored.constData());
+        QVERIFY(!stored.contains("%2520"));
+
+        c.main.reset();
+        QVERIFY(c.start());
+        openPanel(c);
+        clickBranch(c, 0);
+        QCOMPARE(text(c, "CGUser"), u"Max Muster"_s);
+        QCOMPARE(text(c, "CGIP"), u"Kasse 1"_s);
+        QCOMPARE(text(c, "OASISSite"), u"https://o.example/a b"_s);
+    }
+
+    // The branch file is Windows-1252: a character it cannot hold would be stored as
+    // "?". Refused, naming the box, before filial.ini or the server change; coded
+    // values too.
+    void unstorableCharacter_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("camera user, as typed") << u"CGUser"_s << u"Kamera Benutzername"_s;
+        QTest::newRow("OASIS address, as typed") << u"OASISSite"_s << u"OASIS Adresse"_s;
+        QTest::newRow("OASIS user, coded") << u"OASISUser"_s << u"OASIS Benutzername"_s;
+        QTest::newRow("OASIS password, coded") << u"OASISpwd"_s << u"OASIS Passwort"_s;
+        QTest::newRow("menu password, coded") << u"pwdn1"_s << u"Passwort für Einstellmenü"_s;
+    }
+    void unstorableCharacter() {
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        SettingsConsole c;
+        c.setServerFile(xFile(u"AB12C"_s), "[clients],OASIS=1,OASISUserNr=001");
+        QVERIFY(c.start());
+        openPanel(c);
+        clickBranch(c, 0);
+        const QByteArray filial = ConsoleHarness::readLocal(c.h.folders().filialIni());
+        SettingsConsole::type(c.branch().findChild<QLineEdit*>(box), u"Łukasz"_s);
+        SettingsConsole::click(c.branch().savefiliale);
+        QCOMPARE(
+            c.takeMessages(),
+            QStringList{u"Hinweis: Das Feld \"%1\" enthält das Zeichen \"Ł\", das nicht gespeichert werden "
+                        u"kann. Bitte ersetzen Sie es."_s.arg(caption)});
+        QCOMPARE(c.watched.count("addfilialini.cgi"), 0);
+        QCOMPARE(ConsoleHarness::readLocal(c.h.folders().filialIni()), filial);
+        QCOMPARE(c.serverFile(xFile(u"AB12C"_s)), QByteArray("[clients],OASIS=1,OASISUserNr=001"));
+        // A letter of the code page is stored and read back as typed.
+        SettingsConsole::type(c.branch().findChild<QLineEdit*>(box), u"Jürgen"_s);
+        SettingsConsole::click(c.branch().savefiliale);
+        QCOMPARE(c.takeMessages(), QStringList{kSaved});
+        c.main.reset();
+        QVERIFY(c.start());
+        openPanel(c);
+        clickBranch(c, 0);
+        QCOMPARE(text(c, box.toLatin1().constData()), u"Jürgen"_s);
+    }
+
     void maskingButtons() {
         SettingsConsole c;
         QVERIFY(c.start());

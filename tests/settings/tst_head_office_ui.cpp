@@ -6,6 +6,7 @@
 #include "tests/settings/settings_console.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace korvalo;
 using namespace korvalo::test;
@@ -14,6 +15,26 @@ namespace {
 
 const QString kSaved = u"Hinweis: Die Daten wurden erfolgreich an den Server gesendet."_s;
 const QString kUploadFailed = u"Fehler: Fehler beim Upload !!!"_s;
+
+// Passes every request on, but the fetch of main.ini gets the server's failure.
+class FailingMainIni final : public DataServer {
+public:
+    explicit FailingMainIni(DataServer& inner) : m_inner(inner) {}
+    Reply Get_Text(const QByteArray& address) override {
+        if (address.endsWith("/main.ini"))
+            return Reply{u"<html><body>500 Internal Server Error</body></html>"_s, true, 500};
+        return m_inner.Get_Text(address);
+    }
+    bool Download_File(const QByteArray& address, const QString& file) override {
+        return m_inner.Download_File(address, file);
+    }
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
+        return m_inner.Save_Data(address, file, reply);
+    }
+
+private:
+    DataServer& m_inner;
+};
 
 // Opens the panel with "Main".
 void openPanel(SettingsConsole& c) {
@@ -200,6 +221,108 @@ private Q_SLOTS:
         QCOMPARE(c.serverFile(u"main.ini"_s), QByteArray(",,,https://alt.example/,,001,"));
     }
 
+    // While main.ini has not been loaded, "Speichern" would overwrite the passwords and
+    // the OASIS access on the server with the empty boxes: refused. A missing file
+    // (404) is a first set-up and is saved.
+    void mainIniNotLoaded_data() {
+        QTest::addColumn<QString>("start"); // how the load at start ends
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("no answer") << u"stopped"_s << false;
+        QTest::newRow("server failure (500)") << u"failure"_s << false;
+        QTest::newRow("missing file (404)") << u"missing"_s << true;
+    }
+    void mainIniNotLoaded() {
+        QFETCH(QString, start);
+        QFETCH(bool, saves);
+        SettingsConsole c;
+        const QByteArray stored = ",,,https://alt.example/,,001,";
+        if (start == u"missing"_s)
+            QVERIFY(!QFileInfo::exists(c.h.server.path(c.h.serverAccountFile(u"main.ini"_s))));
+        else
+            c.setServerFile(u"main.ini"_s, stored);
+        FailingMainIni failing(c.watched);
+        if (start == u"failure"_s) {
+            auto context = std::make_unique<ConsoleContext>(c.h.clock, c.h.keys, failing,
+                                                            c.h.context->folders, c.h.context->account);
+            context->instanceName = c.h.context->instanceName;
+            context->tempSettleMs = 0;
+            c.h.context = std::move(context);
+        }
+        if (start == u"stopped"_s)
+            QCOMPARE(c.h.server.stop(), 0);
+        QVERIFY(c.start());
+        if (start == u"stopped"_s)
+            QVERIFY(c.h.server.start());
+        QCOMPARE(c.office().OASISseite->text(), QString());
+        openPanel(c);
+        SettingsConsole::type(c.office().OASISseite, u"https://neu.example/"_s);
+        SettingsConsole::click(c.office().Command8);
+        const QStringList messages = c.takeMessages();
+        QCOMPARE(messages.size(), 1);
+        if (saves) {
+            QCOMPARE(messages.first(), kSaved);
+            QCOMPARE(c.serverFile(u"main.ini"_s), QByteArray(",,,https://neu.example/,,,"));
+            return;
+        }
+        QVERIFY2(
+            messages.first().startsWith(
+                u"Hinweis: Die Einstellungen der Zentrale konnten beim Start nicht vom Server geladen"_s),
+            qPrintable(messages.first()));
+        QCOMPARE(c.watched.count("mainini.cgi"), 0);
+        QCOMPARE(c.serverFile(u"main.ini"_s), stored);
+    }
+
+    // main.ini is Windows-1252: a character it cannot hold would be stored as "?" (a
+    // password the operator could never type again). Refused, naming the box, before
+    // anything is sent.
+    void unstorableCharacter_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("full-access password") << u"pwdm"_s << u"Vollzugriff"_s;
+        QTest::newRow("blocks-only password") << u"pwdd"_s << u"nur Sperren eintragen"_s;
+        QTest::newRow("OASIS user id") << u"OASISB"_s << u"Benutzername"_s;
+        QTest::newRow("OASIS password") << u"OASISP"_s << u"Passwort"_s;
+        QTest::newRow("address") << u"OASISseite"_s << u"Adresse"_s;
+    }
+    void unstorableCharacter() {
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        SettingsConsole c;
+        c.setServerFile(u"main.ini"_s, ",,,https://alt.example/,,001,");
+        QVERIFY(c.start());
+        openPanel(c);
+        HeadOfficePanel& p = c.office();
+        for (QLineEdit* password : {p.pwdm, p.pwds, p.pwdd})
+            SettingsConsole::type(password, u"Geheim1"_s);
+        SettingsConsole::type(p.findChild<QLineEdit*>(box), u"Łódź2026"_s);
+        SettingsConsole::click(p.Command8);
+        QCOMPARE(
+            c.takeMessages(),
+            QStringList{u"Hinweis: Das Feld \"%1\" enthält das Zeichen \"Ł\", das nicht gespeichert werden "
+                        u"kann. Bitte ersetzen Sie es."_s.arg(caption)});
+        QCOMPARE(c.watched.count("mainini.cgi"), 0);
+        QCOMPARE(c.serverFile(u"main.ini"_s), QByteArray(",,,https://alt.example/,,001,"));
+        // Letters the code page holds are stored and read back as typed.
+        SettingsConsole::type(p.findChild<QLineEdit*>(box), u"Öde-Straße1"_s);
+        SettingsConsole::click(p.Command8);
+        QCOMPARE(c.takeMessages(), QStringList{kSaved});
+        c.h.answer = [](QDialog& prompt) {
+            prompt.show();
+            QTest::keyClicks(prompt.findChild<QLineEdit*>(u"Text1"_s), u"Geheim1"_s);
+            userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
+            return prompt.result();
+        };
+        if (box == u"pwdm"_s)
+            c.h.answer = [](QDialog& prompt) {
+                prompt.show();
+                SettingsConsole::typeKeys(prompt.findChild<QLineEdit*>(u"Text1"_s), u"Öde-Straße1"_s);
+                userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
+                return prompt.result();
+            };
+        QVERIFY(c.restart());
+        QCOMPARE(c.office().findChild<QLineEdit*>(box)->text(), u"Öde-Straße1"_s);
+    }
+
     // After a save the OASIS button and the login picker show without a restart.
     void oasisButtonAfterSave() {
         SettingsConsole c;
@@ -211,6 +334,9 @@ private Q_SLOTS:
         SettingsConsole::type(c.office().OASISsunter, u"Filiale Nord"_s);
         SettingsConsole::type(c.office().OASISB2, u"nord"_s);
         SettingsConsole::click(c.office().OASISsonstSave);
+        QCOMPARE(c.takeMessages(),
+                 QStringList{
+                     u"Hinweis: Der OASIS Login \"Filiale Nord\" wurde auf diesem Computer gespeichert."_s});
         SettingsConsole::click(c.office().Command8);
         QCOMPARE(c.takeMessages(), QStringList{kSaved});
         QVERIFY(c.shown(c.ui().Command6));
@@ -260,6 +386,11 @@ private Q_SLOTS:
         QCOMPARE(list->highlighted(), pictures + u"/"_s);
         QVERIFY(c.office().Drive1->currentText().size() > 0);
         QVERIFY((pictures + u"/"_s).startsWith(c.office().Drive1->currentText()));
+        // The open folder is in sight, highlighted, and named as text.
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex()).center()));
+        QCOMPARE(c.office().GpicPfad->text(),
+                 u"Ordner der Gastbilder: "_s + QDir::toNativeSeparators(pictures));
+        QVERIFY(c.shown(c.office().GpicPfad));
 
         const QModelIndex open = list->currentIndex();
         QCOMPARE(list->model()->rowCount(open), 2);
@@ -270,6 +401,27 @@ private Q_SLOTS:
         QCOMPARE(ProfileStore::Read_Profile(c.h.folders().svrIni(), u"start"_s, u"GpicP"_s, {}),
                  pictures + u"/filiale2/"_s);
         QCOMPARE(list->path(), pictures + u"/filiale2/"_s);
+        QCOMPARE(c.office().GpicPfad->text(),
+                 u"Ordner der Gastbilder: "_s + QDir::toNativeSeparators(pictures + u"/filiale2/"_s));
+    }
+
+    // Every user-number box has a caption beside the user name's.
+    void userNumberCaptions() {
+        SettingsConsole c;
+        QVERIFY(c.start());
+        openPanel(c);
+        for (QLineEdit* box : {c.office().OASISBN, c.office().OASISBN2}) {
+            auto* caption = c.office().findChild<QLabel*>(box->objectName() + u"Caption"_s);
+            QVERIFY2(caption, qPrintable(box->objectName()));
+            QVERIFY(c.shown(caption));
+            QCOMPARE(caption->text(), u"Benutzer-Nr."_s);
+            QCOMPARE(caption->buddy(), box);
+            // Right above its box.
+            const QRect label = caption->geometry();
+            const QRect field = box->geometry();
+            QVERIFY(label.bottom() <= field.top());
+            QVERIFY(label.left() < field.right() && field.left() < label.right());
+        }
     }
 };
 

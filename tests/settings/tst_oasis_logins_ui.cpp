@@ -74,11 +74,14 @@ private Q_SLOTS:
         QCOMPARE(c.ui().OASISauswahl_1->currentIndex(), -1);
         SettingsConsole::choose(c.ui().OASISauswahl_1, u"Süd West"_s);
         QCOMPARE(activeOasisAccess(*c.main).login, (OasisLogin{u"sued"_s, u"003"_s, u"süd"_s}));
+        // Both pickers show the active login, wherever it was chosen.
+        QCOMPARE(c.office().OASISauswahl_0->currentText(), u"Süd West"_s);
 
         // Chosen in the settings panel: the active login of the whole console.
         SettingsConsole::choose(c.office().OASISauswahl_0, u"Nord"_s);
         QCOMPARE(activeOasisAccess(*c.main), (OasisAccess{kSite, {u"nord2"_s, u"002"_s, u"pw-alt"_s}}));
         QVERIFY(c.shown(c.office().OASISSonstDel));
+        QCOMPARE(c.ui().OASISauswahl_1->currentText(), u"Nord"_s);
 
         // Back to the global login: only the user id box is emptied.
         SettingsConsole::click(c.office().Picture7);
@@ -87,6 +90,7 @@ private Q_SLOTS:
         SettingsConsole::click(c.ui().OASISauswahl0);
         QCOMPARE(c.ui().meldung->text(), u"Standard - OASIS Login ausgewählt."_s);
         QCOMPARE(c.ui().OASISauswahl_1->currentIndex(), -1);
+        QCOMPARE(c.office().OASISauswahl_0->currentIndex(), -1);
         QCOMPARE(c.office().OASISBN2->text(), u"de"_s);
         QCOMPARE(activeOasisAccess(*c.main), (OasisAccess{kSite, kGlobal}));
     }
@@ -102,9 +106,15 @@ private Q_SLOTS:
         SettingsConsole::type(p.OASISP2, u"Geheim-Nord"_s);
         SettingsConsole::type(p.OASISsunter, u"Filiale Nord"_s);
         SettingsConsole::click(p.OASISsonstSave);
-        QCOMPARE(c.takeMessages(), QStringList());
+        QCOMPARE(c.takeMessages(),
+                 QStringList{
+                     u"Hinweis: Der OASIS Login \"Filiale Nord\" wurde auf diesem Computer gespeichert."_s});
         QVERIFY(c.shown(c.ui().OASISauswahl_1));
         QCOMPARE(labels(p.OASISauswahl_0), QStringList{u"Filiale Nord"_s});
+        // The saved login is in the boxes, so it is the active one: both pickers say so.
+        QCOMPARE(p.OASISauswahl_0->currentText(), u"Filiale Nord"_s);
+        QCOMPARE(c.ui().OASISauswahl_1->currentText(), u"Filiale Nord"_s);
+        QCOMPARE(activeOasisAccess(*c.main).login, (OasisLogin{u"nordUser"_s, u"002"_s, u"Geheim-Nord"_s}));
         const QByteArray stored = ConsoleHarness::readLocal(c.h.folders().oadataIni());
         QVERIFY(stored.startsWith("Filiale Nord---nordUser---002---sealed:"));
         QVERIFY(!stored.contains("Geheim"));
@@ -158,6 +168,15 @@ private Q_SLOTS:
         QTest::newRow("--- in the user id")
             << kSite << u"Filiale Nord"_s << u"a---b"_s
             << u"Fehler!!!: Das Feld \"Benutzername\" darf weder \"---\" noch einen Zeilenumbruch enthalten."_s;
+        // oadata.ini is Windows-1252: a letter it cannot hold would be stored as "?".
+        QTest::newRow("letter beyond Windows-1252 in the label")
+            << kSite << u"Łódź Nord"_s << u"nord"_s
+            << u"Fehler!!!: Das Feld \"Speichern unter\" enthält das Zeichen \"Ł\", das nicht gespeichert "
+               u"werden kann. Bitte ersetzen Sie es."_s;
+        QTest::newRow("letter beyond Windows-1252 in the user id")
+            << kSite << u"Filiale Nord"_s << u"Łukasz"_s
+            << u"Fehler!!!: Das Feld \"Benutzername\" enthält das Zeichen \"Ł\", das nicht gespeichert "
+               u"werden kann. Bitte ersetzen Sie es."_s;
     }
     void refused() {
         QFETCH(QString, site);
