@@ -532,6 +532,9 @@ void LogForm::Form_Load() {
 }
 
 void LogForm::Timer1_Timer() {
+    // Its turn comes again after the wait.
+    if (waitRunning())
+        return;
     m_timer1.stop();
     Zeitraum_Click();
 }
@@ -631,7 +634,11 @@ void LogForm::Fetch_log(const LogPeriod& period) {
           static_cast<QLabel*>(m_gw)})
         counter->setText(QStringLiteral("0"));
     const QString key = m_sources.branchKey ? m_sources.branchKey() : QString();
-    LogFetch fetch = fetchLog(m_sources.server, m_sources.account, m_sources.folders, period, key);
+    // The download and the reading of a month's log run off the window's thread.
+    LogFetch fetch;
+    runWaiting(m_sources.waiter, QStringLiteral("Logdatei wird gelesen …"), [&] {
+        fetch = fetchLog(m_sources.server, m_sources.account, m_sources.folders, period, key);
+    });
     m_lastOutcome = fetch.outcome;
     switch (fetch.outcome) {
     case LogFetch::Outcome::NoData:
@@ -676,7 +683,8 @@ void LogForm::Read_log(LogFetch fetch) {
 void LogForm::Count_log() {
     const GuestList* guests = m_sources.guests ? &m_sources.guests() : nullptr;
     m_ftotal->setText(QString::number(guests ? guests->size() : 0));
-    m_counts = countLog(m_lines);
+    runWaiting(m_sources.waiter, QStringLiteral("Logdatei wird ausgewertet …"),
+               [this] { m_counts = countLog(m_lines); });
     showCounters();
     drawDailyChart();
     fillHourAverageChart();

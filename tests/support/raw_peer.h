@@ -20,6 +20,7 @@ public:
         Answer,  // sends reply() and closes
         Silent,  // reads the request and never answers (until the peer ends)
         Trickle, // sends the head of reply() at once, its body one byte per trickleMs
+        Late,    // sends reply() after trickleMs (a server that takes its time) and closes
     };
 
     explicit RawPeer(Mode mode, QByteArray reply = {}, int trickleMs = 0);
