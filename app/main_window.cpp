@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +126,13 @@ MainWindow::~MainWindow() {
     // window is still whole (a control's last focus event must not reach them later).
     for (const QPointer<QObject>& part : std::as_const(m_attachedParts))
         delete part.data();
+}
+
+void MainWindow::runOffThread(const QString& what, const std::function<void()>& work) {
+    runWaiting(m_context.waiter, what, work);
+    // The status texts the work sent are shown now, before what follows writes its own
+    // (a short job may end before the wait has handled them).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void MainWindow::attachPart(QObject* part) {
@@ -393,8 +401,8 @@ void MainWindow::Select_Branch(int row) {
         // Asking the server and decoding run off the window's thread; the window paints
         // meanwhile and takes no input.
         GuestDataService::Loaded loaded;
-        runWaiting(m_context.waiter, QStringLiteral("Filialdaten werden gelesen …"),
-                   [&] { loaded = m_guestData.loadBranch(key); });
+        runOffThread(QStringLiteral("Filialdaten werden gelesen …"),
+                     [&] { loaded = m_guestData.loadBranch(key); });
         showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
         releaseGuestList();
@@ -415,7 +423,7 @@ void MainWindow::Select_Branch(int row) {
         return;
 
     GuestViewLists lists;
-    runWaiting(m_context.waiter, QStringLiteral("Gästeliste wird aufgebaut …"), [&] {
+    runOffThread(QStringLiteral("Gästeliste wird aufgebaut …"), [&] {
         if (m_searchingAllBranches) {
             // The search replaces the list before anything shows it: only whether the
             // branch has entries at all is needed, and the block list.
@@ -622,7 +630,7 @@ void MainWindow::refreshBeforeSearch() {
     const int failuresBefore = m_watch.failures();
     bool newer = false;
     GuestDataService::Loaded loaded;
-    runWaiting(m_context.waiter, QStringLiteral("Filialdaten werden gelesen …"), [&] {
+    runOffThread(QStringLiteral("Filialdaten werden gelesen …"), [&] {
         newer = m_guestData.refreshCache(key);
         // Newer data on the server: the guest list and what is built from it anew.
         if (newer)
@@ -667,8 +675,7 @@ const GuestSearchIndex& MainWindow::searchIndex() {
         m_searchIndex = *recent;
         return m_searchIndex;
     }
-    runWaiting(m_context.waiter, QStringLiteral("Suchindex wird aufgebaut …"),
-               [this] { guestListChanged(); });
+    runOffThread(QStringLiteral("Suchindex wird aufgebaut …"), [this] { guestListChanged(); });
     m_guestData.keepIndex(key, m_searchIndex);
     return m_searchIndex;
 }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -189,6 +190,9 @@ private:
     void showServerState(const QString& branchKey, bool failed);
     void tellUnrefreshedBranches();
     void hideBranchProgress();
+    // Runs work on a thread of its own while the window waits painting (runWaiting);
+    // on this thread when the console has no waiter.
+    void runOffThread(const QString& what, const std::function<void()>& work);
 
     ConsoleContext m_context;
     MainWindowUi m_ui;
