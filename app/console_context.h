@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "core/waiting.h"
 #include "platform/single_instance.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ struct ConsoleContext {
     DataServer& server;
     LocalFolders folders;
     AccountConfig account;
+    // Waits for long local work (a branch decoded, a search index built) while the
+    // windows keep painting; none: the work runs on the GUI thread.
+    Waiter* waiter = nullptr;
     // Name of the local socket that tells a running console.
     QString instanceName = platform::instanceName();
     // Users root of the virtual store clean-up; empty: the system's own.

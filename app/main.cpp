@@ -3,13 +3,14 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "core/waiting_server.h"
 #include "oasis/browser_setup.h"
 #include "oasis/portal_window.h"
 #include "platform/single_instance.h"
 #include "widgets/dialogs.h"
 #include "widgets/enter_keys.h"
 #include "widgets/translation.h"
-#include "widgets/wait_cursor.h"
+#include "widgets/wait_box.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -80,12 +81,16 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     RandomKeyDigits keys;
-    HttpSettings http;
-    http.user = account.user;
-    http.password = account.password;
-    HttpDataServer server(http);
-    server.setBusyHook(waitCursorHook());
-    const ConsoleContext context{clock, keys, server, folders, account};
+    HttpSettings httpSettings;
+    httpSettings.user = account.user;
+    httpSettings.password = account.password;
+    HttpDataServer http(httpSettings);
+    // Every request runs off the GUI thread; the windows wait for it painting, with
+    // input blocked and, after a moment, a box that says what is waited for.
+    WindowWaiter waiter;
+    WaitingDataServer server(http, waiter);
+    ConsoleContext context{clock, keys, server, folders, account};
+    context.waiter = &waiter;
 
     StartWindow start(context);
     if (!start.Form_Load() || Dialogs::programEnding()) {

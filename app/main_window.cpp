@@ -7,6 +7,7 @@
 #include "blocks/block_list_print.h"
 #include "blocks/special_chars.h"
 #include "core/profilestore.h"
+#include "core/waiting.h"
 #include "messages/message_center.h"
 #include "oasis/oasis_logins.h"
 #include "records/branch_registry.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +50,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 #include <QStyle>
+#include <QThread>
 
 #include <memory>
 
@@ -96,7 +99,15 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     m_timer1.setInterval(3000);
     connect(&m_timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
-    m_guestData.onStatus = [this](const QString& text) { setMeldung(text, true); };
+    // The branch load runs on a thread of its own (runWaiting): its status texts are
+    // shown on the window's thread, which paints them while it waits.
+    m_guestData.onStatus = [this](const QString& text) {
+        if (QThread::currentThread() == thread())
+            setMeldung(text, true);
+        else
+            QMetaObject::invokeMethod(
+                this, [this, text] { setMeldung(text); }, Qt::QueuedConnection);
+    };
 
     connect(m_ui.RX, &PictureBox::clicked, this, [this] {
         if (confirmDiscardAll())
@@ -149,6 +160,13 @@ MainWindow::~MainWindow() {
     // window is still whole (a control's last focus event must not reach them later).
     for (const QPointer<QObject>& part : std::as_const(m_attachedParts))
         delete part.data();
+}
+
+void MainWindow::runOffThread(const QString& what, const std::function<void()>& work) {
+    runWaiting(m_context.waiter, what, work);
+    // The status texts the work sent are shown now, before what follows writes its own
+    // (a short job may end before the wait has handled them).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void MainWindow::attachPart(QObject* part) {
@@ -348,6 +366,9 @@ void MainWindow::showAccessLevel(AccessLevel level) {
 }
 
 void MainWindow::Timer1_Timer() {
+    // Its turn comes again after the wait.
+    if (waitRunning())
+        return;
     if (m_prompt && m_prompt->isVisible())
         return;
     m_timer1.stop();
@@ -449,7 +470,11 @@ void MainWindow::Select_Branch(int row) {
     if (isBranchKey(key)) {
         Q_EMIT aboutToRequestBranch(key);
         const int failuresBefore = m_watch.failures();
-        GuestDataService::Loaded loaded = m_guestData.loadBranch(key);
+        // Asking the server and decoding run off the window's thread; the window paints
+        // meanwhile and takes no input.
+        GuestDataService::Loaded loaded;
+        runOffThread(QStringLiteral("Filialdaten werden gelesen …"),
+                     [&] { loaded = m_guestData.loadBranch(key); });
         showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
         releaseGuestList();
@@ -470,15 +495,17 @@ void MainWindow::Select_Branch(int row) {
         return;
 
     GuestViewLists lists;
-    if (m_searchingAllBranches) {
-        // The search replaces the list before anything shows it: only whether the
-        // branch has entries at all is needed, and the block list.
-        m_branchHasResults = hasResultEntries(m_spielerdata);
-        lists.blocked = blockedDisplayTexts(m_spielerdata, m_context.clock.today());
-    } else {
-        lists = buildGuestViewLists(m_spielerdata, m_context.clock.today());
-        m_branchHasResults = !lists.results.isEmpty();
-    }
+    runOffThread(QStringLiteral("Gästeliste wird aufgebaut …"), [&] {
+        if (m_searchingAllBranches) {
+            // The search replaces the list before anything shows it: only whether the
+            // branch has entries at all is needed, and the block list.
+            m_branchHasResults = hasResultEntries(m_spielerdata);
+            lists.blocked = blockedDisplayTexts(m_spielerdata, m_context.clock.today());
+        } else {
+            lists = buildGuestViewLists(m_spielerdata, m_context.clock.today());
+            m_branchHasResults = !lists.results.isEmpty();
+        }
+    });
     const qsizetype blocked = lists.blocked.size();
     m_ui.ergebnisseModel->setRows(std::move(lists.results));
     m_ui.sperrlistModel->setStringList(std::move(lists.blocked));
@@ -561,7 +588,8 @@ void MainWindow::logs_Click() {
                            m_context.clock,
                            [this] { return currentBranchKey(); },
                            [this] { return m_ui.Licname->text(); },
-                           [this]() -> const GuestList& { return m_spielerdata; }};
+                           [this]() -> const GuestList& { return m_spielerdata; },
+                           m_context.waiter};
     m_logForm = new LogForm(std::move(sources), this);
     m_logForm->resize(qMin(width(), 1366), qMin(height(), 768));
     m_logForm->move(geometry().center() - m_logForm->rect().center());
@@ -707,12 +735,17 @@ void MainWindow::refreshBeforeSearch() {
         return;
     Q_EMIT aboutToRequestBranch(key);
     const int failuresBefore = m_watch.failures();
-    const bool newer = m_guestData.refreshCache(key);
+    bool newer = false;
+    GuestDataService::Loaded loaded;
+    runOffThread(QStringLiteral("Filialdaten werden gelesen …"), [&] {
+        newer = m_guestData.refreshCache(key);
+        // Newer data on the server: the guest list and what is built from it anew.
+        if (newer)
+            loaded = m_guestData.loadCache(key);
+    });
     showServerState(key, m_watch.failures() > failuresBefore);
     if (!newer)
         return;
-    // Newer data on the server: the guest list and what is built from it anew.
-    GuestDataService::Loaded loaded = m_guestData.loadCache(key);
     m_list1Count = loaded.rawLineCount;
     m_spielerdata = std::move(loaded.guests);
     Q_EMIT guestListLoaded(key);
@@ -754,7 +787,7 @@ const GuestSearchIndex& MainWindow::searchIndex() {
         m_searchIndex = *recent;
         return m_searchIndex;
     }
-    guestListChanged();
+    runOffThread(QStringLiteral("Suchindex wird aufgebaut …"), [this] { guestListChanged(); });
     m_guestData.keepIndex(key, m_searchIndex);
     return m_searchIndex;
 }

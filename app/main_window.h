@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -215,6 +216,9 @@ private:
     void showServerState(const QString& branchKey, bool failed);
     void tellUnrefreshedBranches();
     void hideBranchProgress();
+    // Runs work on a thread of its own while the window waits painting (runWaiting);
+    // on this thread when the console has no waiter.
+    void runOffThread(const QString& what, const std::function<void()>& work);
 
     // Every request of the window and its parts passes here: the first one the server
     // answers after an outage clears the server indicator.

@@ -152,7 +152,7 @@ long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, si
         curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(settings.caFile).constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sink);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, target);
-    if (curl_easy_perform(curl) != CURLE_OK)
+    if (transfer(curl) != CURLE_OK)
         return 0;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -166,14 +166,51 @@ long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, si
     return status;
 }
 
+int HttpDataServer::transfer(void* handle) {
+    auto* curl = static_cast<CURL*>(handle);
+    auto* multi = static_cast<CURLM*>(m_multi);
+    TransferState* const state = m_transfer;
+    if (!state || !multi)
+        return curl_easy_perform(curl);
+    // The same transfer step by step, so that a cancel is seen within one poll.
+    if (state->cancelled || curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_ABORTED_BY_CALLBACK;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (int running = 1; !state->cancelled;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        curl_off_t received = 0;
+        curl_off_t expected = -1;
+        curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+        state->received = qint64(received);
+        state->expected = expected > 0 ? qint64(expected) : 0;
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                    result = message->data.result;
+            }
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 25, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    // A cancel that came as the reply ended still counts: the caller was told so.
+    return state->cancelled ? CURLE_ABORTED_BY_CALLBACK : result;
+}
+
 HttpDataServer::HttpDataServer(HttpSettings settings) : m_settings(settings) {
     ensureCurlGlobal();
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
 }
 
 HttpDataServer::~HttpDataServer() {
     if (m_curl)
         curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 Reply HttpDataServer::Get_Text(const QByteArray& address) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/reply_rules.h"
+#include "core/waiting.h"
 
 #include <QByteArray>
 #include <QString>
@@ -98,12 +99,20 @@ public:
     // Called with true before every request and with false when it has ended, also
     // when it failed (the window layer shows the wait cursor meanwhile).
     void setBusyHook(std::function<void(bool busy)> hook) { m_busyHook = std::move(hook); }
+    // While state is set, the requests report their progress there and end within
+    // about 25 ms once it is cancelled (as requests that did not complete). Set and
+    // cleared by the thread that makes the requests.
+    void setTransferState(TransferState* state) { m_transfer = state; }
 
 private:
     long perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*), void* target,
                  bool* htmlType = nullptr);
+    // curl_easy_perform, watched by m_transfer when it is set.
+    int transfer(void* curl);
 
     void* m_curl = nullptr;
+    void* m_multi = nullptr; // the requests watched by m_transfer run here
+    TransferState* m_transfer = nullptr;
     HttpSettings m_settings;
     std::function<void(bool)> m_busyHook;
 };

@@ -541,6 +541,9 @@ void LogForm::Form_Load() {
 }
 
 void LogForm::Timer1_Timer() {
+    // Its turn comes again after the wait.
+    if (waitRunning())
+        return;
     m_timer1.stop();
     Zeitraum_Click();
 }
@@ -650,7 +653,11 @@ void LogForm::Fetch_log(const LogPeriod& period) {
           static_cast<QLabel*>(m_gg2), static_cast<QLabel*>(m_gos), static_cast<QLabel*>(m_gms),
           static_cast<QLabel*>(m_gw)})
         counter->setText(QStringLiteral("0"));
-    LogFetch fetch = fetchLog(m_sources.server, m_sources.account, m_sources.folders, period, m_loadedKey);
+    // The download and the reading of a month's log run off the window's thread.
+    LogFetch fetch;
+    runWaiting(m_sources.waiter, QStringLiteral("Logdatei wird gelesen …"), [&] {
+        fetch = fetchLog(m_sources.server, m_sources.account, m_sources.folders, period, m_loadedKey);
+    });
     m_lastOutcome = fetch.outcome;
     switch (fetch.outcome) {
     case LogFetch::Outcome::NoData:
@@ -694,7 +701,8 @@ void LogForm::Read_log(LogFetch fetch) {
 
 void LogForm::Count_log() {
     m_ftotal->setText(QString::number(m_loadedGuests.size()));
-    m_counts = countLog(m_lines);
+    runWaiting(m_sources.waiter, QStringLiteral("Logdatei wird ausgewertet …"),
+               [this] { m_counts = countLog(m_lines); });
     showCounters();
     drawDailyChart();
     fillHourAverageChart();

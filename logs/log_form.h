@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "core/waiting.h"
 #include "logs/log_fetch.h"
 #include "logs/log_rules.h"
 #include "records/codec.h"
@@ -35,6 +36,9 @@ struct LogFormSources {
     std::function<QString()> branchKey;
     std::function<QString()> branchLabel;
     std::function<const GuestList&()> guests;
+    // Waits for the download and the counting while the windows keep painting; none:
+    // they run on the window's thread.
+    Waiter* waiter = nullptr;
 };
 
 // A counter that lists the names behind it when clicked.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/waiting.h"
+
 #include <QTimer>
 
 #include <functional>
@@ -18,8 +20,10 @@ public:
     void onTick(std::function<void()> handler) { m_handler = std::move(handler); }
 
 protected:
+    // A tick during a wait (a request or long work under way) is skipped: the next
+    // one comes after it.
     void tick() {
-        if (m_handler)
+        if (m_handler && !waitRunning())
             m_handler();
     }
 

@@ -2,17 +2,20 @@
 
 // A console against the reference data server: a temp local folder, a fixed "today",
 // fixed key digits, and the server's storage to put branch lists, guests and settings
-// into. Dialog and exit seam answers are recorded.
+// into. Requests go through the window's waiter as in the program. Dialog and exit
+// seam answers are recorded.
 
 #include "app/console_context.h"
 #include "app/update_check.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/profilestore.h"
+#include "core/waiting_server.h"
 #include "records/codec.h"
 #include "tests/support/guest_fixture.h"
 #include "tests/support/server_fixture.h"
 #include "widgets/dialogs.h"
+#include "widgets/wait_box.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -57,9 +60,10 @@ public:
         // The manifest names this build: no update is offered.
         server.writeFile(QStringLiteral("korvalo/update/main_n.ini"), QByteArray(kBuildVersionTagAscii));
         static int serial = 0;
-        context =
-            std::make_unique<ConsoleContext>(clock, keys, http, LocalFolders(home.path() + u"/korvalo"_s),
-                                             AccountConfig{server.base(), kAccountId, kFolder});
+        context = std::make_unique<ConsoleContext>(clock, keys, waitingServer,
+                                                   LocalFolders(home.path() + u"/korvalo"_s),
+                                                   AccountConfig{server.base(), kAccountId, kFolder});
+        context->waiter = &waiter;
         context->instanceName =
             QStringLiteral("korvalo-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
         context->tempSettleMs = 0;
@@ -136,6 +140,10 @@ public:
     ServerFixture server;
     QTemporaryDir home;
     HttpDataServer http;
+    // The windows ask as the program's do: every request off the GUI thread, waited
+    // for by the window's waiter.
+    WindowWaiter waiter;
+    WaitingDataServer waitingServer{http, waiter};
     FixedClock clock{kNow};
     SequenceKeyDigits keys{3, 7, 1, 9, 4};
     std::unique_ptr<ConsoleContext> context;

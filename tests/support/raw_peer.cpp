@@ -97,6 +97,14 @@ void RawPeer::serve(int client) {
                 return;
         }
         break;
+    case Mode::Late: {
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_trickleMs);
+        while (!m_stop && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!m_stop)
+            ::send(client, m_reply.constData(), size_t(m_reply.size()), MSG_NOSIGNAL);
+        break;
+    }
     case Mode::Trickle: {
         // The head at once, as servers send it; then the body byte by byte.
         const qsizetype bodyAt = m_reply.indexOf("\r\n\r\n") + 4;

@@ -22,6 +22,7 @@ public:
         Trickle, // sends the head of reply() at once, its body one byte per trickleMs
         Endless, // sends the head of reply() at once, then its body over and over until
                  // the client closes the connection
+        Late,    // sends reply() after trickleMs (a server that takes its time) and closes
     };
 
     explicit RawPeer(Mode mode, QByteArray reply = {}, int trickleMs = 0);
