@@ -39,10 +39,11 @@ bool WaitingDataServer::Download_File(const QByteArray& address, const QString& 
     return request(address, [&] { stored = m_inner.Download_File(address, file); }) && stored;
 }
 
-bool WaitingDataServer::Save_Data(const QByteArray& address, const QString& file, Reply& reply) {
+bool WaitingDataServer::Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                                  Markup markup) {
     bool stored = false;
     Reply got;
-    const bool ended = request(address, [&] { stored = m_inner.Save_Data(address, file, got); });
+    const bool ended = request(address, [&] { stored = m_inner.Save_Data(address, file, got, markup); });
     reply = ended ? got : Reply{};
     return ended && stored;
 }

@@ -23,7 +23,8 @@ public:
 
     Reply Get_Text(const QByteArray& address) override;
     bool Download_File(const QByteArray& address, const QString& file) override;
-    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override;
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                   Markup markup = Markup::IsPage) override;
 
     Waiter& waiter() const { return m_waiter; }
 

@@ -28,8 +28,9 @@ public:
     bool Download_File(const QByteArray& address, const QString& file) override {
         return m_inner.Download_File(address, file);
     }
-    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply) override {
-        return m_inner.Save_Data(address, file, reply);
+    bool Save_Data(const QByteArray& address, const QString& file, Reply& reply,
+                   Markup markup = Markup::IsPage) override {
+        return m_inner.Save_Data(address, file, reply, markup);
     }
 
 private:
