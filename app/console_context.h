@@ -18,6 +18,16 @@ struct ConsoleContext {
         : clock(clock), keys(keys), server(server), folders(std::move(folders)), account(std::move(account)) {
     }
 
+    // The same context with every request passing server.
+    ConsoleContext withServer(DataServer& other) const {
+        ConsoleContext passing(clock, keys, other, folders, account);
+        passing.waiter = waiter;
+        passing.instanceName = instanceName;
+        passing.usersRoot = usersRoot;
+        passing.tempSettleMs = tempSettleMs;
+        return passing;
+    }
+
     Clock& clock;
     KeyDigitSource& keys;
     DataServer& server;

@@ -65,15 +65,6 @@ bool enteredByUser(const QFocusEvent* event) {
            reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
-// The context with every request passing server.
-ConsoleContext withServer(const ConsoleContext& context, DataServer& server) {
-    ConsoleContext passing(context.clock, context.keys, server, context.folders, context.account);
-    passing.instanceName = context.instanceName;
-    passing.usersRoot = context.usersRoot;
-    passing.tempSettleMs = context.tempSettleMs;
-    return passing;
-}
-
 bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
@@ -82,7 +73,7 @@ bool isEnterKey(const QKeyEvent* event) {
 
 MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_answers(context.server),
-      m_context(withServer(context, m_answers)), m_watch(m_context.server),
+      m_context(context.withServer(m_answers)), m_watch(m_context.server),
       m_guestData(m_watch, context.account, context.folders, context.clock) {
     setObjectName(QStringLiteral("svr_Main"));
     m_answers.onAnswerAgain([this] {
@@ -163,7 +154,11 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::runOffThread(const QString& what, const std::function<void()>& work) {
-    runWaiting(m_context.waiter, what, work);
+    WaitJob job(what);
+    runWaiting(m_context.waiter, job, work);
+    // "Abbrechen" during a request of this work ends a walk through all branches too.
+    if (job.cancelled())
+        m_waitCancelled = true;
     // The status texts the work sent are shown now, before what follows writes its own
     // (a short job may end before the wait has handled them).
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -956,9 +951,19 @@ void MainWindow::nextsearch_Click() {
     m_ui.suchfeld->hide();
 
     const int last = int(m_ui.licsModel->rowCount()) - 1;
+    m_waitCancelled = false;
     for (int p = m_ui.nsuchen->text().toInt(); p <= last; ++p) {
         showBranchProgress(p + 1, last + 1);
         chooseBranch(p);
+        if (m_waitCancelled) {
+            // The operator stopped the wait: the search ends at this branch, and
+            // "weitersuchen" goes on from here.
+            m_ui.nsuchen->setText(QString::number(p));
+            m_ui.nstxt->setText(saved);
+            m_ui.weitersuchen->show();
+            m_ui.nextsearch->show();
+            break;
+        }
         if (!m_branchHasResults)
             continue; // no guests
         m_ui.suchfeld->setText(saved);
@@ -1102,7 +1107,8 @@ void MainWindow::Command13_Click() {
     QList<QStringList> printLists;
     const int count = int(m_ui.licsModel->rowCount());
     m_overAllBranches = true;
-    for (int p = 0; p < count; ++p) {
+    m_waitCancelled = false;
+    for (int p = 0; p < count && !m_waitCancelled; ++p) {
         showBranchProgress(p + 1, count);
         chooseBranch(p);
         Sperrliste_Click();
@@ -1111,6 +1117,11 @@ void MainWindow::Command13_Click() {
     }
     m_overAllBranches = false;
     hideBranchProgress();
+    if (m_waitCancelled) {
+        // A list of only some branches must not pass for the list of all of them.
+        setMeldung(status::allBranchesPrintCancelled());
+        return;
+    }
     m_sperrlistall = mergeBlockLists(branchLists);
     m_allPrintEntries = mergeBlockLists(printLists);
     m_ui.sperrlistdruck->setText(QStringLiteral("1"));

@@ -264,6 +264,7 @@ private:
     bool m_dataStale = false;       // the last refresh did not reach the server
     QStringList m_unrefreshed;      // branches a loop over all branches could not refresh
     bool m_overAllBranches = false; // the all-branch printout is collecting
+    bool m_waitCancelled = false;   // "Abbrechen" ended a wait since the flag was reset
     int m_branchRow = -1;           // the row of lics whose guests are loaded
     QString m_typedSearch;          // the search words as typed, while a search runs
 };

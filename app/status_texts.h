@@ -27,6 +27,9 @@ inline QString loadingData() {
 }
 
 // The all-branch printout loads every branch, which the open block panel forbids.
+inline QString allBranchesPrintCancelled() {
+    return QStringLiteral("Abgebrochen: Die Sperrliste aller Filialen wurde nicht gedruckt.");
+}
 inline QString closeBlockPanelFirst() {
     return QStringLiteral("Bitte zuerst die Sperreingabe schließen (Schließen-Symbol oben rechts).");
 }

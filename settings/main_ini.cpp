@@ -37,12 +37,14 @@ HeadOfficeSettings parseMainIni(QStringView reply) {
 }
 
 HeadOfficeSettings parseMainIni(const Reply& reply) {
-    if (!reply.completed || (reply::hasErrorStatus(reply) && reply.status != 404)) {
+    // Only a missing file says there are no settings; no answer, a failure of the
+    // server or a page in place of the file leave them unknown.
+    if (!reply::isData(reply) && !reply::isMissingFile(reply)) {
         HeadOfficeSettings unknown;
         unknown.unknown = true;
         return unknown;
     }
-    if (reply::hasErrorStatus(reply))
+    if (!reply::isData(reply))
         return {};
     return parseMainIni(QStringView(reply.text));
 }

@@ -220,6 +220,35 @@ private Q_SLOTS:
         QCOMPARE(main->spielerdata().size(), 7);
     }
 
+    // One "Abbrechen" ends a search in all branches against a silent server: the
+    // branches after the one waited for are not asked, and "weitersuchen" goes on
+    // from there later.
+    void cancelEndsTheSearchInAllBranches() {
+        h->setGuests(kBranchA, guests(kBranchA, 5));
+        h->setGuests(kBranchB, guests(kBranchB, 5));
+        openConsole();
+        QListView* lics = main->ui().lics;
+        QVERIFY(userClickRow(lics, rowOf(kBranchB)));
+        QVERIFY(userClickRow(lics, rowOf(kBranchA)));
+
+        RawPeer silent(RawPeer::Mode::Silent);
+        QVERIFY(silent.isListening());
+        redirect->redirect(h->server.base().toUtf8(), silent.base());
+        main->ui().suchfeld->setText(u"Schmidt"_s);
+        QTimer::singleShot(900, main.get(), [&] {
+            if (QWidget* box = waitBox())
+                QTest::mouseClick(box->findChild<QPushButton*>(u"waitCancel"_s), Qt::LeftButton);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        main->nextsearch_Click();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(silent.requestLines().size(), 1);
+        QVERIFY(!waitBox());
+        QVERIFY(main->ui().weitersuchen->isVisibleTo(main.get()));
+        QVERIFY(!main->searchingAllBranches());
+    }
+
     // Decoding a large branch keeps the window painting as well.
     void largeBranchLoadKeepsPainting() {
         h->setGuests(kBranchA, guests(kBranchA, 60000));

@@ -231,12 +231,15 @@ private Q_SLOTS:
         QTest::newRow("no answer") << u"stopped"_s << false;
         QTest::newRow("server failure (500)") << u"failure"_s << false;
         QTest::newRow("missing file (404)") << u"missing"_s << true;
+        QTest::newRow("hotel page in place of the file") << u"page"_s << false;
     }
     void mainIniNotLoaded() {
         QFETCH(QString, start);
         QFETCH(bool, saves);
         SettingsConsole c;
-        const QByteArray stored = ",,,https://alt.example/,,001,";
+        const QByteArray stored =
+            start == u"page"_s ? QByteArray("<!doctype html>\n<html><body>Bitte anmelden</body></html>")
+                               : QByteArray(",,,https://alt.example/,,001,");
         if (start == u"missing"_s)
             QVERIFY(!QFileInfo::exists(c.h.server.path(c.h.serverAccountFile(u"main.ini"_s))));
         else

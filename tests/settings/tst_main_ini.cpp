@@ -73,7 +73,7 @@ private Q_SLOTS:
         QTest::newRow("full password decodes to nothing")
             << QStringList{u"55-78-"_s, pwd2, pwd3}.join(u',') << QStringList{u"PWD1"_s} << true << none;
         QTest::newRow("full password no code text")
-            << u"<html>,,,,,,"_s << QStringList{u"PWD1"_s} << true << none;
+            << u"Admin,,,,,,"_s << QStringList{u"PWD1"_s} << true << none;
         QTest::newRow("data password damaged")
             << QStringList{pwd1, u"55-78-"_s, pwd3}.join(u',') << QStringList{u"PWD2"_s} << true
             << QStringList{u"Admin1"_s, {}, u"Sperr3"_s};
