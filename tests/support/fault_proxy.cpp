@@ -1,5 +1,7 @@
 #include "tests/support/fault_proxy.h"
 
+#include "tests/support/raw_peer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,25 +11,6 @@
 namespace korvalo::test {
 
 namespace {
-
-int listenOnLoopback(int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    port = ntohs(addr.sin_port);
-    return fd;
-}
 
 void sendAll(int fd, const QByteArray& bytes) {
     qsizetype sent = 0;
@@ -108,16 +91,7 @@ QByteArray FaultProxy::portalPage() {
 }
 
 void FaultProxy::run() {
-    while (!m_stop) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int client = ::accept(m_listen, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        serve(client);
-        ::close(client);
-    }
+    serveConnections(m_listen, m_stop, [this](int client) { serve(client); });
 }
 
 QByteArray FaultProxy::forward(const QByteArray& head) const {
@@ -148,17 +122,9 @@ QByteArray FaultProxy::forward(const QByteArray& head) const {
 }
 
 void FaultProxy::serve(int client) {
-    QByteArray head;
-    char buf[4096];
-    while (!m_stop && !head.contains("\r\n\r\n")) {
-        pollfd p{client, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
-        if (n <= 0)
-            return;
-        head.append(buf, n);
-    }
+    const QByteArray head = readRequestHead(client, m_stop);
+    if (head.isEmpty())
+        return;
     const QByteArray requestLine = head.left(head.indexOf("\r\n"));
     std::optional<Rule> rule;
     {

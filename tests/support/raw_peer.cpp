@@ -10,27 +10,60 @@
 
 namespace korvalo::test {
 
-RawPeer::RawPeer(Mode mode, QByteArray reply, int trickleMs)
-    : m_mode(mode), m_reply(std::move(reply)), m_trickleMs(trickleMs) {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (m_listen < 0)
-        return;
+int listenOnLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
     const int yes = 1;
-    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(m_listen, 8) != 0 ||
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(m_listen);
-        m_listen = -1;
-        return;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return -1;
     }
-    m_port = ntohs(addr.sin_port);
-    m_thread = std::thread([this] { run(); });
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+void serveConnections(int listen, const std::atomic<bool>& stop,
+                      const std::function<void(int client)>& serve) {
+    while (!stop) {
+        pollfd p{listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int client = ::accept(listen, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        serve(client);
+        ::close(client);
+    }
+}
+
+QByteArray readRequestHead(int client, const std::atomic<bool>& stop) {
+    QByteArray head;
+    char buf[4096];
+    while (!stop && !head.contains("\r\n\r\n")) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+        if (n <= 0)
+            return {};
+        head.append(buf, n);
+    }
+    return head.contains("\r\n\r\n") ? head : QByteArray();
+}
+
+RawPeer::RawPeer(Mode mode, QByteArray reply, int trickleMs)
+    : m_mode(mode), m_reply(std::move(reply)), m_trickleMs(trickleMs) {
+    m_listen = listenOnLoopback(m_port);
+    if (m_listen >= 0)
+        m_thread = std::thread([this] { run(); });
 }
 
 RawPeer::~RawPeer() {
@@ -56,31 +89,14 @@ QByteArray RawPeer::httpReply(int status, const QByteArray& body, const QByteArr
 }
 
 void RawPeer::run() {
-    while (!m_stop) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int client = ::accept(m_listen, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        serve(client);
-        ::close(client);
-    }
+    serveConnections(m_listen, m_stop, [this](int client) { serve(client); });
 }
 
 void RawPeer::serve(int client) {
-    // The request head, up to its empty line.
-    QByteArray head;
+    const QByteArray head = readRequestHead(client, m_stop);
+    if (head.isEmpty())
+        return;
     char buf[4096];
-    while (!m_stop && !head.contains("\r\n\r\n")) {
-        pollfd p{client, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
-        if (n <= 0)
-            return;
-        head.append(buf, n);
-    }
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_lines << head.left(head.indexOf("\r\n"));

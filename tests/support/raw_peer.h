@@ -9,10 +9,20 @@
 #include <QList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace korvalo::test {
+
+// What the peers of the tests share: a listening socket on loopback (its port in
+// port; -1 when none could be had), the accept loop that serves one connection at a
+// time until stop, and reading a request's head up to its empty line (empty when the
+// client went away or stop came first).
+int listenOnLoopback(int& port);
+void serveConnections(int listen, const std::atomic<bool>& stop,
+                      const std::function<void(int client)>& serve);
+QByteArray readRequestHead(int client, const std::atomic<bool>& stop);
 
 class RawPeer {
 public:
