@@ -201,6 +201,8 @@ void MessCenterM::buildUi() {
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.1);
     m_licname->setFont(bold);
+    // A long branch name takes a second line instead of widening the window.
+    m_licname->setWordWrap(true);
     recipientRow->addSpacing(12);
     recipientRow->addWidget(m_licname, 1);
     right->addLayout(recipientRow);
