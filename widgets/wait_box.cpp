@@ -25,8 +25,10 @@ namespace {
 // The box: what is waited for, the progress and "Abbrechen".
 class WaitBox final : public QFrame {
 public:
-    explicit WaitBox(WaitJob& job)
-        : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_job(job) {
+    // A box of the window the operator works in: the desktop keeps it in front of
+    // that window (a box of its own may be stacked behind it).
+    WaitBox(WaitJob& job, QWidget* owner)
+        : QFrame(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_job(job) {
         setObjectName(QStringLiteral("waitBox"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFrameShape(QFrame::Box);
@@ -142,7 +144,7 @@ public:
 
     void showBox() {
         if (!m_box)
-            m_box = new WaitBox(m_job);
+            m_box = new WaitBox(m_job, QApplication::activeWindow());
         m_box->refresh();
         m_box->place();
         m_box->show();

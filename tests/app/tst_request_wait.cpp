@@ -154,6 +154,7 @@ private Q_SLOTS:
         bool boxShown = false;
         QString boxText;
         bool cancelShown = false;
+        bool boxOfTheWindow = false;
         bool timerWaited = false;
         qint64 cancelledAt = -1;
         // What the operator does meanwhile: lets go of the button, clicks the other
@@ -174,6 +175,8 @@ private Q_SLOTS:
             if (!box)
                 return;
             boxText = box->findChild<QLabel*>(u"waitText"_s)->text();
+            // A box of the window the operator works in: the desktop keeps it in front.
+            boxOfTheWindow = box->windowHandle()->transientParent() == main->windowHandle();
             auto* cancel = box->findChild<QPushButton*>(u"waitCancel"_s);
             cancelShown = cancel->isVisible() && cancel->text() == u"Abbrechen"_s;
             timerWaited = !main->ui().MessCenter->isVisible();
@@ -192,6 +195,7 @@ private Q_SLOTS:
         QVERIFY(boxShown);
         QCOMPARE(boxText, u"Filialdaten werden geladen …"_s);
         QVERIFY(cancelShown);
+        QVERIFY(boxOfTheWindow);
         QVERIFY(cancelledAt > 0);
         QVERIFY2(answeredAt - cancelledAt < 300, qPrintable(QString::number(answeredAt - cancelledAt)));
         QCOMPARE(silent.requestLines().size(), 1);
