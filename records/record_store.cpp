@@ -253,7 +253,13 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
         o.encodedIndex = encodedIndex;
         return o;
     }
-    if (!previous.isNull() && changedOnServer(branchKey, encodedIndex, previous)) {
+    // The form came from an older version than the list holds now (the branch was
+    // loaded again meanwhile), or the server holds another one: nothing is changed.
+    const auto listed = std::find_if(guests.cbegin(), guests.cend(),
+                                     [&](const DecodedGuest& g) { return g.index() == previous.index(); });
+    const bool olderThanListed =
+        !previous.isNull() && listed != guests.cend() && listed->line() != previous.line();
+    if (olderThanListed || (!previous.isNull() && changedOnServer(branchKey, encodedIndex, previous))) {
         Outcome o = outcome(Result::ChangedElsewhere, changedElsewhereBeforeChange(displayText(previous)));
         o.encodedIndex = encodedIndex;
         return o;

@@ -454,6 +454,7 @@ private Q_SLOTS:
         const RecordStore::Outcome o = change(g);
         QCOMPARE(o.result, Result::RefusedKept);
         QVERIFY2(o.message.contains(u"ERROR storage failure"_s), qPrintable(o.message));
+        g.guest = o.guest; // the form shows the version kept here, as the window does
         QCOMPARE(g.guests.size(), 1);
         QCOMPARE(m_store->pendingGuests(kBranch).size(), 1);
         QCOMPARE(m_store->waitingNote(kBranch), o.message);
@@ -743,6 +744,15 @@ private Q_SLOTS:
             QCOMPARE(serverLines(), afterTheirs);
             QCOMPARE(decoded(serverLines().value(0))[FieldPhone], u"Kaffee"_s);
             QCOMPARE(m_store->pendingCount(), 0);
+
+            // The window loads the branch again; "Ändern" clicked once more on the same
+            // form changes nothing either: the list now holds the other version.
+            markDownloaded(m_local->path(), m_clock->now());
+            mine.guests = {
+                *Decode_RecordLine(QStringView(afterTheirs.value(0)), accountKeyDigit(kAccountId))};
+            QCOMPARE(change(mine).result, Result::ChangedElsewhere);
+            QCOMPARE(m_hooked->count("delclientF.cgi"), deletesBefore);
+            QCOMPARE(serverLines(), afterTheirs);
         } else {
             QCOMPARE(o.result, Result::Changed);
             const QStringList lines = serverLines();
