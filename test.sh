@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 korvalo_install_missing
+korvalo_check_format
 korvalo_build
 export QT_QPA_PLATFORM=offscreen
 cd build

@@ -1,7 +1,7 @@
 #include "app/account_setup.h"
 
-#include "widgets/dialogs.h"
 #include "core/address.h"
+#include "widgets/dialogs.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

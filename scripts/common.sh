@@ -9,6 +9,7 @@ KORVALO_PACKAGES=(
   nginx-light openssl
   fonts-dejavu-core poppler-utils xauth
   librsvg2-bin
+  clang-format
 )
 
 # What the package step (scripts/package_test.sh) needs besides: shlibdeps, lintian,
@@ -94,4 +95,20 @@ korvalo_test_sanitized() {
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ctest --output-on-failure -j"${KORVALO_JOBS:-2}" "$@"
   )
+}
+
+# korvalo_check_format: every C++ file of the tree is as clang-format (the tree's
+# .clang-format) writes it; names the files that are not.
+korvalo_check_format() {
+  local files
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    files=$(git ls-files '*.cpp' '*.h')
+  else
+    files=$(find . -path ./build -prune -o -path ./build-asan -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+  fi
+  # shellcheck disable=SC2086
+  if ! clang-format --dry-run -Werror $files; then
+    echo "These files are not formatted: run clang-format -i on them." >&2
+    return 1
+  fi
 }
