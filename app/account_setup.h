@@ -18,12 +18,6 @@ public:
 
     AccountConfig account() const;
 
-    QLineEdit* baseBox() const { return m_base; }
-    QLineEdit* idBox() const { return m_id; }
-    QLineEdit* folderBox() const { return m_folder; }
-    QPushButton* saveButton() const { return m_save; }
-    QPushButton* cancelButton() const { return m_cancel; }
-
 private:
     void save();
 

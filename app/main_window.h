@@ -158,9 +158,6 @@ public:
     // it is deleted before the controls are.
     void attachPart(QObject* part);
 
-    // The password prompt while it is shown.
-    PasswordPrompt* passwordPrompt() const { return m_prompt; }
-
     // The settings panels and the local OASIS logins.
     MainSettings& mainSettings() const { return *m_mainSettings; }
     BranchSettings& branchSettings() const { return *m_branchSettings; }

@@ -19,7 +19,6 @@ public:
 
     QString dataFolder() const { return file(u"data/"); }
     QString tempFolder() const { return file(u"temp/"); }
-    QString logFolder() const { return file(u"log/"); }
     QString printFolder() const { return file(u"print/"); }
 
     QString svrIni() const { return file(u"svr.ini"); }

@@ -98,7 +98,6 @@ public:
 
     // Serialises every change of one file (key: its path inside the served tree).
     LockTable::Guard lockFile(const std::string& key) { return LockTable::Guard(m_fileLocks, key); }
-    std::size_t lockTableSize() const { return m_fileLocks.size() + m_visibleLocks.size(); }
 
     // Adds line to the guest file name in folder (key as for lockFile). Lines queued
     // for the same file while an append runs are written together with one write and

@@ -97,7 +97,6 @@ public:
     QLabel* label(const char* objectName) const;
 
     int loadingFlag() const { return m_loadingFlag; }
-    const LogLines& loglist() const { return m_lines; }
     QStringList gastlist() const;
     QStringList gastwlist() const;
     const QStringList& ListDatum() const { return m_listDatum; }

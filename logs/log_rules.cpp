@@ -153,7 +153,7 @@ LogLines LogLines::fromFileBytes(QByteArray bytes) {
         const char* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(stop - from)));
         const char* lineEnd = cr ? cr : stop;
         const qsizetype length = lineEnd - from;
-        if (length > 10 && !std::memchr(from, '<', size_t(length)))
+        if (isLogLine(QByteArrayView(from, length)))
             lines.m_spans.push_back({from - begin, length});
         if (cr && cr + 1 < end && cr[1] == '\n')
             from = cr + 2;

@@ -69,7 +69,6 @@ public:
     // A value of the field map; fallback when the file, section or key is missing.
     QString mapValue(const QString& section, const QString& key, const QString& fallback = {}) const;
     PortalFieldMap fieldMap() const;
-    const QString& fieldMapFile() const { return m_oasis2Ini; }
 
     // 0 nothing pending, 1 login expected, 3 open block management, -1 error page.
     int pageStep() const { return m_pageStep; }

@@ -54,7 +54,6 @@ public:
     QString meldung() const;
     bool websiteShown() const { return m_websiteShown; }
     QWebEngineView* browser() const { return m_browser; }
-    QTimer& timerStart() { return m_timerStart; }
     QTimer& timerProbs() { return m_timerProbs; }
     QTimer& timerSperre() { return m_timerSperre; }
     QTimer& timerUnload() { return m_timerUnload; }

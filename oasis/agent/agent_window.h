@@ -72,7 +72,6 @@ public:
     QString meldung() const;
     const QStringList& statusHistory() const { return m_statusHistory; }
     QWebEngineView* browser() const { return m_browser; }
-    PortalEngine& engine() const { return *m_engine; }
 
 Q_SIGNALS:
     void finished(const QString& result);
