@@ -607,8 +607,7 @@ void MainWindow::markRecordFormSaved() {
 bool MainWindow::confirmDiscardRecordForm() {
     if (!recordFormChanged())
         return true;
-    if (Dialogs::destructiveQuestion(this, QStringLiteral("Frage"),
-                                     QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
+    if (Dialogs::discardInput(this))
         return true;
     // Back to the field typed in last.
     const auto* poshelper = findChild<QLabel*>(QStringLiteral("poshelper"));

@@ -237,8 +237,7 @@ bool BranchSettings::inputChanged() const {
 bool BranchSettings::confirmDiscard() {
     if (!inputChanged())
         return true;
-    if (!Dialogs::destructiveQuestion(&m_main, QStringLiteral("Frage"),
-                                      QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
+    if (!Dialogs::discardInput(&m_main))
         return false;
     // Dropped: what the panel shows until the next load counts as seen.
     markSaved();

@@ -70,8 +70,7 @@ bool MainSettings::inputChanged() const {
 bool MainSettings::confirmDiscard() {
     if (!inputChanged())
         return true;
-    if (!Dialogs::destructiveQuestion(&m_main, QStringLiteral("Frage"),
-                                      QStringLiteral("Ungespeicherte Eingaben verwerfen?")))
+    if (!Dialogs::discardInput(&m_main))
         return false;
     const QList<QLineEdit*> boxes = mainIniBoxes();
     for (qsizetype i = 0; i < boxes.size(); ++i)

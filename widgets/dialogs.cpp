@@ -83,6 +83,11 @@ bool Dialogs::destructiveQuestion(QWidget* parent, const QString& title, const Q
     return question(parent, title, text, Icon::Question, Default::No);
 }
 
+bool Dialogs::discardInput(QWidget* parent) {
+    return destructiveQuestion(parent, QStringLiteral("Frage"),
+                               QStringLiteral("Ungespeicherte Eingaben verwerfen?"));
+}
+
 void Dialogs::nameButtons(QDialogButtonBox& box) {
     static const std::pair<QDialogButtonBox::StandardButton, const char16_t*> names[] = {
         {QDialogButtonBox::Ok, u"OK"},          {QDialogButtonBox::Cancel, u"Abbrechen"},

@@ -47,6 +47,8 @@ public:
                          Icon icon = Icon::Question, Default defaultButton = Default::Yes);
     // A question whose "Ja" deletes or overwrites: "Nein" is the default button.
     static bool destructiveQuestion(QWidget* parent, const QString& title, const QString& text);
+    // "Ungespeicherte Eingaben verwerfen?" before typed input would be dropped; true: drop it.
+    static bool discardInput(QWidget* parent);
 
     // Names the standard buttons of a dialog's button box in German ("OK",
     // "Abbrechen", "Ja", "Nein", "Speichern", "Schließen"), whatever translation is loaded.

@@ -400,47 +400,87 @@ private Q_SLOTS:
         QVERIFY(c.serverFile(xFile(u"ZW22B"_s)).contains(",CGP1=8080,"));
     }
 
-    // A "," (or a line break) typed into a value that travels as typed would split it
-    // on the server: refused, naming the box, before filial.ini or the server change.
-    void commaRefused_data() {
+    // What is typed into a value is checked before filial.ini or the server change: a
+    // "," (or a line break) in a value that travels as typed would split it on the
+    // server, and a character Windows-1252 cannot hold would be stored as "?" (coded
+    // values too). Refused, naming the box; a value of the code page is stored and read
+    // back as typed.
+    void typedValueChecked_data() {
         QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("caption"); // empty: accepted
-        QTest::newRow("OASIS address") << u"OASISSite"_s << u"OASIS Adresse"_s;
-        QTest::newRow("OASIS user number") << u"OASISUserNr"_s << u"OASIS Benutzernummer"_s;
-        QTest::newRow("camera address") << u"CGIP"_s << u"KAMERON IP-Adresse"_s;
-        QTest::newRow("camera password") << u"CGpwd"_s << u"Kamera Passwort"_s;
-        QTest::newRow("relay address") << u"RIP"_s << u"Relais IP-Adresse"_s;
-        QTest::newRow("relay time") << u"R1sec"_s << u"Relais aktiv für"_s;
-        QTest::newRow("menu password, coded") << u"pwdn1"_s << QString();
-        QTest::newRow("OASIS password, coded") << u"OASISpwd"_s << QString();
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");   // empty: accepted
+        QTest::addColumn<QString>("thenTyped"); // after a refusal, stored and read back
+        const auto comma = [](const QString& caption) {
+            return u"Hinweis: Das Feld \"%1\" darf kein Komma und keinen Zeilenumbruch enthalten."_s.arg(
+                caption);
+        };
+        const auto unstorable = [](const QString& caption) {
+            return u"Hinweis: Das Feld \"%1\" enthält das Zeichen \"Ł\", das nicht gespeichert werden kann. "
+                   u"Bitte ersetzen Sie es."_s.arg(caption);
+        };
+        const QString kComma = u"a,b"_s;
+        QTest::newRow("comma: OASIS address")
+            << u"OASISSite"_s << kComma << comma(u"OASIS Adresse"_s) << QString();
+        QTest::newRow("comma: OASIS user number")
+            << u"OASISUserNr"_s << kComma << comma(u"OASIS Benutzernummer"_s) << QString();
+        QTest::newRow("comma: camera address")
+            << u"CGIP"_s << kComma << comma(u"KAMERON IP-Adresse"_s) << QString();
+        QTest::newRow("comma: camera password")
+            << u"CGpwd"_s << kComma << comma(u"Kamera Passwort"_s) << QString();
+        QTest::newRow("comma: relay address")
+            << u"RIP"_s << kComma << comma(u"Relais IP-Adresse"_s) << QString();
+        QTest::newRow("comma: relay time")
+            << u"R1sec"_s << kComma << comma(u"Relais aktiv für"_s) << QString();
+        QTest::newRow("comma: menu password, coded") << u"pwdn1"_s << kComma << QString() << QString();
+        QTest::newRow("comma: OASIS password, coded") << u"OASISpwd"_s << kComma << QString() << QString();
+        const QString kPolish = u"Łukasz"_s;
+        const QString kGerman = u"Jürgen"_s;
+        QTest::newRow("Ł: camera user, as typed")
+            << u"CGUser"_s << kPolish << unstorable(u"Kamera Benutzername"_s) << kGerman;
+        QTest::newRow("Ł: OASIS address, as typed")
+            << u"OASISSite"_s << kPolish << unstorable(u"OASIS Adresse"_s) << kGerman;
+        QTest::newRow("Ł: OASIS user, coded")
+            << u"OASISUser"_s << kPolish << unstorable(u"OASIS Benutzername"_s) << kGerman;
+        QTest::newRow("Ł: OASIS password, coded")
+            << u"OASISpwd"_s << kPolish << unstorable(u"OASIS Passwort"_s) << kGerman;
+        QTest::newRow("Ł: menu password, coded")
+            << u"pwdn1"_s << kPolish << unstorable(u"Passwort für Einstellmenü"_s) << kGerman;
     }
-    void commaRefused() {
+    void typedValueChecked() {
         QFETCH(QString, box);
-        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, thenTyped);
         SettingsConsole c;
         c.setServerFile(xFile(u"AB12C"_s), "[clients],OASIS=1,OASISUserNr=001");
         QVERIFY(c.start());
         openPanel(c);
         clickBranch(c, 0);
         const QByteArray filial = ConsoleHarness::readLocal(c.h.folders().filialIni());
-        SettingsConsole::type(c.branch().findChild<QLineEdit*>(box), u"a,b"_s);
-        SettingsConsole::click(c.branch().savefiliale);
-        if (caption.isEmpty()) {
+        // Saved, then read back after a restart as it was typed.
+        const auto storedAsTyped = [&](const QString& value) {
             QCOMPARE(c.takeMessages(), QStringList{kSaved});
             c.main.reset();
             QVERIFY(c.start());
             openPanel(c);
             clickBranch(c, 0);
-            QCOMPARE(text(c, box.toLatin1().constData()), u"a,b"_s);
+            QCOMPARE(text(c, box.toLatin1().constData()), value);
+        };
+        SettingsConsole::type(c.branch().findChild<QLineEdit*>(box), typed);
+        SettingsConsole::click(c.branch().savefiliale);
+        if (refusal.isEmpty()) {
+            storedAsTyped(typed);
             return;
         }
-        QCOMPARE(
-            c.takeMessages(),
-            QStringList{u"Hinweis: Das Feld \"%1\" darf kein Komma und keinen Zeilenumbruch enthalten."_s.arg(
-                caption)});
+        QCOMPARE(c.takeMessages(), QStringList{refusal});
         QCOMPARE(c.watched.count("addfilialini.cgi"), 0);
         QCOMPARE(ConsoleHarness::readLocal(c.h.folders().filialIni()), filial);
         QCOMPARE(c.serverFile(xFile(u"AB12C"_s)), QByteArray("[clients],OASIS=1,OASISUserNr=001"));
+        if (thenTyped.isEmpty())
+            return;
+        SettingsConsole::type(c.branch().findChild<QLineEdit*>(box), thenTyped);
+        SettingsConsole::click(c.branch().savefiliale);
+        storedAsTyped(thenTyped);
     }
 
     // A blank comes back from the server as "%20": the panel shows a blank, and saving
@@ -468,47 +508,6 @@ private Q_SLOTS:
         QCOMPARE(text(c, "CGUser"), u"Max Muster"_s);
         QCOMPARE(text(c, "CGIP"), u"Kasse 1"_s);
         QCOMPARE(text(c, "OASISSite"), u"https://o.example/a b"_s);
-    }
-
-    // The branch file is Windows-1252: a character it cannot hold would be stored as
-    // "?". Refused, naming the box, before filial.ini or the server change; coded
-    // values too.
-    void unstorableCharacter_data() {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("camera user, as typed") << u"CGUser"_s << u"Kamera Benutzername"_s;
-        QTest::newRow("OASIS address, as typed") << u"OASISSite"_s << u"OASIS Adresse"_s;
-        QTest::newRow("OASIS user, coded") << u"OASISUser"_s << u"OASIS Benutzername"_s;
-        QTest::newRow("OASIS password, coded") << u"OASISpwd"_s << u"OASIS Passwort"_s;
-        QTest::newRow("menu password, coded") << u"pwdn1"_s << u"Passwort für Einstellmenü"_s;
-    }
-    void unstorableCharacter() {
-        QFETCH(QString, box);
-        QFETCH(QString, caption);
-        SettingsConsole c;
-        c.setServerFile(xFile(u"AB12C"_s), "[clients],OASIS=1,OASISUserNr=001");
-        QVERIFY(c.start());
-        openPanel(c);
-        clickBranch(c, 0);
-        const QByteArray filial = ConsoleHarness::readLocal(c.h.folders().filialIni());
-        SettingsConsole::type(c.branch().findChild<QLineEdit*>(box), u"Łukasz"_s);
-        SettingsConsole::click(c.branch().savefiliale);
-        QCOMPARE(
-            c.takeMessages(),
-            QStringList{u"Hinweis: Das Feld \"%1\" enthält das Zeichen \"Ł\", das nicht gespeichert werden "
-                        u"kann. Bitte ersetzen Sie es."_s.arg(caption)});
-        QCOMPARE(c.watched.count("addfilialini.cgi"), 0);
-        QCOMPARE(ConsoleHarness::readLocal(c.h.folders().filialIni()), filial);
-        QCOMPARE(c.serverFile(xFile(u"AB12C"_s)), QByteArray("[clients],OASIS=1,OASISUserNr=001"));
-        // A letter of the code page is stored and read back as typed.
-        SettingsConsole::type(c.branch().findChild<QLineEdit*>(box), u"Jürgen"_s);
-        SettingsConsole::click(c.branch().savefiliale);
-        QCOMPARE(c.takeMessages(), QStringList{kSaved});
-        c.main.reset();
-        QVERIFY(c.start());
-        openPanel(c);
-        clickBranch(c, 0);
-        QCOMPARE(text(c, box.toLatin1().constData()), u"Jürgen"_s);
     }
 
     void maskingButtons() {
