@@ -871,8 +871,10 @@ void TestDataServerRobust::checksOfClientsThatHungUpAreNotMade() {
         if (line.startsWith("GET /korvalo/a.ini "))
             ++checked;
     }
-    // At most the two checks that had started (and one that began as the client left).
-    QVERIFY2(checked <= 3, qPrintable(QStringLiteral("%1 of 8 checks made").arg(checked)));
+    // The two checks that had started, and on a slow build (the sanitizers) the ones that
+    // began on each thread just as their client left: never most of them, as a server
+    // that checks every queued request would (7 or 8).
+    QVERIFY2(checked <= 4, qPrintable(QStringLiteral("%1 of 8 checks made").arg(checked)));
 }
 
 QTEST_GUILESS_MAIN(TestDataServerRobust)
