@@ -1,4 +1,3 @@
-#include "app/console_context.h"
 #include "app/start_window.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
@@ -7,6 +6,7 @@
 #include "oasis/browser_setup.h"
 #include "oasis/portal_window.h"
 #include "platform/single_instance.h"
+#include "state/console_context.h"
 #include "widgets/dialogs.h"
 #include "widgets/enter_keys.h"
 #include "widgets/translation.h"

@@ -85,6 +85,10 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     setWindowTitle(QString::fromUtf16(platform::kConsoleCaption));
     m_ui.setupUi(this);
     m_guestData.keepRawLines = false;
+    // The controls that show the state follow it.
+    connect(&m_state, &ConsoleState::branchChanged, this,
+            [this](const BranchChoice& branch) { m_ui.Licname->setText(branch.label); });
+    connect(&m_state, &ConsoleState::versionLineChanged, m_ui.versinfo, &QLabel::setText);
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(3000);
@@ -257,7 +261,7 @@ bool MainWindow::confirmDiscardAll() {
 
 bool MainWindow::Form_Load(const QString& versionLine) {
     placeFullScreenWidth(this);
-    m_ui.versinfo->setText(versionLine);
+    m_state.setVersionLine(versionLine);
     fillDocumentSelector();
     Reset_GuestView();
 
@@ -266,11 +270,11 @@ bool MainWindow::Form_Load(const QString& versionLine) {
     setMeldung(status::loadingData(), true);
 
     loadHeadOfficeSettings();
-    if (m_headOffice.needsPasswordPrompt()) {
+    if (m_state.headOffice().needsPasswordPrompt()) {
         if (!askPassword())
             return false;
     } else {
-        m_accessLevel = AccessLevel::Full;
+        m_state.setAccessLevel(AccessLevel::Full);
         showAccessLevel(AccessLevel::Full);
     }
 
@@ -299,19 +303,20 @@ void MainWindow::fillDocumentSelector() {
 }
 
 void MainWindow::loadHeadOfficeSettings() {
-    m_headOffice = parseMainIni(Fetch_MainIni(m_context.server, m_context.account));
-    m_ui.pwdm->setText(m_headOffice.fullPassword);
-    m_ui.pwds->setText(m_headOffice.dataPassword);
-    m_ui.pwdd->setText(m_headOffice.blocksPassword);
-    m_ui.OASISseite->setText(m_headOffice.oasisSite);
-    m_ui.OASISB->setText(m_headOffice.oasisUser);
-    m_ui.OASISBN->setText(m_headOffice.oasisUserNr);
-    m_ui.OASISP->setText(m_headOffice.oasisPassword);
+    m_state.setHeadOffice(parseMainIni(Fetch_MainIni(m_context.server, m_context.account)));
+    const HeadOfficeSettings& headOffice = m_state.headOffice();
+    m_ui.pwdm->setText(headOffice.fullPassword);
+    m_ui.pwds->setText(headOffice.dataPassword);
+    m_ui.pwdd->setText(headOffice.blocksPassword);
+    m_ui.OASISseite->setText(headOffice.oasisSite);
+    m_ui.OASISB->setText(headOffice.oasisUser);
+    m_ui.OASISBN->setText(headOffice.oasisUserNr);
+    m_ui.OASISP->setText(headOffice.oasisPassword);
     m_mainSettings->markSaved();
 }
 
 bool MainWindow::askPassword() {
-    const ConsolePasswords passwords = m_headOffice.promptPasswords();
+    const ConsolePasswords passwords = m_state.headOffice().promptPasswords();
     const LocalFolders folders = m_context.folders;
     auto prompt = std::make_unique<PasswordPrompt>(
         passwords, [folders](QStringView code) { return ServiceCode::verify(code, folders); }, this);
@@ -330,7 +335,7 @@ bool MainWindow::askPassword() {
 }
 
 void MainWindow::applyAccessLevel(AccessLevel level) {
-    m_accessLevel = level;
+    m_state.setAccessLevel(level);
     for (const QString& name : disabledControls(level)) {
         if (auto* control = findChild<QWidget*>(name))
             control->setEnabled(false);
@@ -368,7 +373,7 @@ void MainWindow::Timer1_Timer() {
         return;
     m_timer1.stop();
     m_ui.MessCenter->show();
-    if (!m_ui.OASISseite->text().isEmpty()) {
+    if (!m_state.headOffice().oasisSite.isEmpty()) {
         m_ui.oasisGroup->show();
         m_ui.Command6->show();
         if (m_ui.OASISauswahl_1->count() > 0) {
@@ -410,7 +415,7 @@ void MainWindow::Read_FilesLics() {
 }
 
 QString MainWindow::currentBranchKey() const {
-    return m_ui.flictemp->text();
+    return m_state.branchKey();
 }
 
 void MainWindow::chooseBranch(int row) {
@@ -455,8 +460,7 @@ void MainWindow::Select_Branch(int row) {
 
     const QString entryLine = m_ui.licsModel->index(row).data().toString();
     if (const std::optional<BranchEntry> entry = parseBranchEntry(entryLine)) {
-        m_ui.flictemp->setText(entry->key);
-        m_ui.Licname->setText(branchCaption(*entry));
+        m_state.setBranch({entry->key, branchCaption(*entry)});
     }
 
     const QString key = currentBranchKey();
@@ -473,20 +477,20 @@ void MainWindow::Select_Branch(int row) {
         showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
         releaseGuestList();
-        m_spielerdata = std::move(loaded.guests);
+        m_state.replaceGuests(std::move(loaded.guests));
         Q_EMIT guestListLoaded(key);
     } else {
         // No branch key: nothing to ask the server for.
         m_list1Count = 0;
-        m_spielerdata.clear();
+        releaseGuestList();
     }
     m_branchHasResults = false;
-    setMeldung(status::guestsInDatabase(m_spielerdata.size()));
+    setMeldung(status::guestsInDatabase(m_state.guests().size()));
 
-    if (m_spielerdata.isEmpty())
+    if (m_state.guests().isEmpty())
         m_ui.suchen->setEnabled(false);
     Reset_GuestView();
-    if (m_spielerdata.isEmpty())
+    if (m_state.guests().isEmpty())
         return;
 
     GuestViewLists lists;
@@ -494,10 +498,10 @@ void MainWindow::Select_Branch(int row) {
         if (m_searchingAllBranches) {
             // The search replaces the list before anything shows it: only whether the
             // branch has entries at all is needed, and the block list.
-            m_branchHasResults = hasResultEntries(m_spielerdata);
-            lists.blocked = blockedDisplayTexts(m_spielerdata, m_context.clock.today());
+            m_branchHasResults = hasResultEntries(m_state.guests());
+            lists.blocked = blockedDisplayTexts(m_state.guests(), m_context.clock.today());
         } else {
-            lists = buildGuestViewLists(m_spielerdata, m_context.clock.today());
+            lists = buildGuestViewLists(m_state.guests(), m_context.clock.today());
             m_branchHasResults = !lists.results.isEmpty();
         }
     });
@@ -507,15 +511,15 @@ void MainWindow::Select_Branch(int row) {
     if (!m_searchingAllBranches)
         m_ui.Ergebnisse->show();
     showBranchButtons();
-    setMeldung(status::guestsAndBlocked(m_spielerdata.size(), blocked));
+    setMeldung(status::guestsAndBlocked(m_state.guests().size(), blocked));
     m_ui.CheckIt->hide();
     // The first search is typed while the index is built (a search in all branches
     // follows at once and builds it itself); a branch kept decoded may have one.
     if (!m_searchingAllBranches) {
-        if (const GuestSearchIndex* recent = m_guestData.recentIndex(key, m_spielerdata))
+        if (const GuestSearchIndex* recent = m_guestData.recentIndex(key, m_state.guests()))
             m_searchIndex = *recent;
         else
-            m_pendingIndex.start(m_spielerdata);
+            m_pendingIndex.start(m_state.guests());
     }
 }
 
@@ -546,7 +550,7 @@ void MainWindow::Reset_GuestView() {
 
     m_ui.suchfeld->setText(kSearchPrompt);
     m_ui.weitersuchen->hide();
-    m_ui.nsuchen->setText(QStringLiteral("0"));
+    m_nextSearchBranch = 0;
     m_ui.nextsearch->hide();
 
     m_ui.ergebnisseModel->clear();
@@ -555,8 +559,8 @@ void MainWindow::Reset_GuestView() {
     m_ui.SaveDatensatzN->hide();
     m_ui.suchen->show();
 
-    setMeldung(licsHasSelection() ? status::guestsInDatabaseOpen(m_spielerdata.size())
-                                  : status::guestsLoaded(m_spielerdata.size()));
+    setMeldung(licsHasSelection() ? status::guestsInDatabaseOpen(m_state.guests().size())
+                                  : status::guestsLoaded(m_state.guests().size()));
 }
 
 void MainWindow::showBranchButtons() {
@@ -568,7 +572,7 @@ void MainWindow::showBranchButtons() {
     const bool blocked = m_ui.sperrlistModel->rowCount() > 0;
     m_ui.Sperrliste->setVisible(branch && blocked && !listShown);
     m_ui.Print2->setVisible(branch && blocked && listShown);
-    m_ui.logs->setVisible(branch && !m_spielerdata.isEmpty());
+    m_ui.logs->setVisible(branch && !m_state.guests().isEmpty());
 }
 
 void MainWindow::logs_Click() {
@@ -582,8 +586,8 @@ void MainWindow::logs_Click() {
                            m_context.folders,
                            m_context.clock,
                            [this] { return currentBranchKey(); },
-                           [this] { return m_ui.Licname->text(); },
-                           [this]() -> const GuestList& { return m_spielerdata; },
+                           [this] { return m_state.branchLabel(); },
+                           [this]() -> const GuestList& { return m_state.guests(); },
                            m_context.waiter};
     m_logForm = new LogForm(std::move(sources), this);
     m_logForm->resize(qMin(width(), 1366), qMin(height(), 768));
@@ -610,25 +614,25 @@ bool MainWindow::confirmDiscardRecordForm() {
     if (Dialogs::discardInput(this))
         return true;
     // Back to the field typed in last.
-    const auto* poshelper = findChild<QLabel*>(QStringLiteral("poshelper"));
-    const int field = poshelper ? poshelper->text().toInt() : 0;
+    const int field = m_state.recordFocusField();
     m_ui.datarecord[size_t(field >= 1 && field <= 11 ? field : 1)]->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
 void MainWindow::showServerState(const QString& branchKey, bool failed) {
-    m_dataStale = failed;
     if (!failed) {
+        m_state.setServerReachable();
         m_ui.serverStatus->hide();
         return;
     }
     const QString at = m_guestData.downloadTime(branchKey);
+    m_state.setServerUnreachable(at);
     m_ui.serverStatus->setText(at.isEmpty()
                                    ? QStringLiteral("Server nicht erreichbar – keine Daten geladen")
                                    : QStringLiteral("Server nicht erreichbar – Daten vom %1").arg(at));
     m_ui.serverStatus->show();
-    if ((m_searchingAllBranches || m_overAllBranches) && !m_unrefreshed.contains(m_ui.Licname->text()))
-        m_unrefreshed << m_ui.Licname->text();
+    if ((m_searchingAllBranches || m_overAllBranches) && !m_unrefreshed.contains(m_state.branchLabel()))
+        m_unrefreshed << m_state.branchLabel();
 }
 
 void MainWindow::tellUnrefreshedBranches() {
@@ -652,8 +656,7 @@ void MainWindow::clearRecordForm() {
     m_ui.regseitt->hide();
     m_ui.regseit->clear();
     // Nothing may act on a guest the form no longer shows.
-    m_encodedIndex.clear();
-    m_openGuest = DecodedGuest();
+    m_state.clearOpenGuest();
     m_ui.CheckIt->hide();
     m_ui.TextOK->hide();
     m_ui.TextNO->hide();
@@ -741,42 +744,42 @@ void MainWindow::refreshBeforeSearch() {
     if (!newer)
         return;
     m_list1Count = loaded.rawLineCount;
-    m_spielerdata = std::move(loaded.guests);
+    m_state.replaceGuests(std::move(loaded.guests));
     Q_EMIT guestListLoaded(key);
     guestListChanged();
     // The block list is printed and shown from here; it must not miss a new block.
-    m_ui.sperrlistModel->setStringList(blockedDisplayTexts(m_spielerdata, m_context.clock.today()));
-    setMeldung(status::guestsInDatabase(m_spielerdata.size()));
+    m_ui.sperrlistModel->setStringList(blockedDisplayTexts(m_state.guests(), m_context.clock.today()));
+    setMeldung(status::guestsInDatabase(m_state.guests().size()));
 }
 
 void MainWindow::releaseGuestList() {
     // An index still being built for these guests is given up; its thread is waited
     // for there as well.
-    m_release.release(std::tuple(std::exchange(m_spielerdata, {}), std::exchange(m_searchIndex, {}),
-                                 m_pendingIndex.abandon()));
+    m_release.release(
+        std::tuple(m_state.replaceGuests({}), std::exchange(m_searchIndex, {}), m_pendingIndex.abandon()));
 }
 
 void MainWindow::guestListChanged() {
     if (m_pendingIndex.isPending())
         m_searchIndex = m_pendingIndex.take();
-    m_searchIndex.update(m_spielerdata);
+    m_searchIndex.update(m_state.guests());
 }
 
 void MainWindow::blockListChanged() {
-    m_ui.sperrlistModel->setStringList(blockedDisplayTexts(m_spielerdata, m_context.clock.today()));
+    m_ui.sperrlistModel->setStringList(blockedDisplayTexts(m_state.guests(), m_context.clock.today()));
     showBranchButtons();
 }
 
 const GuestSearchIndex& MainWindow::searchIndex() {
     // The index shares the guest list it was built from; any change of the list
     // (also through spielerdataRef()) separates the two, and the index follows it.
-    if (!m_pendingIndex.isPending() && m_searchIndex.guests().isSharedWith(m_spielerdata) &&
-        m_searchIndex.size() == m_spielerdata.size())
+    if (!m_pendingIndex.isPending() && m_searchIndex.guests().isSharedWith(m_state.guests()) &&
+        m_searchIndex.size() == m_state.guests().size())
         return m_searchIndex;
     // A branch whose guests come from the branches decoded lately may have its index
     // among those built lately.
     const QString key = currentBranchKey();
-    if (const GuestSearchIndex* recent = m_guestData.recentIndex(key, m_spielerdata);
+    if (const GuestSearchIndex* recent = m_guestData.recentIndex(key, m_state.guests());
         recent && !m_pendingIndex.isPending()) {
         m_searchIndex = *recent;
         return m_searchIndex;
@@ -863,8 +866,7 @@ void MainWindow::loadSingleMatch(const DecodedGuest& line) {
         m_ui.Dokument->setCurrentIndex(guest.documentPosition);
     m_ui.Sperrgrund->setText(guest.reasonBox);
     m_ui.chip_save_1->setVisible(guest.showChipDelete);
-    setEncodedIndex(guest.serverKey);
-    m_openGuest = line;
+    m_state.setOpenGuest(line, guest.serverKey);
 
     showGuestPicture(guest.record[FieldIndex]);
 
@@ -880,7 +882,7 @@ void MainWindow::showGuestButtons() {
     m_ui.deleteDatensatz->show();
     m_ui.changedata->show();
     m_ui.sperr_butt->show();
-    m_ui.Command15->setVisible(!m_ui.OASISseite->text().isEmpty());
+    m_ui.Command15->setVisible(!m_state.headOffice().oasisSite.isEmpty());
 }
 
 void MainWindow::showGuestPicture(const QString& index) {
@@ -936,6 +938,12 @@ void MainWindow::chooseResult(int row) {
 
 // ---- Search in all branches -----------------------------------------------------------
 
+void MainWindow::searchAllBranchesFor(const QString& words) {
+    m_ui.suchfeld->setText(words);
+    m_nextSearchBranch = 0;
+    nextsearch_Click();
+}
+
 void MainWindow::nextsearch_Click() {
     const QString saved = m_ui.suchfeld->text();
     if (saved.isEmpty() || saved == kSearchPrompt)
@@ -951,14 +959,14 @@ void MainWindow::nextsearch_Click() {
 
     const int last = int(m_ui.licsModel->rowCount()) - 1;
     m_waitCancelled = false;
-    for (int p = m_ui.nsuchen->text().toInt(); p <= last; ++p) {
+    for (int p = m_nextSearchBranch; p <= last; ++p) {
         showBranchProgress(p + 1, last + 1);
         chooseBranch(p);
         if (m_waitCancelled) {
             // The operator stopped the wait: the search ends at this branch, and
             // "weitersuchen" goes on from here.
-            m_ui.nsuchen->setText(QString::number(p));
-            m_ui.nstxt->setText(saved);
+            m_nextSearchBranch = p;
+            m_nextSearchText = saved;
             m_ui.weitersuchen->show();
             m_ui.nextsearch->show();
             break;
@@ -972,17 +980,17 @@ void MainWindow::nextsearch_Click() {
         if (hit) {
             if (p != last) {
                 m_ui.weitersuchen->show();
-                m_ui.nsuchen->setText(QString::number(p));
-                m_ui.nstxt->setText(saved);
+                m_nextSearchBranch = p;
+                m_nextSearchText = saved;
             } else {
                 m_ui.weitersuchen->hide();
-                m_ui.nsuchen->setText(QStringLiteral("0"));
+                m_nextSearchBranch = 0;
             }
             m_ui.nextsearch->show();
             break;
         }
         m_ui.weitersuchen->hide();
-        m_ui.nsuchen->setText(QStringLiteral("0"));
+        m_nextSearchBranch = 0;
     }
 
     hideBranchProgress();
@@ -996,8 +1004,8 @@ void MainWindow::nextsearch_Click() {
 }
 
 void MainWindow::weitersuchen_Click() {
-    m_ui.nsuchen->setText(QString::number(m_ui.nsuchen->text().toInt() + 1));
-    m_ui.suchfeld->setText(m_ui.nstxt->text());
+    ++m_nextSearchBranch;
+    m_ui.suchfeld->setText(m_nextSearchText);
     nextsearch_Click();
 }
 
@@ -1049,7 +1057,7 @@ void MainWindow::Check_Admission() {
     const QString at = m_guestData.downloadTime(currentBranchKey());
     m_ui.datenStand->setText(
         QStringLiteral("(Stand: %1)").arg(at.isEmpty() ? QStringLiteral("unbekannt") : at));
-    m_ui.datenStand->setVisible(m_dataStale);
+    m_ui.datenStand->setVisible(!m_state.serverReachable());
 
     setMeldung(QString());
     m_ui.CheckIt->hide();
@@ -1112,7 +1120,7 @@ void MainWindow::Command13_Click() {
         chooseBranch(p);
         Sperrliste_Click();
         branchLists.append(m_ui.sperrlistModel->stringList());
-        printLists.append(blockPrintEntries(m_spielerdata, m_context.clock.today()));
+        printLists.append(blockPrintEntries(m_state.guests(), m_context.clock.today()));
     }
     m_overAllBranches = false;
     hideBranchProgress();
@@ -1123,17 +1131,17 @@ void MainWindow::Command13_Click() {
     }
     m_sperrlistall = mergeBlockLists(branchLists);
     m_allPrintEntries = mergeBlockLists(printLists);
-    m_ui.sperrlistdruck->setText(QStringLiteral("1"));
+    m_printingAllBranches = true;
     Print_BlockList();
 }
 
 void MainWindow::Print_BlockList() {
-    const bool allBranches = m_ui.sperrlistdruck->text() == QLatin1StringView("1");
+    const bool allBranches = m_printingAllBranches;
     const QDate today = m_context.clock.today();
     // Each entry with the kind of block and its end.
     m_printtext = allBranches ? allBranchesBlockListLines(m_allPrintEntries, today)
-                              : branchBlockListLines(m_ui.Licname->text(),
-                                                     blockPrintEntries(m_spielerdata, today), today);
+                              : branchBlockListLines(m_state.branchLabel(),
+                                                     blockPrintEntries(m_state.guests(), today), today);
     const PrintResult printed = m_printer->print(withPageNumbers(blockListPages(m_printtext)));
     if (!printed.done) {
         setMeldung(status::printFailed(printed.error));
@@ -1147,7 +1155,7 @@ void MainWindow::Print_BlockList() {
     if (allBranches) {
         m_ui.sperrlist->hide();
         showBranchButtons();
-        m_ui.sperrlistdruck->setText(QStringLiteral("0"));
+        m_printingAllBranches = false;
         tellUnrefreshedBranches();
     }
 }

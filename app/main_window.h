@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/console_context.h"
 #include "app/main_window_ui.h"
 #include "app/server_answer_watch.h"
 #include "blocks/guest_search.h"
@@ -11,6 +10,8 @@
 #include "settings/access_level.h"
 #include "settings/main_ini.h"
 #include "settings/password_prompt.h"
+#include "state/console_context.h"
+#include "state/console_state.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -65,18 +66,12 @@ public:
     // List1, the raw record lines, is read only to decode them; the window keeps
     // just their number (a large branch would hold its file a second time).
     qsizetype List1Count() const { return m_list1Count; }
-    const GuestList& spielerdata() const { return m_spielerdata; }
-    // The guest list for the editor, which adds and removes guests.
-    GuestList& spielerdataRef() { return m_spielerdata; }
+    const GuestList& spielerdata() const { return m_state.guests(); }
 
-    // Code text of field 0 of the open guest: addresses it on the server. Empty while
-    // the form shows no stored guest.
-    const QString& encodedIndex() const { return m_encodedIndex; }
-    void setEncodedIndex(const QString& codes) { m_encodedIndex = codes; }
-    // The stored guest the record form shows, as it was loaded (or last stored); null
-    // while the form shows none.
-    const DecodedGuest& openGuest() const { return m_openGuest; }
-    void setOpenGuest(const DecodedGuest& guest) { m_openGuest = guest; }
+    // The console's working state: the chosen branch, its guests, the open guest, the
+    // access level, the head-office settings, the server state.
+    ConsoleState& state() { return m_state; }
+    const ConsoleState& state() const { return m_state; }
     // Empties the record form and with it everything that acts on a shown guest: the
     // record buttons, the admission labels, the picture and the open guest's key.
     void clearRecordForm();
@@ -114,6 +109,12 @@ public:
     void Run_GuestSearch(bool firstMatchOnly);
     // Outcome of the last search (NotRun before the first).
     SearchOutcome lastSearchOutcome() const { return m_lastSearch; }
+    // Where "weiter suchen" goes on: the row of lics after the branch of the last find
+    // (0: the search in all branches has not found anything yet), and its words.
+    int nextSearchBranch() const { return m_nextSearchBranch; }
+    const QString& nextSearchText() const { return m_nextSearchText; }
+    // True while the printout of the block lists of all branches is being made.
+    bool printingAllBranches() const { return m_printingAllBranches; }
     // suchenergebnis: the guest lines the last search matched, in guest-list order.
     const GuestList& suchenergebnis() const { return m_suchenergebnis; }
     // Opens entry row of Ergebnisse (a click, Enter, or code).
@@ -124,6 +125,9 @@ public:
     void blockListChanged();
     // "In allen Filialen suchen" and "weiter suchen".
     void nextsearch_Click();
+    // The search in all branches for words, from the first branch on (the message
+    // center's double click on a guest's identifier).
+    void searchAllBranchesFor(const QString& words);
     void weitersuchen_Click();
 
     // ---- Admission ----
@@ -145,8 +149,8 @@ public:
     void setPrinter(std::unique_ptr<Printer> printer);
 
     const MainWindowUi& ui() const { return m_ui; }
-    const HeadOfficeSettings& headOffice() const { return m_headOffice; }
-    std::optional<AccessLevel> accessLevel() const { return m_accessLevel; }
+    const HeadOfficeSettings& headOffice() const { return m_state.headOffice(); }
+    std::optional<AccessLevel> accessLevel() const { return m_state.accessLevel(); }
     QString currentBranchKey() const;
     const ConsoleContext& context() const { return m_context; }
     GuestDataService& guestData() { return m_guestData; }
@@ -221,22 +225,18 @@ private:
     // answers after an outage clears the server indicator.
     ServerAnswerWatch m_answers;
     ConsoleContext m_context;
+    ConsoleState m_state;
     MainWindowUi m_ui;
     ReachabilityWatch m_watch; // the branch loads' requests: did the server answer?
     GuestDataService m_guestData;
     QTimer m_timer1;
-    HeadOfficeSettings m_headOffice;
-    std::optional<AccessLevel> m_accessLevel;
     QPointer<PasswordPrompt> m_prompt;
     MainSettings* m_mainSettings = nullptr;
     BranchSettings* m_branchSettings = nullptr;
     OasisLogins* m_oasisLogins = nullptr;
     QPointer<LogForm> m_logForm;
 
-    qsizetype m_list1Count = 0; // entries of List1, the raw record lines
-    GuestList m_spielerdata;    // spielerdata: the guest list
-    QString m_encodedIndex;
-    DecodedGuest m_openGuest;
+    qsizetype m_list1Count = 0;    // entries of List1, the raw record lines
     GuestList m_suchenergebnis;    // suchenergebnis: guests of the last search
     QStringList m_sperrlistall;    // sperrlistall: block lists of all branches
     QStringList m_allPrintEntries; // their entries as printed (with kind and end)
@@ -257,13 +257,15 @@ private:
     bool m_selectingInCode = false;
     int m_rowSelectedBeforePress = -1;
     QList<QPointer<QObject>> m_attachedParts;
-    GuestRecord m_formBaseline;     // the form as last loaded or stored
-    bool m_dataStale = false;       // the last refresh did not reach the server
-    QStringList m_unrefreshed;      // branches a loop over all branches could not refresh
-    bool m_overAllBranches = false; // the all-branch printout is collecting
-    bool m_waitCancelled = false;   // "Abbrechen" ended a wait since the flag was reset
-    int m_branchRow = -1;           // the row of lics whose guests are loaded
-    QString m_typedSearch;          // the search words as typed, while a search runs
+    GuestRecord m_formBaseline;         // the form as last loaded or stored
+    QStringList m_unrefreshed;          // branches a loop over all branches could not refresh
+    bool m_overAllBranches = false;     // the all-branch printout is collecting
+    bool m_printingAllBranches = false; // the printout of all block lists is being made
+    int m_nextSearchBranch = 0;         // the row of lics "weiter suchen" goes on with
+    QString m_nextSearchText;           // the words the search in all branches looks for
+    bool m_waitCancelled = false;       // "Abbrechen" ended a wait since the flag was reset
+    int m_branchRow = -1;               // the row of lics whose guests are loaded
+    QString m_typedSearch;              // the search words as typed, while a search runs
 };
 
 } // namespace korvalo

@@ -1,6 +1,7 @@
 #include "app/start_window.h"
 
 #include "app/account_setup.h"
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/startup_steps.h"
 #include "core/profilestore.h"
@@ -268,7 +269,7 @@ void StartWindow::Command2_Click() {
 void StartWindow::Command1_Click() {
     if (m_main)
         return;
-    m_main = std::make_unique<MainWindow>(m_context);
+    m_main = buildMainWindow(m_context);
     if (!m_main->Form_Load(versionLine()))
         return;
     attachEditing(*m_main);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/console_context.h"
 #include "app/update_check.h"
 #include "platform/single_instance.h"
+#include "state/console_context.h"
 
 #include <QStringList>
 #include <QWidget>

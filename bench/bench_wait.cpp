@@ -6,6 +6,7 @@
 //
 // Run from build/bin (the server program is found beside it): ./korvalo_bench_wait
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "core/waiting_server.h"
@@ -69,7 +70,7 @@ struct SlowConsole {
         context->instanceName = h.context->instanceName;
         context->tempSettleMs = 0;
         context->waiter = &waiter;
-        main = std::make_unique<MainWindow>(*context);
+        main = buildMainWindow(*context);
         if (!main->Form_Load(StartWindow::versionLine()))
             return false;
         main->show();

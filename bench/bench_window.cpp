@@ -7,6 +7,7 @@
 //
 // Run from build/bin (the server program is found beside it): ./korvalo_bench_window
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
@@ -109,7 +110,7 @@ struct Console {
     bool open(const QStringList& branchEntries) {
         m_entries = branchEntries;
         h.setBranchList(branchEntries);
-        main = std::make_unique<MainWindow>(*h.context);
+        main = buildMainWindow(*h.context);
         if (!main->Form_Load(StartWindow::versionLine()))
             return fail(u"the main window did not load"_s);
         attachEditing(*main);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/console_context.h"
+#include "state/console_context.h"
 
 #include <QWidget>
 

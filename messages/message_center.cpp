@@ -469,7 +469,7 @@ void MessCenterM::chooseRecipient(int index) {
 }
 
 MessageRecipient MessCenterM::defaultRecipient() const {
-    return MessageRecipient{false, m_main.ui().Licname->text(), m_main.ui().flictemp->text()};
+    return MessageRecipient{false, m_main.state().branchLabel(), m_main.state().branchKey()};
 }
 
 void MessCenterM::showRecipient() {
@@ -614,9 +614,7 @@ void MessCenterM::Text1_DblClick(const QString& word) {
     const std::optional<QString> identifier = guestIdentifierIn(word);
     if (!identifier)
         return;
-    m_main.ui().suchfeld->setText(*identifier);
-    m_main.ui().nsuchen->setText(QStringLiteral("0"));
-    m_main.nextsearch_Click();
+    m_main.searchAllBranchesFor(*identifier);
 }
 
 void MessCenterM::setend_Click() {

@@ -1,9 +1,6 @@
 #include "records/record_editor.h"
 
 #include "app/main_window.h"
-#include "blocks/block_panel.h"
-#include "oasis/agent_buttons.h"
-#include "records/char_picker_window.h"
 #include "records/editor_rules.h"
 #include "widgets/dialogs.h"
 
@@ -44,10 +41,6 @@ RecordEditor::RecordEditor(MainWindow& main)
     setObjectName(QStringLiteral("recordEditor"));
     const MainWindowUi& ui = m_main.ui();
 
-    m_poshelper = new QLabel(QStringLiteral("0"), ui.recordGroup);
-    m_poshelper->setObjectName(QStringLiteral("poshelper"));
-    m_poshelper->hide();
-
     for (int i = kFirstShownField; i <= kLastShownField; ++i) {
         QLineEdit* edit = field(i);
         edit->installEventFilter(this);
@@ -77,7 +70,7 @@ RecordEditor::RecordEditor(MainWindow& main)
     });
     setOutboxTimer(std::make_unique<QtPollTimer>(kOutboxRetryMs));
     connect(&m_main, &MainWindow::guestListLoaded, this, [this](const QString& key) {
-        m_store.mergePending(m_main.spielerdataRef(), key);
+        m_store.mergePending(m_main.state().guestsForEdit(), key);
         tellWhenChangesWait(key);
     });
 }
@@ -111,11 +104,11 @@ void RecordEditor::showFields(const GuestRecord& record) {
 }
 
 int RecordEditor::poshelper() const {
-    return m_poshelper->text().toInt();
+    return m_main.state().recordFocusField();
 }
 
 void RecordEditor::setPoshelper(int field) {
-    m_poshelper->setText(QString::number(field));
+    m_main.state().setRecordFocusField(field);
 }
 
 // ---- Keys, focus and typing ---------------------------------------------------------
@@ -234,12 +227,11 @@ void RecordEditor::SaveDatensatzN_Click() {
         break;
     }
 
-    const RecordStore::Outcome outcome = m_store.Create_Record(record, m_main.spielerdataRef(), key);
+    const RecordStore::Outcome outcome = m_store.Create_Record(record, m_main.state().guestsForEdit(), key);
     showFields(record);
     showOutcome(outcome);
     if (outcome.listed()) {
-        m_main.setEncodedIndex(outcome.encodedIndex);
-        m_main.setOpenGuest(outcome.guest);
+        m_main.state().setOpenGuest(outcome.guest, outcome.encodedIndex);
         m_main.markRecordFormSaved();
         guestListChanged();
         showSavedGuest(outcome);
@@ -259,7 +251,7 @@ void RecordEditor::SaveDatensatzN_Click() {
 std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
     const MainWindowUi& ui = m_main.ui();
     // Only the stored guest the form shows can be changed.
-    if (m_main.encodedIndex().isEmpty() || m_main.openGuest().isNull()) {
+    if (m_main.state().openGuestKey().isEmpty() || m_main.state().openGuest().isNull()) {
         m_main.setMeldung(ed::kNoGuestOpen);
         return std::nullopt;
     }
@@ -280,19 +272,18 @@ std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
     m_changeMode = true;
     GuestRecord record = fields();
     const RecordStore::Outcome outcome =
-        m_store.Change_Record(record, m_main.encodedIndex(), m_main.openGuest(), m_main.spielerdataRef(),
-                              m_main.currentBranchKey());
+        m_store.Change_Record(record, m_main.state().openGuestKey(), m_main.state().openGuest(),
+                              m_main.state().guestsForEdit(), m_main.currentBranchKey());
     showFields(record);
     showOutcome(outcome);
     if (outcome.listed()) {
-        m_main.setEncodedIndex(outcome.encodedIndex);
-        m_main.setOpenGuest(outcome.guest);
+        m_main.state().setOpenGuest(outcome.guest, outcome.encodedIndex);
         m_main.markRecordFormSaved();
         guestListChanged();
     }
     m_changeMode = false;
     // The guest stays open with its buttons, whether or not the change went through.
-    if (!m_main.encodedIndex().isEmpty() && !m_main.openGuest().isNull())
+    if (!m_main.state().openGuestKey().isEmpty() && !m_main.state().openGuest().isNull())
         showSavedGuest(outcome);
     if (outcome.result == RecordStore::Result::ChangedElsewhere) {
         // Nothing was sent: the form keeps the operator's input, and the branch's data
@@ -317,7 +308,7 @@ void RecordEditor::showSavedGuest(const RecordStore::Outcome& outcome) {
 }
 
 void RecordEditor::deleteDatensatz_Click() {
-    if (m_main.encodedIndex().isEmpty() || m_main.openGuest().isNull()) {
+    if (m_main.state().openGuestKey().isEmpty() || m_main.state().openGuest().isNull()) {
         m_main.setMeldung(ed::kNoGuestOpen);
         return;
     }
@@ -327,7 +318,7 @@ void RecordEditor::deleteDatensatz_Click() {
     m_main.repaint();
 
     const RecordStore::Outcome outcome = m_store.Delete_Record(
-        fields(), m_main.encodedIndex(), m_main.spielerdataRef(), m_main.currentBranchKey());
+        fields(), m_main.state().openGuestKey(), m_main.state().guestsForEdit(), m_main.currentBranchKey());
     if (outcome.result != RecordStore::Result::Deleted) {
         m_main.setMeldung(outcome.message);
         return;
@@ -414,17 +405,5 @@ void RecordEditor::tellWhenChangesWait(const QString& branchKey) {
 }
 
 // ---- Attaching ---------------------------------------------------------------------------
-
-RecordEditor& attachEditing(MainWindow& main) {
-    if (auto* attached = main.findChild<RecordEditor*>(QString(), Qt::FindDirectChildrenOnly))
-        return *attached;
-    auto* editor = new RecordEditor(main);
-    main.attachPart(editor);
-    main.attachPart(new BlockPanelController(main, *editor));
-    main.attachPart(new CharPickerController(main, *editor));
-    main.attachPart(new OasisAgentButtons(main, *editor));
-    editor->flushOutboxAtStart();
-    return *editor;
-}
 
 } // namespace korvalo

@@ -25,7 +25,7 @@ class MainWindow;
 class RecordEditor : public QObject {
     Q_OBJECT
 public:
-    // Built by attachEditing(); lives as a child of the main window.
+    // Built by the console's composition root (attachEditing); lives as a child of the main window.
     explicit RecordEditor(MainWindow& main);
     ~RecordEditor() override;
 
@@ -87,16 +87,10 @@ private:
 
     MainWindow& m_main;
     RecordStore m_store;
-    QLabel* m_poshelper = nullptr;
     bool m_changeMode = false;
     std::unique_ptr<PollTimer> m_outboxTimer;
     bool m_sendingOutbox = false;
     void keepTryingWhileWaiting(int waiting);
 };
-
-// Attaches the record editor, the block panel, the special-character picker and the
-// buttons of the OASIS agent's jobs to a main window whose load sequence ran, and sends what waits in the
-// outbox. Attaching twice returns the editor of the first time.
-RecordEditor& attachEditing(MainWindow& main);
 
 } // namespace korvalo

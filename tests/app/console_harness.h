@@ -5,13 +5,13 @@
 // into. Requests go through the window's waiter as in the program. Dialog and exit
 // seam answers are recorded.
 
-#include "app/console_context.h"
 #include "app/update_check.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/profilestore.h"
 #include "core/waiting_server.h"
 #include "records/codec.h"
+#include "state/console_context.h"
 #include "tests/support/guest_fixture.h"
 #include "tests/support/server_fixture.h"
 #include "widgets/dialogs.h"

@@ -8,6 +8,7 @@
 //   blocked_guest  a blocked guest of it loaded (one with a block reason, and with a
 //                  picture in the --pictures folder when there is one).
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "blocks/record_status.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
         ProfileStore::Write_Profile(context.folders.svrIni(), QStringLiteral("start"),
                                     QStringLiteral("GpicP"), pictureFolder);
 
-    MainWindow main(context);
+    const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(context);
+    MainWindow& main = *mainWindow;
     if (!test::loadMainWindowAt(main, parser.value(options.row).toInt()))
         return 1;
 

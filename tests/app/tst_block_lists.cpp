@@ -3,6 +3,7 @@
 // branches read back from the PDF - with real clicks, against the reference data
 // server.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "app/status_texts.h"
@@ -133,7 +134,7 @@ class TestBlockLists : public QObject {
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
         h->setBranchList(branches);
-        main = std::make_unique<MainWindow>(*h->context);
+        main = buildMainWindow(*h->context);
         QVERIFY(main->Form_Load(StartWindow::versionLine()));
         // Printouts go to a PDF in the print folder, whatever printers this machine has.
         main->setPrinter(std::make_unique<SystemPrinter>(h->folders(), h->clock, u"Sperrliste"_s,
@@ -575,7 +576,7 @@ private Q_SLOTS:
         QCOMPARE(main->currentBranchKey(), kBranchB);
         QVERIFY(!shownIn(main.get(), ui().sperrlist));
         QVERIFY(!shownIn(main.get(), ui().Print2));
-        QCOMPARE(ui().sperrlistdruck->text(), u"0"_s);
+        QVERIFY(!main->printingAllBranches());
 
         const QString file = printedFile();
         QVERIFY2(QFileInfo::exists(file), qPrintable(meldung()));

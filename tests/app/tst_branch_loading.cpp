@@ -1,6 +1,7 @@
 // Choosing a branch in lics: download or refresh of its guests, the lists and the
 // status sentences of the guest view, against the reference data server.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "tests/app/console_harness.h"
@@ -57,7 +58,7 @@ class TestBranchLoading : public QObject {
     // A shown main window after its load sequence, over the two branches A and B.
     void openConsole() {
         h->setBranchList({kEntryB, kEntryA, u"0123456789"_s});
-        main = std::make_unique<MainWindow>(*h->context);
+        main = buildMainWindow(*h->context);
         QVERIFY(main->Form_Load(StartWindow::versionLine()));
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
@@ -268,13 +269,13 @@ private Q_SLOTS:
     void entryWithoutKey() {
         h->setGuests(kBranchA, numberedGuests(3, 1));
         h->setBranchList({kEntryA, u"99999 ohne Schlüssel"_s});
-        main = std::make_unique<MainWindow>(*h->context);
+        main = buildMainWindow(*h->context);
         QVERIFY(main->Form_Load(StartWindow::versionLine()));
         QCOMPARE(main->ui().licsModel->rowCount(), 2);
 
         const QByteArray logBefore = h->server.log();
         main->chooseBranch(1);
-        QCOMPARE(main->currentBranchKey(), u"-"_s);
+        QCOMPARE(main->currentBranchKey(), QString()); // no branch key chosen
         QVERIFY(main->spielerdata().isEmpty());
         QCOMPARE(h->server.log(), logBefore);
 

@@ -1,6 +1,7 @@
 // The main window's load sequence: head-office settings, the password prompt with its
 // access levels, the branch registry, and Timer1.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "settings/folder_list.h"
@@ -64,7 +65,8 @@ private Q_SLOTS:
         ConsoleHarness::writeLocal(h.folders().clientdataIni(), "x");
         ConsoleHarness::writeLocal(h.folders().filialIni(), "x");
 
-        MainWindow main(*h.context);
+        const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(*h.context);
+        MainWindow& main = *mainWindow;
         QVERIFY(main.Form_Load(StartWindow::versionLine()));
         QCOMPARE(h.modalCount, 0);
         QCOMPARE(main.accessLevel(), std::optional<AccessLevel>(AccessLevel::Full));
@@ -83,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(h.folders().clientdataIni()));
         QVERIFY(!QFileInfo::exists(h.folders().filialIni()));
         QCOMPARE(main.ui().GpicP->path(), u"c:\\"_s);
-        QCOMPARE(text(&main, "flictemp"), u"-"_s);
+        QCOMPARE(main.state().branchKey(), QString());
         QCOMPARE(text(&main, "suchfeld"), u"Bitte Suchtext eingeben."_s);
         QCOMPARE(text(&main, "meldung"), QString());
         QVERIFY(main.ui().suchfeld->isEnabled());
@@ -118,7 +120,8 @@ private Q_SLOTS:
             userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
             return prompt.result();
         };
-        MainWindow main(*h.context);
+        const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(*h.context);
+        MainWindow& main = *mainWindow;
         QVERIFY(main.Form_Load(StartWindow::versionLine()));
         QCOMPARE(h.modalCount, 1);
         QCOMPARE(text(&main, "pwdm"), u"Admin1"_s);
@@ -192,7 +195,8 @@ private Q_SLOTS:
                 userClick(prompt.findChild<QPushButton*>(u"Command1"_s));
             return prompt.result();
         };
-        MainWindow main(*h.context);
+        const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(*h.context);
+        MainWindow& main = *mainWindow;
         const bool loaded = main.Form_Load(StartWindow::versionLine());
         QCOMPARE(h.modalCount, 1);
         QVERIFY(stillOpen);
@@ -237,7 +241,8 @@ private Q_SLOTS:
             QTest::keyClick(box, Qt::Key_Return);
             return prompt.result();
         };
-        MainWindow main(*h.context);
+        const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(*h.context);
+        MainWindow& main = *mainWindow;
         QCOMPARE(main.Form_Load(StartWindow::versionLine()), !ends);
         QCOMPARE(h.modalCount, 1);
         QCOMPARE(h.exitCodes.size(), ends ? 1 : 0);

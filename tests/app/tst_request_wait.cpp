@@ -3,6 +3,7 @@
 // what is waited for and "Abbrechen" ends the wait at once; clicks and keys given
 // meanwhile never run later, and the window's timer skips its turn.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "core/waiting_server.h"
@@ -97,7 +98,7 @@ class TestRequestWait : public QObject {
         context->instanceName = h->context->instanceName;
         context->tempSettleMs = 0;
         context->waiter = waiter.get();
-        main = std::make_unique<MainWindow>(*context);
+        main = buildMainWindow(*context);
         QVERIFY(main->Form_Load(StartWindow::versionLine()));
         main->show();
         main->activateWindow();

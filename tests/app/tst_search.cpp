@@ -3,6 +3,7 @@
 // picture, and the search over all branches - with real clicks, against the
 // reference data server.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
@@ -85,7 +86,7 @@ class TestSearch : public QObject {
 
     void openConsole(const QStringList& branches = {kEntryA}) {
         h->setBranchList(branches);
-        main = std::make_unique<MainWindow>(*h->context);
+        main = buildMainWindow(*h->context);
         QVERIFY(main->Form_Load(StartWindow::versionLine()));
         main->resize(1366, 768);
         main->show();
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(ui().Dokument->currentIndex(), 1);
         QCOMPARE(ui().regseit->text(), u"01.02.2024"_s);
         QVERIFY(shownIn(main.get(), ui().regseitt));
-        QVERIFY(!main->encodedIndex().isEmpty());
+        QVERIFY(!main->state().openGuestKey().isEmpty());
         QVERIFY(shownIn(main.get(), ui().TextOK));
         QVERIFY(!shownIn(main.get(), ui().TextNO));
         for (QWidget* w :
@@ -403,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(ui().sperrlistModel->stringList().contains(u"Neumann Nina 07.07.1977 Halle"_s));
 
         // A guest the editor adds to the list is found at once.
-        main->spielerdataRef().append(
+        main->state().guestsForEdit().append(
             DecodedGuest(GuestRecord{u"IDXA008"_s, u"Zander"_s, u"Zora"_s, u"Zander"_s, u"xy"_s,
                                      u"08.08.1988"_s, u"Berlin"_s, u"12345"_s, u"Halle"_s, u"Weg"_s, u"xy"_s,
                                      u"1"_s, u"Reisepass"_s, u"xy"_s, u"xy"_s, u"01.02.2024;AB12C;0"_s}));
@@ -496,8 +497,8 @@ private Q_SLOTS:
         QVERIFY(shownIn(main.get(), ui().weitersuchen));
         QVERIFY(shownIn(main.get(), ui().nextsearch));
         QVERIFY(shownIn(main.get(), ui().suchfeld));
-        QCOMPARE(ui().nsuchen->text(), u"1"_s);
-        QCOMPARE(ui().nstxt->text(), u"oz"_s);
+        QCOMPARE(main->nextSearchBranch(), 1);
+        QCOMPARE(main->nextSearchText(), u"oz"_s);
 
         progress.clear();
         userClick(ui().weitersuchen);
@@ -506,7 +507,7 @@ private Q_SLOTS:
         QCOMPARE(results().size(), 2);
         QVERIFY(shownIn(main.get(), ui().Ergebnisse));
         QVERIFY(!shownIn(main.get(), ui().weitersuchen));
-        QCOMPARE(ui().nsuchen->text(), u"0"_s);
+        QCOMPARE(main->nextSearchBranch(), 0);
         QCOMPARE(ui().suchfeld->text(), u"oz "_s);
 
         // Nowhere: every branch is visited and the last one stays loaded.
@@ -526,7 +527,7 @@ private Q_SLOTS:
         QCOMPARE(main->currentBranchKey(), kBranchC);
         QCOMPARE(meldung(), u"Kein Datensatz gefunden !"_s);
         QVERIFY(!shownIn(main.get(), ui().weitersuchen));
-        QCOMPARE(ui().nsuchen->text(), u"0"_s);
+        QCOMPARE(main->nextSearchBranch(), 0);
         QCOMPARE(ui().suchfeld->text(), u"niemand"_s);
         QVERIFY(shownIn(main.get(), ui().suchfeld));
     }

@@ -5,6 +5,7 @@
 // close pictures on screen; the OASIS agent's window opens maximised on the console's
 // screen, in front.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
@@ -46,7 +47,7 @@ QRect globalRect(const QWidget* widget) {
 struct Console {
     explicit Console(QScreen* screen) {
         h.setBranchList({u"12345---Neustadt---AB12C---01.02.2020"_s});
-        main = std::make_unique<MainWindow>(*h.context);
+        main = buildMainWindow(*h.context);
         main->setScreen(screen);
         main->move(screen->geometry().topLeft());
         loaded = main->Form_Load(StartWindow::versionLine());

@@ -4,6 +4,7 @@
 // against the reference data server. The window is shown and active, so focus moves
 // and key presses behave as on the desk.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
@@ -49,7 +50,7 @@ public:
     // The load sequence, the editing attached, the window shown and active, and the
     // branch chosen.
     bool start(bool chooseBranch = true) {
-        main = std::make_unique<MainWindow>(*h.context);
+        main = buildMainWindow(*h.context);
         if (!main->Form_Load(StartWindow::versionLine()))
             return false;
         editor = &attachEditing(*main);

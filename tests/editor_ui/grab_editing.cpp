@@ -5,6 +5,7 @@
 // branch in row N loaded and the block panel open for a play pause until a date) and
 // DIR/picker.png (the picker window after choosing a letter).
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "blocks/record_status.h"
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     test::GrabConsole console(*clock, options.accountConfig(parser));
     const ConsoleContext& context = console.context;
 
-    MainWindow main(context);
+    const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(context);
+    MainWindow& main = *mainWindow;
     if (!main.Form_Load(StartWindow::versionLine()))
         return 1;
     attachEditing(main);

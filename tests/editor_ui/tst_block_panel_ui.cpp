@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(c.start());
         c.openGuest(u"Kaya Kemal"_s);
         QCOMPARE(c.field(FieldStatus)->text(), status);
-        const QString code = c.main->encodedIndex();
+        const QString code = c.main->state().openGuestKey();
 
         const MainWindowUi& ui = c.ui();
         c.click(ui.sperr_butt);

@@ -267,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(c.ui().suchfeld->text(), editor::kSearchPrompt);
         QCOMPARE(c.main->spielerdata().size(), 1);
         QVERIFY(c.main->spielerdata()[0].line().startsWith(g[FieldIndex] + u"---Schmidt---Anna---"_s));
-        QVERIFY(!c.main->encodedIndex().isEmpty());
+        QVERIFY(!c.main->state().openGuestKey().isEmpty());
         // The new guest stays open with its verdict and its buttons: it can be blocked
         // at once.
         for (const QPushButton* b : {c.ui().changedata, c.ui().deleteDatensatz, c.ui().sperr_butt})
@@ -420,7 +420,7 @@ private Q_SLOTS:
         const QString before = c.serverLines().value(0);
         c.openGuest(u"Müller Hans"_s);
         QCOMPARE(c.field(FieldPhone)->text(), u"Kaffee"_s);
-        const QString code = c.main->encodedIndex();
+        const QString code = c.main->state().openGuestKey();
         QCOMPARE(code, before.section(u"---"_s, 0, 0));
 
         c.answerQuestions(yes);
@@ -443,7 +443,7 @@ private Q_SLOTS:
         const QStringList oldCodes = before.split(u"---"_s);
         const QStringList newCodes = lines[0].split(u"---"_s);
         QCOMPARE(newCodes.value(0), code);
-        QCOMPARE(c.main->encodedIndex(), code);
+        QCOMPARE(c.main->state().openGuestKey(), code);
         // Fields 1 to 15 start with their key digit ('8' is code 56).
         for (int f = 1; f < kGuestFieldCount; ++f) {
             QVERIFY2((newCodes.value(f) + u'-').startsWith(u"56-"_s), qPrintable(newCodes.value(f)));
@@ -567,7 +567,7 @@ private Q_SLOTS:
               static_cast<const QWidget*>(c.ui().changedata), static_cast<const QWidget*>(c.ui().sperr_butt),
               static_cast<const QWidget*>(c.ui().TextOK), static_cast<const QWidget*>(c.ui().TextNO)})
             QVERIFY2(!c.shown(w), qPrintable(w->objectName()));
-        QVERIFY(c.main->encodedIndex().isEmpty());
+        QVERIFY(c.main->state().openGuestKey().isEmpty());
 
         // Even when a delete or change is asked for, nothing goes to the server.
         c.answerQuestions(true);
@@ -806,7 +806,7 @@ private Q_SLOTS:
         EditingConsole c({storedGuest()});
         QVERIFY(c.start());
         c.openGuest(u"Müller Hans"_s);
-        const QString code = c.main->encodedIndex();
+        const QString code = c.main->state().openGuestKey();
         c.watched.afterDelete = [&c] { c.h.server.stop(); };
         c.field(FieldPhone)->clear();
         c.typeInto(FieldPhone, u"Tee"_s);

@@ -7,6 +7,7 @@
 //   log_hours    the hour average,
 //   log_weekday  the weekday chart of the Fridays.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "logs/log_form.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     test::GrabConsole console(clock, options.accountConfig(parser));
-    MainWindow main(console.context);
+    const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(console.context);
+    MainWindow& main = *mainWindow;
     if (!main.Form_Load(StartWindow::versionLine()))
         return 1;
     main.Timer1_Timer();

@@ -3,6 +3,7 @@
 // or unreachable log shows, the counters and name lists, and the charts read back
 // from their series.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "logs/log_form.h"
@@ -95,7 +96,7 @@ class TestLogWindow : public QObject {
         setGuests();
         h->clock.set(now);
         h->setBranchList({kEntry});
-        main = std::make_unique<MainWindow>(*h->context);
+        main = buildMainWindow(*h->context);
         if (!main->Form_Load(StartWindow::versionLine()))
             return nullptr;
         main->show();
@@ -135,7 +136,7 @@ private Q_SLOTS:
         setLog(2026, 6, logFile({line(u"G1"_s, u"01.06.2026"_s, u"10:00:00"_s, u"1"_s)}));
         h->clock.set(kNow);
         h->setBranchList({kEntry});
-        main = std::make_unique<MainWindow>(*h->context);
+        main = buildMainWindow(*h->context);
         QVERIFY(main->Form_Load(StartWindow::versionLine()));
         main->show();
         main->chooseBranch(0);
@@ -465,7 +466,7 @@ private Q_SLOTS:
                                      line(u"G8"_s, u"02.06.2026"_s, u"10:00:00"_s, u"1"_s)}));
         h->clock.set(kNow);
         h->setBranchList({kEntry, entryB});
-        main = std::make_unique<MainWindow>(*h->context);
+        main = buildMainWindow(*h->context);
         QVERIFY(main->Form_Load(StartWindow::versionLine()));
         main->show();
         main->chooseBranch(0);

@@ -4,6 +4,7 @@
 // as the main window's button opens it, the newest head-office message shown. With
 // --printout FILE the shown message is also printed into that PDF file.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "blocks/printer.h"
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     test::GrabConsole console(clock, options.accountConfig(parser));
-    MainWindow main(console.context);
+    const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(console.context);
+    MainWindow& main = *mainWindow;
     if (!test::loadMainWindowAt(main, parser.value(options.row).toInt()))
         return 1;
 

@@ -2,6 +2,7 @@
 // message, browsing, deleting, sending to MAIN, to a branch and to all branches, the
 // poll and its pop-up, the identifier search, the printout and an unreachable server.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "blocks/printer.h"
@@ -68,7 +69,7 @@ struct MessageConsole {
         context = std::make_unique<ConsoleContext>(h.clock, h.keys, watched, h.folders(),
                                                    AccountConfig{h.server.base(), accountId, kFolder});
         context->instanceName = h.context->instanceName;
-        main = std::make_unique<MainWindow>(*context);
+        main = buildMainWindow(*context);
         loaded = main->Form_Load(StartWindow::versionLine());
         main->Timer1_Timer();
         main->show();

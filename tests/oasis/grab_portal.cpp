@@ -6,6 +6,7 @@
 //   portal_status       the status panel while the portal loads (one size),
 //   portal_window       the portal after the automatic demo login.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "app/startup_steps.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     Dialogs::setMessageHandler([](const Dialogs::Message&) { return true; });
     QDir().mkpath(console.context.folders.root());
     Load_OasisMap(console.server, console.context.account, console.context.folders);
-    MainWindow main(console.context);
+    const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(console.context);
+    MainWindow& main = *mainWindow;
     if (!main.Form_Load(StartWindow::versionLine()))
         return 1;
     main.hide();

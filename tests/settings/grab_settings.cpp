@@ -5,6 +5,7 @@
 //   main_settings    "Main": the head-office settings with two local OASIS logins,
 //   branch_settings  "Filial Einstellungen" with the branch in row N chosen.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "oasis/oasis_logins.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     SystemClock clock;
     test::GrabConsole console(clock, options.accountConfig(parser));
     Dialogs::setMessageHandler([](const Dialogs::Message&) { return true; });
-    MainWindow main(console.context);
+    const std::unique_ptr<MainWindow> mainWindow = buildMainWindow(console.context);
+    MainWindow& main = *mainWindow;
     if (!test::loadMainWindowAt(main, parser.value(options.row).toInt()))
         return 1;
 

@@ -4,6 +4,7 @@
 // reference data server. The window is shown and active; every request passes a
 // watched server, so a test can lose a reply after the server acted.
 
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
@@ -43,7 +44,7 @@ public:
 
     // The load sequence; the window shown and active.
     bool start() {
-        main = std::make_unique<MainWindow>(*h.context);
+        main = buildMainWindow(*h.context);
         if (!main->Form_Load(StartWindow::versionLine()))
             return false;
         main->show();

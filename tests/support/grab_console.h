@@ -3,11 +3,11 @@
 // What the programs that draw console windows into PNG files for the docs share:
 // their common command-line options and a console on the real server client.
 
-#include "app/console_context.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "core/clock.h"
 #include "core/dataserver.h"
+#include "state/console_context.h"
 #include "widgets/dialogs.h"
 
 #include <QCommandLineOption>

@@ -5,10 +5,10 @@
 // svr_up_1920.png at 1920x1080; start_packaged.png (1366x768): the start window of a
 // console whose program folder the package manager keeps.
 
-#include "app/console_context.h"
 #include "app/start_window.h"
 #include "app/update_check.h"
 #include "core/clock.h"
+#include "state/console_context.h"
 #include "tests/support/grab_shots.h"
 #include "tests/support/server_fixture.h"
 #include "updater/runner_window.h"

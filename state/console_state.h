@@ -1,0 +1,112 @@
+#pragma once
+
+#include "records/guest_list.h"
+#include "settings/access_level.h"
+#include "settings/main_ini.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace korvalo {
+
+// The branch the console works on: its key (addresses its data on the server) and the
+// label the window shows ("postcode   name").
+struct BranchChoice {
+    QString key;
+    QString label;
+
+    bool operator==(const BranchChoice&) const = default;
+};
+
+// The console's working state. The windows show it and act through it; no part reads
+// the state back from a control. Every setter that changes a value emits the value's
+// signal once; setting the same value again emits nothing.
+class ConsoleState : public QObject {
+    Q_OBJECT
+public:
+    explicit ConsoleState(QObject* parent = nullptr);
+
+    // ---- The chosen branch and its guests ----
+    const BranchChoice& branch() const { return m_branch; }
+    const QString& branchKey() const { return m_branch.key; }
+    const QString& branchLabel() const { return m_branch.label; }
+    void setBranch(const BranchChoice& branch);
+
+    // The guest list of the chosen branch, as decoded from its data.
+    const GuestList& guests() const { return m_guests; }
+    // Replaces the list (a branch was loaded); returns the list it held, so the caller
+    // can let it go where that costs nothing.
+    GuestList replaceGuests(GuestList guests);
+    // The editor adds and removes guests in place, then tells with guestsEdited().
+    GuestList& guestsForEdit() { return m_guests; }
+    void guestsEdited();
+
+    // ---- The guest the record form shows ----
+    // As loaded (or last stored); null while the form shows no stored guest.
+    const DecodedGuest& openGuest() const { return m_openGuest; }
+    // Code text of field 0 of the open guest: addresses it on the server. Empty while
+    // the form shows no stored guest.
+    const QString& openGuestKey() const { return m_openGuestKey; }
+    void setOpenGuest(const DecodedGuest& guest, const QString& serverKey);
+    void setOpenGuestKey(const QString& serverKey);
+    void clearOpenGuest();
+    bool hasOpenGuest() const { return !m_openGuestKey.isEmpty(); }
+
+    // The record field that last had the focus (1 to 11; 0 for the search field): where
+    // the character picker writes and where a kept form gets its focus back.
+    int recordFocusField() const { return m_recordFocusField; }
+    void setRecordFocusField(int field);
+
+    // ---- The run ----
+    // The access level the password granted; none before the prompt.
+    std::optional<AccessLevel> accessLevel() const { return m_accessLevel; }
+    void setAccessLevel(AccessLevel level);
+
+    // The head-office settings as last loaded from or stored on the server.
+    const HeadOfficeSettings& headOffice() const { return m_headOffice; }
+    void setHeadOffice(const HeadOfficeSettings& settings);
+
+    // The OASIS login the checks use (a line of oadata.ini); empty: the head office's.
+    const QString& oasisLogin() const { return m_oasisLogin; }
+    void setOasisLogin(const QString& login);
+
+    // The version line of the program ("Version ..."), shown by the main window and the
+    // ID console alike.
+    const QString& versionLine() const { return m_versionLine; }
+    void setVersionLine(const QString& line);
+
+    // ---- Server and data time ----
+    // False while the last requests of a branch load did not reach the server: the
+    // window shows the data of dataTime() (empty: no data loaded at all).
+    bool serverReachable() const { return m_serverReachable; }
+    const QString& dataTime() const { return m_dataTime; }
+    void setServerReachable();
+    void setServerUnreachable(const QString& dataTime);
+
+Q_SIGNALS:
+    void branchChanged(const BranchChoice& branch);
+    void guestsChanged();
+    void openGuestChanged();
+    void accessLevelChanged(AccessLevel level);
+    void headOfficeChanged();
+    void oasisLoginChanged(const QString& login);
+    void versionLineChanged(const QString& line);
+    void serverStateChanged(bool reachable);
+
+private:
+    BranchChoice m_branch;
+    GuestList m_guests;
+    DecodedGuest m_openGuest;
+    QString m_openGuestKey;
+    int m_recordFocusField = 0;
+    std::optional<AccessLevel> m_accessLevel;
+    HeadOfficeSettings m_headOffice;
+    QString m_oasisLogin;
+    QString m_versionLine;
+    bool m_serverReachable = true;
+    QString m_dataTime;
+};
+
+} // namespace korvalo
