@@ -7,11 +7,15 @@
 #   - with --users: 8 writers x 500 lines appended with checked credentials: lines per second
 #   - with --users: 40 clients sending wrong passwords while a checked client appends:
 #     the append latency
+#   - "branches" only: BRANCHES branch files of 5 guests (default 20,000), then 8
+#     writers x 500 lines spread over them: lines per second when no two lines share
+#     a file
 #   - "delete" only: deletes of guests one after the other on a branch file of GUESTS
 #     guests (100,001 make 65 MB), each beside its floor `cp FILE COPY && sync COPY`
 #
 # usage: bench/dataserver_bench.sh [path/to/korvalo_dataserver [flood]]   (default build/bin/)
 #        bench/dataserver_bench.sh path/to/korvalo_dataserver delete [GUESTS [COUNT]]
+#        bench/dataserver_bench.sh path/to/korvalo_dataserver branches [BRANCHES]
 #        with "flood" only the password flood runs, with "delete" only the deletes
 #        (default 100,001 guests, 20 deletes)
 set -euo pipefail
@@ -91,6 +95,17 @@ deletes() {
 }
 
 echo "server: $server"
+if [ "${2:-}" = branches ]; then
+  mkdir -p "$work/root/korvalo/DATA/acc/data"
+  echo "K4711---acc" > "$work/root/accounts.ini"
+  python3 "$here/dataserver_load.py" "$work/root/korvalo/DATA/acc/data" branches "${3:-20000}" 5
+  sync -f "$work/root/korvalo/DATA/acc/data"
+  echo "branch files: $(find "$work/root/korvalo/DATA/acc/data" -name '[0-9]*.ini' | wc -l)"
+  start_server
+  python3 "$here/dataserver_load.py" "$port" spread "${3:-20000}"
+  stop_server
+  exit 0
+fi
 if [ "${2:-}" = delete ]; then
   deletes "${3:-}" "${4:-}"
   exit 0

@@ -6,6 +6,11 @@
   dataserver_load.py PORT appends [USER PASSWORD]
                                      8 writers x 500 lines to the branch AB12C of account K4711 (with
                                      credentials: checked once, then sent with every append)
+  dataserver_load.py FOLDER branches COUNT GUESTS
+                                     writes COUNT branch files 00000.ini, ... of GUESTS lines each
+  dataserver_load.py PORT spread BRANCHES
+                                     8 writers x 500 lines, each line to another of BRANCHES branches
+                                     (keys 00000, 00001, ...): appends that no group commit joins
   dataserver_load.py PORT big PID    16 parallel GETs of korvalo/DATA/acc/data/BIG01.ini: server peak memory
   dataserver_load.py FILE branch GUESTS
                                      writes a branch file of GUESTS record lines of about 650 bytes
@@ -149,7 +154,18 @@ def connects(port, count=1000):
     print("simultaneous connects: %d of %d served in %.2f s" % (served, count, took))
 
 
-def appends(port, writers=8, lines=500, limit_seconds=60, auth=None):
+def branch_key(n):
+    return "%05d" % n
+
+
+def branches_of(folder, count, guests):
+    """count branch files of guests record lines each in folder."""
+    for b in range(count):
+        with open(os.path.join(folder, branch_key(b) + ".ini"), "wb") as f:
+            f.write("".join(record_line("8-%d" % n) + "\r\n" for n in range(guests)).encode())
+
+
+def appends(port, writers=8, lines=500, limit_seconds=60, auth=None, branches=0):
     headers = {"Authorization": auth} if auth else {}
     if auth:
         conn = http.client.HTTPConnection(HOST, port, timeout=60)
@@ -170,7 +186,8 @@ def appends(port, writers=8, lines=500, limit_seconds=60, auth=None):
         for n in range(lines):
             if time.perf_counter() > give_up:
                 break
-            path = "/korvalo/DATA/addclientF.cgi?K4711;AB12C;" + record_line("%d-%d" % (w + 1, n))
+            key = branch_key((w * lines + n) * 7919 % branches) if branches else "AB12C"
+            path = "/korvalo/DATA/addclientF.cgi?K4711;%s;" % key + record_line("%d-%d" % (w + 1, n))
             try:
                 conn.request("GET", path, headers=headers)
                 body = conn.getresponse().read()
@@ -193,8 +210,11 @@ def appends(port, writers=8, lines=500, limit_seconds=60, auth=None):
     for th in threads:
         th.join()
     took = time.perf_counter() - start
+    where = " spread over %d branches" % branches if branches else ""
+    if auth:
+        where += " with checked credentials"
     print("appends%s: %d writers x %d lines: %d acknowledged in %.2f s (at most %d s): %.0f lines/s, %d failed"
-          % (" with checked credentials" if auth else "", writers, lines, written, took, limit_seconds,
+          % (where, writers, lines, written, took, limit_seconds,
              written / took, failures))
 
 
@@ -379,6 +399,9 @@ def main():
     if len(sys.argv) > 3 and sys.argv[2] == "branch":
         branch(sys.argv[1], int(sys.argv[3]))
         return
+    if len(sys.argv) > 4 and sys.argv[2] == "branches":
+        branches_of(sys.argv[1], int(sys.argv[3]), int(sys.argv[4]))
+        return
     port = int(sys.argv[1])
     what = sys.argv[2]
     if what == "deletes":
@@ -389,6 +412,8 @@ def main():
         connects(port)
     elif what == "appends":
         appends(port, auth=basic(sys.argv[3], sys.argv[4]) if len(sys.argv) > 4 else None)
+    elif what == "spread":
+        appends(port, branches=int(sys.argv[3]))
     elif what == "big":
         big(port, sys.argv[3])
     elif what == "flood":
