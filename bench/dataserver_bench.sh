@@ -4,11 +4,20 @@
 #   - 200 slow-header connections while 100 normal GETs run: their latency
 #   - 1,000 simultaneous connects: how many are served, how fast
 #   - 8 writers x 500 lines appended to a 65 MB guest file: lines per second
+#   - with --users: 8 writers x 500 lines appended with checked credentials: lines per second
 #   - with --users: 40 clients sending wrong passwords while a checked client appends:
 #     the append latency
+#   - "branches" only: BRANCHES branch files of 5 guests (default 20,000), then 8
+#     writers x 500 lines spread over them: lines per second when no two lines share
+#     a file
+#   - "delete" only: deletes of guests one after the other on a branch file of GUESTS
+#     guests (100,001 make 65 MB), each beside its floor `cp FILE COPY && sync COPY`
 #
 # usage: bench/dataserver_bench.sh [path/to/korvalo_dataserver [flood]]   (default build/bin/)
-#        with "flood" only the password flood runs
+#        bench/dataserver_bench.sh path/to/korvalo_dataserver delete [GUESTS [COUNT]]
+#        bench/dataserver_bench.sh path/to/korvalo_dataserver branches [BRANCHES]
+#        with "flood" only the password flood runs, with "delete" only the deletes
+#        (default 100,001 guests, 20 deletes)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 server="${1:-$here/../build/bin/korvalo_dataserver}"
@@ -66,7 +75,41 @@ flood() {
   stop_server
 }
 
+checked_appends() {
+  printf 'zentrale:%s\n' "$(echo Kennwort | "$server" --hash-password)" > "$work/users"
+  start_server --users "$work/users"
+  python3 "$here/dataserver_load.py" "$port" appends zentrale Kennwort
+  stop_server
+}
+
+deletes() {
+  local guests="${1:-100001}" count="${2:-20}"
+  rm -rf "$work/root"
+  mkdir -p "$work/root/korvalo/DATA/acc/data"
+  echo "K4711---acc" > "$work/root/accounts.ini"
+  python3 "$here/dataserver_load.py" "$work/root/korvalo/DATA/acc/data/DL001.ini" branch "$guests"
+  sync "$work/root/korvalo/DATA/acc/data/DL001.ini"
+  start_server
+  python3 "$here/dataserver_load.py" "$port" deletes "$work/root/korvalo/DATA/acc/data/DL001.ini" DL001 "$count"
+  stop_server
+}
+
 echo "server: $server"
+if [ "${2:-}" = branches ]; then
+  mkdir -p "$work/root/korvalo/DATA/acc/data"
+  echo "K4711---acc" > "$work/root/accounts.ini"
+  python3 "$here/dataserver_load.py" "$work/root/korvalo/DATA/acc/data" branches "${3:-20000}" 5
+  sync -f "$work/root/korvalo/DATA/acc/data"
+  echo "branch files: $(find "$work/root/korvalo/DATA/acc/data" -name '[0-9]*.ini' | wc -l)"
+  start_server
+  python3 "$here/dataserver_load.py" "$port" spread "${3:-20000}"
+  stop_server
+  exit 0
+fi
+if [ "${2:-}" = delete ]; then
+  deletes "${3:-}" "${4:-}"
+  exit 0
+fi
 if [ "${2:-}" = flood ]; then
   mkdir -p "$work/root/korvalo/DATA/acc/data"
   echo "K4711---acc" > "$work/root/accounts.ini"
@@ -84,4 +127,5 @@ python3 "$here/dataserver_load.py" "$port" appends
 stop_server
 lines="$(wc -l < "$work/root/korvalo/DATA/acc/data/AB12C.ini")"
 echo "guest file after the appends: $lines lines"
+checked_appends
 flood

@@ -3,8 +3,23 @@
 
   dataserver_load.py PORT slow       200 slow-header connections, then 100 GETs: p50/p99/max
   dataserver_load.py PORT connects   1,000 simultaneous connects with one GET each: all served, time
-  dataserver_load.py PORT appends    8 writers x 500 lines to the branch AB12C of account K4711
+  dataserver_load.py PORT appends [USER PASSWORD]
+                                     8 writers x 500 lines to the branch AB12C of account K4711 (with
+                                     credentials: checked once, then sent with every append)
+  dataserver_load.py FOLDER branches COUNT GUESTS
+                                     writes COUNT branch files 00000.ini, ... of GUESTS lines each
+  dataserver_load.py PORT spread BRANCHES
+                                     8 writers x 500 lines, each line to another of BRANCHES branches
+                                     (keys 00000, 00001, ...): appends that no group commit joins
   dataserver_load.py PORT big PID    16 parallel GETs of korvalo/DATA/acc/data/BIG01.ini: server peak memory
+  dataserver_load.py FILE branch GUESTS
+                                     writes a branch file of GUESTS record lines of about 650 bytes
+                                     (index codes 7-0, 7-1, ...): 100,001 guests make 65 MB
+  dataserver_load.py PORT deletes FILE KEY COUNT
+                                     COUNT deletes of guests spread over the branch file FILE (branch
+                                     KEY of account K4711), one after the other; before each one the
+                                     floor: `cp FILE COPY && sync COPY` of the same file beside it.
+                                     Median and p90 of both
   dataserver_load.py PORT flood USER PASSWORD [SECONDS]
                                      40 clients send wrong passwords for USER (each gives up after 1 s)
                                      while one client with valid, already checked credentials appends:
@@ -139,7 +154,27 @@ def connects(port, count=1000):
     print("simultaneous connects: %d of %d served in %.2f s" % (served, count, took))
 
 
-def appends(port, writers=8, lines=500, limit_seconds=60):
+def branch_key(n):
+    return "%05d" % n
+
+
+def branches_of(folder, count, guests):
+    """count branch files of guests record lines each in folder."""
+    for b in range(count):
+        with open(os.path.join(folder, branch_key(b) + ".ini"), "wb") as f:
+            f.write("".join(record_line("8-%d" % n) + "\r\n" for n in range(guests)).encode())
+
+
+def appends(port, writers=8, lines=500, limit_seconds=60, auth=None, branches=0):
+    headers = {"Authorization": auth} if auth else {}
+    if auth:
+        conn = http.client.HTTPConnection(HOST, port, timeout=60)
+        conn.request("GET", "/auth", headers=headers)
+        first = conn.getresponse()
+        first.read()
+        conn.close()
+        if first.status != 200:
+            sys.exit("the credentials do not pass: %d" % first.status)
     failures = 0
     written = 0
     lock = threading.Lock()
@@ -151,9 +186,10 @@ def appends(port, writers=8, lines=500, limit_seconds=60):
         for n in range(lines):
             if time.perf_counter() > give_up:
                 break
-            path = "/korvalo/DATA/addclientF.cgi?K4711;AB12C;" + record_line("%d-%d" % (w + 1, n))
+            key = branch_key((w * lines + n) * 7919 % branches) if branches else "AB12C"
+            path = "/korvalo/DATA/addclientF.cgi?K4711;%s;" % key + record_line("%d-%d" % (w + 1, n))
             try:
-                conn.request("GET", path)
+                conn.request("GET", path, headers=headers)
                 body = conn.getresponse().read()
                 ok = body == b"OK"
             except (OSError, http.client.HTTPException):
@@ -174,8 +210,69 @@ def appends(port, writers=8, lines=500, limit_seconds=60):
     for th in threads:
         th.join()
     took = time.perf_counter() - start
-    print("appends: %d writers x %d lines: %d acknowledged in %.2f s (at most %d s): %.0f lines/s, %d failed"
-          % (writers, lines, written, took, limit_seconds, written / took, failures))
+    where = " spread over %d branches" % branches if branches else ""
+    if auth:
+        where += " with checked credentials"
+    print("appends%s: %d writers x %d lines: %d acknowledged in %.2f s (at most %d s): %.0f lines/s, %d failed"
+          % (where, writers, lines, written, took, limit_seconds,
+             written / took, failures))
+
+
+def guest_code(n):
+    return "7-%d" % n
+
+
+def branch(path, guests):
+    """A branch file as a console writes it: one record line per guest, CR LF."""
+    field = "-".join(str(65 + i % 26) for i in range(13)) + "-1"  # 40 bytes of codes
+    with open(path, "wb") as f:
+        lines = []
+        for n in range(guests):
+            lines.append(guest_code(n) + ("---" + field) * 15 + "\r\n")
+            if len(lines) == 10000:
+                f.write("".join(lines).encode())
+                lines = []
+        f.write("".join(lines).encode())
+        size = f.tell()
+    print("branch file: %d guests, %.1f MB" % (guests, size / 1e6))
+
+
+def deletes(port, path, key, count):
+    import subprocess
+    guests = sum(1 for _ in open(path, "rb"))
+    copy = os.path.join(os.path.dirname(path), "floor-copy.ini")
+    conn = http.client.HTTPConnection(HOST, port, timeout=60)
+    took, floor = [], []
+    failures = 0
+    for i in range(count):
+        # Victims spread over the file: the first, the last and between.
+        victim = guest_code(i * (guests - 1) // max(1, count - 1))
+        start = time.perf_counter()
+        subprocess.run(["cp", path, copy], check=True)
+        subprocess.run(["sync", copy], check=True)
+        floor.append((time.perf_counter() - start) * 1000)
+        os.remove(copy)
+        start = time.perf_counter()
+        try:
+            conn.request("GET", "/korvalo/DATA/delclientF.cgi?K4711---%s---%s" % (key, victim))
+            ok = conn.getresponse().read() == b"ok"
+        except (OSError, http.client.HTTPException):
+            conn.close()
+            conn = http.client.HTTPConnection(HOST, port, timeout=60)
+            ok = False
+        took.append((time.perf_counter() - start) * 1000)
+        if not ok:
+            failures += 1
+    conn.close()
+    left = sum(1 for _ in open(path, "rb"))
+    median_took, median_floor = percentile(took, 50), percentile(floor, 50)
+    print("deletes on a branch of %d guests (%.1f MB): %d, %d failed, %d guests left" %
+          (guests, os.path.getsize(path) / 1e6, count, failures, left))
+    print("  delete through HTTP: median %.1f ms, p90 %.1f ms, max %.1f ms (%.1f deletes/s)"
+          % (median_took, percentile(took, 90), max(took), 1000 / median_took))
+    print("  floor cp + sync:     median %.1f ms, p90 %.1f ms, max %.1f ms"
+          % (median_floor, percentile(floor, 90), max(floor)))
+    print("  ratio of the medians: %.2f" % (median_took / median_floor))
 
 
 def peak_memory_kib(pid):
@@ -299,14 +396,24 @@ def flood(port, user, password, seconds=20, flooders=40):
 
 
 def main():
+    if len(sys.argv) > 3 and sys.argv[2] == "branch":
+        branch(sys.argv[1], int(sys.argv[3]))
+        return
+    if len(sys.argv) > 4 and sys.argv[2] == "branches":
+        branches_of(sys.argv[1], int(sys.argv[3]), int(sys.argv[4]))
+        return
     port = int(sys.argv[1])
     what = sys.argv[2]
-    if what == "slow":
+    if what == "deletes":
+        deletes(port, sys.argv[3], sys.argv[4], int(sys.argv[5]))
+    elif what == "slow":
         slow(port)
     elif what == "connects":
         connects(port)
     elif what == "appends":
-        appends(port)
+        appends(port, auth=basic(sys.argv[3], sys.argv[4]) if len(sys.argv) > 4 else None)
+    elif what == "spread":
+        appends(port, branches=int(sys.argv[3]))
     elif what == "big":
         big(port, sys.argv[3])
     elif what == "flood":

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 
 namespace korvalo::dataserver {
@@ -16,6 +19,12 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp.";
 constexpr std::size_t kTemporarySuffix = 6;
+// The part of a file read at once when it is scanned or copied by hand.
+constexpr std::size_t kPartBytes = std::size_t(1) << 20;
+// Larger counts are split by the kernel anyway.
+constexpr std::size_t kMaxKernelCopy = std::size_t(1) << 30;
+
+std::atomic<bool> g_kernelCopy{true};
 
 FsStatus statusOfErrno(int error) {
     switch (error) {
@@ -63,27 +72,112 @@ std::string randomSuffix() {
     return s;
 }
 
-// A new hidden temporary file beside name with bytes, synced; its name goes to tmp.
-FsStatus writeTemporary(int folder, const std::string& name, std::string_view bytes, mode_t mode,
-                        std::string& tmp) {
+// A new hidden temporary file beside name, empty, with mode; its name goes to tmp.
+UniqueFd createTemporary(int folder, const std::string& name, mode_t mode, std::string& tmp) {
     UniqueFd fd;
     for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
         tmp = "." + name + std::string(kTemporaryMark) + randomSuffix();
         fd = UniqueFd(
             ::openat(folder, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fd.valid() && errno != EEXIST)
-            return FsStatus::Failed;
+            return {};
     }
+    // The umask may not take bits away from a file that must stay private.
+    if (fd.valid() && ::fchmod(fd.get(), mode) != 0) {
+        ::unlinkat(folder, tmp.c_str(), 0);
+        return {};
+    }
+    return fd;
+}
+
+// Syncs and closes the temporary file tmp after filled told whether its content was
+// written; it is removed when anything failed.
+FsStatus finishTemporary(int folder, const std::string& tmp, UniqueFd& fd, bool filled) {
+    if (filled && ::fsync(fd.get()) == 0 && fd.close())
+        return FsStatus::Ok;
+    fd = UniqueFd();
+    ::unlinkat(folder, tmp.c_str(), 0);
+    return FsStatus::Failed;
+}
+
+// A new hidden temporary file beside name with bytes, synced; its name goes to tmp.
+FsStatus writeTemporary(int folder, const std::string& name, std::string_view bytes, mode_t mode,
+                        std::string& tmp) {
+    UniqueFd fd = createTemporary(folder, name, mode, tmp);
     if (!fd.valid())
         return FsStatus::Failed;
-    // The umask may not take bits away from a file that must stay private.
-    const bool ok =
-        ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close();
-    if (!ok) {
+    return finishTemporary(folder, tmp, fd, writeAll(fd.get(), bytes));
+}
+
+// Renames the finished temporary file tmp over name and syncs the folder.
+FsStatus renameOver(int folder, const std::string& tmp, const std::string& name) {
+    // rename() replaces a link of that name by the file, never writes through it.
+    if (::renameat(folder, tmp.c_str(), folder, name.c_str()) != 0) {
         ::unlinkat(folder, tmp.c_str(), 0);
         return FsStatus::Failed;
     }
-    return FsStatus::Ok;
+    return ::fsync(folder) == 0 ? FsStatus::Ok : FsStatus::Failed;
+}
+
+// pread of exactly count bytes at offset.
+bool readAllAt(int fd, char* buffer, std::size_t count, std::uint64_t offset) {
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // an error, or the file is shorter than it was
+        buffer += n;
+        count -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// Copies count bytes of in from inOffset to the end of out (at outOffset): by the
+// kernel while it can, else read and written through buffer (made on first use).
+bool copyRange(int in, std::uint64_t inOffset, int out, std::uint64_t& outOffset, std::uint64_t count,
+               bool& kernel, std::unique_ptr<char[]>& buffer) {
+    while (count > 0) {
+        if (kernel) {
+            loff_t from = static_cast<loff_t>(inOffset);
+            loff_t to = static_cast<loff_t>(outOffset);
+            const ssize_t n = ::copy_file_range(
+                in, &from, out, &to, static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxKernelCopy)),
+                0);
+            if (n > 0) {
+                inOffset += static_cast<std::uint64_t>(n);
+                outOffset += static_cast<std::uint64_t>(n);
+                count -= static_cast<std::uint64_t>(n);
+                continue;
+            }
+            if (n == 0)
+                return false; // the file is shorter than it was
+            if (errno == EINTR)
+                continue;
+            // Not between these files or not on this kernel or file system: by hand.
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+            kernel = false;
+        }
+        if (!buffer)
+            buffer = std::make_unique_for_overwrite<char[]>(kPartBytes);
+        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(count, kPartBytes));
+        if (!readAllAt(in, buffer.get(), part, inOffset))
+            return false;
+        for (std::size_t done = 0; done < part;) {
+            const ssize_t n = ::pwrite(out, buffer.get() + done, part - done, static_cast<off_t>(outOffset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+            outOffset += static_cast<std::uint64_t>(n);
+        }
+        inOffset += part;
+        count -= part;
+    }
+    return true;
 }
 
 } // namespace
@@ -169,12 +263,122 @@ FsStatus replaceFileAt(int folder, const std::string& name, std::string_view byt
     std::string tmp;
     if (const FsStatus s = writeTemporary(folder, name, bytes, mode, tmp); s != FsStatus::Ok)
         return s;
-    // rename() replaces a link of that name by the file, never writes through it.
-    if (::renameat(folder, tmp.c_str(), folder, name.c_str()) != 0) {
-        ::unlinkat(folder, tmp.c_str(), 0);
-        return FsStatus::Failed;
+    return renameOver(folder, tmp, name);
+}
+
+UniqueFd openFileAt(int folder, const std::string& name, std::uint64_t& size, FsStatus& status) {
+    UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        status = statusOfErrno(errno);
+        return {};
     }
-    return ::fsync(folder) == 0 ? FsStatus::Ok : FsStatus::Failed;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        status = FsStatus::Failed;
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        status = FsStatus::NotAllowed;
+        return {};
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    status = FsStatus::Ok;
+    return fd;
+}
+
+std::optional<std::vector<FileSpan>> findLines(int fd, std::uint64_t size, std::size_t headSize,
+                                               const std::function<bool(std::string_view head)>& match) {
+    std::vector<FileSpan> found;
+    const auto take = [&](std::uint64_t begin, std::uint64_t end, std::string_view head) {
+        if (!match(head))
+            return;
+        if (!found.empty() && found.back().end == begin)
+            found.back().end = end;
+        else
+            found.push_back(FileSpan{begin, end});
+    };
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, kPartBytes)));
+    // A line that runs on beyond the part read: where it starts and its first bytes.
+    bool open = false;
+    std::uint64_t lineStart = 0;
+    std::string pending;
+    char last = 0; // the byte before the part
+    for (std::uint64_t offset = 0; offset < size;) {
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, kPartBytes));
+        if (!readAllAt(fd, buffer.get(), count, offset))
+            return std::nullopt;
+        const char* const begin = buffer.get();
+        const char* const end = begin + count;
+        for (const char* p = begin; p < end;) {
+            const auto* lf =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* stop = lf ? lf : end;
+            if (!open && lf) {
+                // The whole line lies in this part.
+                std::size_t length = static_cast<std::size_t>(lf - p);
+                if (length > 0 && lf[-1] == '\r')
+                    --length;
+                take(offset + static_cast<std::uint64_t>(p - begin),
+                     offset + static_cast<std::uint64_t>(lf - begin) + 1,
+                     std::string_view(p, std::min(length, headSize)));
+                p = lf + 1;
+                continue;
+            }
+            if (!open) {
+                open = true;
+                lineStart = offset + static_cast<std::uint64_t>(p - begin);
+                pending.clear();
+            }
+            const std::size_t room = headSize - std::min(pending.size(), headSize);
+            pending.append(p, std::min(room, static_cast<std::size_t>(stop - p)));
+            if (!lf)
+                break;
+            const char before = lf > begin ? lf[-1] : last;
+            const std::uint64_t lfOffset = offset + static_cast<std::uint64_t>(lf - begin);
+            std::uint64_t length = lfOffset - lineStart;
+            if (length > 0 && before == '\r')
+                --length;
+            take(lineStart, lfOffset + 1,
+                 std::string_view(pending).substr(
+                     0, static_cast<std::size_t>(std::min<std::uint64_t>(length, headSize))));
+            open = false;
+            p = lf + 1;
+        }
+        last = end[-1];
+        offset += count;
+    }
+    if (open) {
+        std::uint64_t length = size - lineStart;
+        if (length > 0 && last == '\r')
+            --length;
+        take(lineStart, size,
+             std::string_view(pending).substr(
+                 0, static_cast<std::size_t>(std::min<std::uint64_t>(length, headSize))));
+    }
+    return found;
+}
+
+FsStatus replaceWithoutRangesAt(int folder, const std::string& name, int fd, std::uint64_t size,
+                                const std::vector<FileSpan>& drop, mode_t mode) {
+    std::string tmp;
+    UniqueFd out = createTemporary(folder, name, mode, tmp);
+    if (!out.valid())
+        return FsStatus::Failed;
+    bool kernel = g_kernelCopy.load(std::memory_order_relaxed);
+    std::unique_ptr<char[]> buffer;
+    std::uint64_t written = 0;
+    std::uint64_t from = 0;
+    bool ok = true;
+    for (const FileSpan& range : drop) {
+        ok = ok && copyRange(fd, from, out.get(), written, range.begin - from, kernel, buffer);
+        from = range.end;
+    }
+    ok = ok && copyRange(fd, from, out.get(), written, size - from, kernel, buffer);
+    if (const FsStatus s = finishTemporary(folder, tmp, out, ok); s != FsStatus::Ok)
+        return s;
+    return renameOver(folder, tmp, name);
 }
 
 FsStatus publishNewFileAt(int folder, const std::vector<std::string>& names, std::string_view bytes,
@@ -318,6 +522,10 @@ bool isRegularFileAt(int folder, const std::string& name) {
 bool isFolderAt(int folder, const std::string& name) {
     struct stat st {};
     return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+void setKernelCopy(bool on) {
+    g_kernelCopy.store(on, std::memory_order_relaxed);
 }
 
 bool isTemporaryName(std::string_view name) {

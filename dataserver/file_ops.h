@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,33 @@ FsStatus replaceFileAt(int folder, const std::string& name, std::string_view byt
 FsStatus publishNewFileAt(int folder, const std::vector<std::string>& names, std::string_view bytes,
                           mode_t mode, std::string& name);
 
+// The bytes [begin, end) of a file.
+struct FileSpan {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
+// Opens the regular file name in folder for reading without following a link; its
+// size goes to size. Missing, NotAllowed (a link or no regular file) or Failed.
+UniqueFd openFileAt(int folder, const std::string& name, std::uint64_t& size, FsStatus& status);
+
+// The lines of the open file fd of size bytes for which match is true, each with its
+// line end, in file order (lines next to each other as one range); nothing when the
+// file cannot be read. match gets the line's first bytes, at most headSize, without
+// the line end (LF, CR LF, or a CR that ends the file; the last line may have none).
+// The file is read in parts into one buffer, so no line costs memory of its own.
+std::optional<std::vector<FileSpan>> findLines(int fd, std::uint64_t size, std::size_t headSize,
+                                               const std::function<bool(std::string_view head)>& match);
+
+// Replaces the regular file name in folder, open as fd with size bytes, by its bytes
+// without the ranges drop (in file order, not overlapping): a temporary file gets
+// the ranges between them, copied by the kernel (read and written where it cannot
+// copy between the two files), then fsync, rename and fsync of the folder, as
+// replaceFileAt. When the copy fails (a full disk), the temporary file goes and the
+// old file stays as it was.
+FsStatus replaceWithoutRangesAt(int folder, const std::string& name, int fd, std::uint64_t size,
+                                const std::vector<FileSpan>& drop, mode_t mode);
+
 // Removes the regular file name and syncs the folder; Ok also when it was gone.
 FsStatus removeFileAt(int folder, const std::string& name);
 
@@ -69,6 +98,10 @@ std::optional<std::vector<std::string>> listFolder(int folder);
 // True when name in folder is a regular file (not followed when it is a link).
 bool isRegularFileAt(int folder, const std::string& name);
 bool isFolderAt(int folder, const std::string& name);
+
+// Whether replaceWithoutRangesAt lets the kernel copy (copy_file_range); false makes
+// it read and write as where the kernel cannot, for the tests of that way.
+void setKernelCopy(bool on);
 
 // True for the name of a temporary file that a replace left behind.
 bool isTemporaryName(std::string_view name);

@@ -2,6 +2,7 @@
 // root under /korvalo/ and answers the scripts under /korvalo/DATA/.
 
 #include "core/server_limits.h"
+#include "dataserver/file_ops.h"
 #include "dataserver/http_server.h"
 #include "dataserver/options.h"
 #include "dataserver/service.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     }
     const ServerOptions& options = *parsed.options;
 
+    setKernelCopy(!options.copyByRead);
     Storage storage(options.root);
     std::string error;
     if (!storage.open(error)) {

@@ -41,6 +41,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             options.lowercaseErrorPages = true;
             continue;
         }
+        if (name == "--copy-by-read") {
+            options.copyByRead = true;
+            continue;
+        }
         if (name != "--root" && name != "--listen" && name != "--port" && name != "--users" &&
             name != "--max-connections") {
             parsed.error = "unknown argument " + name;

@@ -17,6 +17,9 @@ struct ServerOptions {
     // Error pages in small letters ("<html>"), as many web servers write them; only for
     // tests of clients (not in the usage text).
     bool lowercaseErrorPages = false;
+    // Files are copied by read and write, as where the kernel cannot copy between them;
+    // only for tests of that way (not in the usage text).
+    bool copyByRead = false;
 };
 
 struct ParsedOptions {
@@ -28,7 +31,7 @@ struct ParsedOptions {
 
 // Reads "--root DIR [--listen ADDR] [--port N] [--users FILE] [--insecure-public]
 // [--max-connections N]" (also "--name=value"), or "--hash-password"; the hidden
-// "--lowercase-error-pages" is for tests.
+// "--lowercase-error-pages" and "--copy-by-read" are for tests.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
 std::string usageText();

@@ -168,31 +168,23 @@ ScriptReply deleteRecord(Storage& storage, std::string_view query) {
         return status == FsStatus::Missing ? ok("ok") : failure(status);
     const std::string name = branchFileName(q.branchKey);
     const LockTable::Guard lock = storage.lockFile(fileKey(q.folder, "data", name));
-    const std::optional<std::string> content = readFileAt(dir.get(), name, status);
-    if (!content)
+    std::uint64_t size = 0;
+    UniqueFd file = openFileAt(dir.get(), name, size, status);
+    if (!file.valid())
         return status == FsStatus::Missing ? ok("ok") : failure(status);
-    std::string kept;
-    kept.reserve(content->size());
-    bool removed = false;
-    std::string_view rest = *content;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view chunk = rest.substr(0, end == std::string_view::npos ? end : end + 1);
-        rest.remove_prefix(chunk.size());
-        std::string_view line = chunk;
-        if (line.ends_with('\n'))
-            line.remove_suffix(1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.substr(0, line.find("---")) == q.rest) {
-            removed = true;
-            continue;
-        }
-        kept += chunk;
-    }
-    if (!removed)
+    // A line's index code is its text before the first "---" (all of it without one).
+    // Its first bytes tell: a "---" that starts after them leaves a longer text.
+    const std::string_view code = q.rest;
+    const std::optional<std::vector<FileSpan>> lines =
+        findLines(file.get(), size, code.size() + 3,
+                  [code](std::string_view head) { return head.substr(0, head.find("---")) == code; });
+    if (!lines)
+        return storageFailed();
+    if (lines->empty())
         return ok("ok");
-    status = replaceFileAt(dir.get(), name, kept, defaultFileMode());
+    status = replaceWithoutRangesAt(dir.get(), name, file.get(), size, *lines, defaultFileMode());
+    if (status == FsStatus::Ok)
+        storage.closeLater(std::move(file)); // the old file: its blocks are freed with this close
     return status == FsStatus::Ok ? ok("ok") : failure(status);
 }
 

@@ -160,6 +160,13 @@ std::size_t LockTable::size() const {
 Storage::Storage(std::filesystem::path root) : m_root(std::move(root)) {}
 
 Storage::~Storage() {
+    {
+        const std::lock_guard<std::mutex> guard(m_closeGuard);
+        m_stopping = true;
+    }
+    m_closeWake.notify_all();
+    if (m_closer.joinable())
+        m_closer.join();
     // A clean stop: no append is under way any more.
     for (const std::string& key : m_marked) {
         std::string name;
@@ -301,6 +308,27 @@ FsStatus Storage::appendLine(int folder, const std::string& name, const std::str
     }
     leaveQueue(key);
     return me.status;
+}
+
+void Storage::closeLater(UniqueFd fd) {
+    const std::lock_guard<std::mutex> guard(m_closeGuard);
+    m_toClose.push_back(std::move(fd));
+    if (!m_closer.joinable()) {
+        m_closer = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_closeGuard);
+            for (;;) {
+                m_closeWake.wait(lock, [this] { return m_stopping || !m_toClose.empty(); });
+                if (m_toClose.empty())
+                    return;
+                std::vector<UniqueFd> batch;
+                batch.swap(m_toClose);
+                lock.unlock();
+                batch.clear();
+                lock.lock();
+            }
+        });
+    }
+    m_closeWake.notify_one();
 }
 
 std::optional<Storage::ServedFile> Storage::openServedFile(std::string_view urlPath) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -115,6 +116,11 @@ public:
     };
     std::optional<ServedFile> openServedFile(std::string_view urlPath);
 
+    // Closes fd on a thread of its own. The last close of a file that a replace took
+    // the name of frees its blocks and cached pages (tens of milliseconds for a large
+    // guest file), which no client has to wait for.
+    void closeLater(UniqueFd fd);
+
 private:
     struct PendingLine {
         std::string_view line;
@@ -143,6 +149,11 @@ private:
     std::unordered_map<std::string, std::shared_ptr<AppendQueue>> m_queues;
     std::mutex m_markedGuard;
     std::set<std::string> m_marked; // guest files with an append marker of this run
+    std::mutex m_closeGuard;
+    std::condition_variable m_closeWake;
+    std::vector<UniqueFd> m_toClose;
+    bool m_stopping = false;
+    std::thread m_closer; // started with the first closeLater
 };
 
 // The marker beside a guest file that an append of a running server may be under way.

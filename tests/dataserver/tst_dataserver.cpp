@@ -85,6 +85,8 @@ private Q_SLOTS:
     void errorPageLetters();
     void branchLists();
     void recordsAreAddedAndDeleted();
+    void deleteKeepsEveryOtherByte_data();
+    void deleteKeepsEveryOtherByte();
     void queryIsDecodedExceptBlanks_data();
     void queryIsDecodedExceptBlanks();
     void settingsAreReplaced();
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void rejectedInput_data();
     void rejectedInput();
     void concurrentWritersLoseNothing();
+    void deletesLoseNoAppendMadeMeanwhile();
     void accessLogOmitsQuery();
 };
 
@@ -325,6 +328,82 @@ void TestDataServer::recordsAreAddedAndDeleted() {
     QCOMPARE(s.script("timestampF.cgi?K4711---AB12C---02.02.2024%2008:00:00").body, QByteArray("OK"));
     QCOMPARE(s.server.readFile(QStringLiteral("korvalo/DATA/acc/timestamp/AB12C.ini")),
              QByteArray("02.02.2024%2008:00:00"));
+}
+
+void TestDataServer::deleteKeepsEveryOtherByte_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QByteArray>("after");
+
+    // The server reads a guest file in parts of 1 MiB; lines around the end of a part.
+    constexpr int kPart = 1 << 20;
+    const auto filler = [](int bytes) { return "9---" + QByteArray(bytes - 6, 'x') + "\r\n"; };
+    const QByteArray m = recordLine("1-2") + "\r\n"; // the lines of the code 1-2
+    const QByteArray a = recordLine("5") + "\r\n";
+    const QByteArray b = recordLine("6") + "\r\n";
+    const QByteArray longLine = "1-2---" + QByteArray(kPart * 5 / 2, '7') + "\r\n";
+
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray code;
+        QByteArray after;
+    };
+    const std::vector<Case> cases{
+        {"first line", m + a + b, "1-2", a + b},
+        {"last line", a + b + m, "1-2", a + b},
+        {"last line without line end", a + recordLine("1-2"), "1-2", a},
+        {"kept last line without line end", m + a + recordLine("6"), "1-2", a + recordLine("6")},
+        {"lone CR ending the file", a + "1-2\r", "1-2", a},
+        {"several lines, side by side and apart", m + m + a + m + b + m, "1-2", a + b},
+        {"every line", m + m, "1-2", QByteArray()},
+        {"nothing matches", a + b, "1-2", a + b},
+        {"codes that only start alike or contain it",
+         recordLine("1-23") + "\r\n" + recordLine("11-2") + "\r\n" + "1-2-3---4\r\n1-2--\r\n" + m, "1-2",
+         recordLine("1-23") + "\r\n" + recordLine("11-2") + "\r\n" + "1-2-3---4\r\n1-2--\r\n"},
+        {"a line that is only the code", "1-2\r\n" + a + "1-2\n", "1-2", a},
+        {"LF line ends", recordLine("1-2") + "\n" + recordLine("5") + "\n", "1-2", recordLine("5") + "\n"},
+        {"empty lines stay", "\r\n" + m + "\n\r\n", "1-2", "\r\n\n\r\n"},
+        {"line across the end of a part", filler(kPart - 3) + m + a, "1-2", filler(kPart - 3) + a},
+        {"CR and LF on both sides of a part end", filler(kPart - 4) + "1-2\r\n" + a, "1-2",
+         filler(kPart - 4) + a},
+        {"line at the start of a part", filler(kPart) + m + a, "1-2", filler(kPart) + a},
+        {"line end at the start of a part", filler(kPart - int(m.size()) + 1) + m + a, "1-2",
+         filler(kPart - int(m.size()) + 1) + a},
+        {"line longer than two parts", a + longLine + b + m, "1-2", a + b},
+        {"kept line longer than two parts", m + "5" + longLine.mid(3) + m, "1-2", "5" + longLine.mid(3)},
+    };
+    for (const Case& c : cases) {
+        QTest::addRow("%s", c.name) << QStringList() << c.before << c.code << c.after;
+        QTest::addRow("%s, copied by read", c.name)
+            << QStringList{QStringLiteral("--copy-by-read")} << c.before << c.code << c.after;
+    }
+}
+
+// A delete takes every line of the code out, byte for byte, wherever it lies, and
+// nothing else.
+void TestDataServer::deleteKeepsEveryOtherByte() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, code);
+    QFETCH(QByteArray, after);
+    ServerFixture server(ServerFixture::StartMode::DontStart);
+    QVERIFY(server.addAccount(kAccount, kFolder));
+    server.setExtraArguments(arguments);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QString file = QStringLiteral("korvalo/DATA/acc/data/AB12C.ini");
+    QVERIFY(server.writeFile(file, before));
+
+    const HttpReply reply = httpGet(server.url(kScripts + "delclientF.cgi?K4711---AB12C---" + code));
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.body, QByteArray("ok"));
+    const QByteArray stored = server.readFile(file);
+    QCOMPARE(stored.size(), after.size());
+    QVERIFY(stored == after);
+    QVERIFY(QDir(server.path(QStringLiteral("korvalo/DATA/acc/data")))
+                .entryList(QStringList{QStringLiteral(".*.tmp.*")}, QDir::Hidden | QDir::Files)
+                .isEmpty());
 }
 
 void TestDataServer::queryIsDecodedExceptBlanks_data() {
@@ -580,6 +659,57 @@ void TestDataServer::concurrentWritersLoseNothing() {
         const int writer = parts.at(0).toInt();
         QCOMPARE(parts.at(1).toInt(), nextOfWriter[writer]++);
     }
+    QCOMPARE(seen.size(), kWriters * kLinesEach);
+}
+
+// A delete copies the file as it was when it began: appends that arrive meanwhile
+// wait for it and follow the copy, none is lost and none comes back.
+void TestDataServer::deletesLoseNoAppendMadeMeanwhile() {
+    Setup s;
+    QVERIFY2(s.server.isRunning(), qPrintable(s.server.errorString()));
+    constexpr int kDeleted = 40;
+    constexpr int kWriters = 4;
+    constexpr int kLinesEach = 100;
+    // Large enough (4 MB) that every delete takes a while.
+    QByteArray before;
+    for (int n = 0; n < kDeleted; ++n)
+        before += recordLine("9-" + QByteArray::number(n), QByteArray(100000, '7')) + "\r\n";
+    QVERIFY(s.server.writeFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini"), before));
+
+    std::atomic<int> failures{0};
+    std::vector<std::thread> clients;
+    clients.emplace_back([&] {
+        HttpClient client;
+        for (int n = 0; n < kDeleted; ++n) {
+            const QByteArray query = "delclientF.cgi?K4711---AB12C---9-" + QByteArray::number(n);
+            if (client.get(s.server.url(kScripts + query)).body != "ok")
+                ++failures;
+        }
+    });
+    for (int w = 1; w <= kWriters; ++w) {
+        clients.emplace_back([&, w] {
+            HttpClient client;
+            for (int n = 0; n < kLinesEach; ++n) {
+                const QByteArray line = recordLine(QByteArray::number(w) + "-" + QByteArray::number(n));
+                if (client.get(s.server.url(kScripts + "addclientF.cgi?K4711;AB12C;" + line)).body != "OK")
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& t : clients)
+        t.join();
+    QCOMPARE(failures.load(), 0);
+
+    QList<QByteArray> lines =
+        s.server.readFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini")).split('\n');
+    QVERIFY(lines.takeLast().isEmpty());
+    QSet<QByteArray> seen;
+    for (const QByteArray& line : lines) {
+        const QByteArray index = line.left(line.indexOf("---"));
+        QCOMPARE(line, recordLine(index) + "\r");
+        seen.insert(index);
+    }
+    QCOMPARE(lines.size(), kWriters * kLinesEach);
     QCOMPARE(seen.size(), kWriters * kLinesEach);
 }
 

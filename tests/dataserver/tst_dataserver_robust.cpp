@@ -274,6 +274,8 @@ private Q_SLOTS:
     void publicAddressNeedsUsersOrConsent();
     void failedAppendLeavesNoPartOfALine_data();
     void failedAppendLeavesNoPartOfALine();
+    void failedDeleteKeepsTheOldFile_data();
+    void failedDeleteKeepsTheOldFile();
     void requestHeaderLimits_data();
     void requestHeaderLimits();
     void passwordFloodLeavesCheckedClientsServed();
@@ -726,6 +728,62 @@ void TestDataServerRobust::failedAppendLeavesNoPartOfALine() {
     QCOMPARE(s.server.stop(SIGKILL), -1);
     QVERIFY(s.server.start());
     QCOMPARE(s.server.readFile(QStringLiteral("korvalo/DATA/acc/data/AB12C.ini")), after);
+}
+
+void TestDataServerRobust::failedDeleteKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("fullDisk"); // else a file-size limit of the server process
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList byRead{QStringLiteral("--copy-by-read")};
+    QTest::newRow("full disk") << true << QStringList();
+    QTest::newRow("full disk, copied by read") << true << byRead;
+    QTest::newRow("file size limit") << false << QStringList();
+    QTest::newRow("file size limit, copied by read") << false << byRead;
+}
+
+void TestDataServerRobust::failedDeleteKeepsTheOldFile() {
+    QFETCH(bool, fullDisk);
+    QFETCH(QStringList, arguments);
+    Setup s(arguments);
+    const QString data = s.server.path(QStringLiteral("korvalo/DATA/acc/data"));
+    QVERIFY(QDir().mkpath(data));
+    std::optional<ScopedTmpfs> disk;
+    if (fullDisk) {
+        disk.emplace(data);
+        if (!disk->mounted()) {
+            const QByteArray reason = "no tmpfs can be mounted here (" + disk->error() +
+                                      ", it needs root); the file size limit checks the same path";
+            QSKIP(reason.constData());
+        }
+    }
+    const QString file = QStringLiteral("korvalo/DATA/acc/data/AB12C.ini");
+    const QByteArray before =
+        longRecordLine("1") + "\r\n" + longRecordLine("2") + "\r\n" + longRecordLine("3") + "\r\n";
+    QVERIFY(s.server.writeFile(file, before));
+
+    const pid_t pid = pid_t(s.server.processId());
+    rlimit unlimited{};
+    if (fullDisk) {
+        QVERIFY(fillUp(data + QStringLiteral("/.filler")));
+    } else {
+        // The copy without one line fits only in part.
+        QVERIFY(::prlimit(pid, RLIMIT_FSIZE, nullptr, &unlimited) == 0);
+        const rlimit small{rlim_t(longRecordLine("1").size()), unlimited.rlim_max};
+        QVERIFY(::prlimit(pid, RLIMIT_FSIZE, &small, nullptr) == 0);
+    }
+    const HttpReply failed = s.script("delclientF.cgi?K4711---AB12C---2");
+    QCOMPARE(failed.status, 500);
+    QCOMPARE(failed.body, QByteArray("ERROR storage failure"));
+    QCOMPARE(s.server.readFile(file), before);
+    QCOMPARE(QDir(data).entryList(QStringList{QStringLiteral(".*.tmp.*")}, QDir::Hidden | QDir::Files),
+             QStringList());
+
+    // With room again the same delete goes through.
+    if (fullDisk)
+        QVERIFY(QFile::remove(data + QStringLiteral("/.filler")));
+    else
+        QVERIFY(::prlimit(pid, RLIMIT_FSIZE, &unlimited, nullptr) == 0);
+    QCOMPARE(s.script("delclientF.cgi?K4711---AB12C---2").body, QByteArray("ok"));
+    QCOMPARE(s.server.readFile(file), longRecordLine("1") + "\r\n" + longRecordLine("3") + "\r\n");
 }
 
 void TestDataServerRobust::requestHeaderLimits_data() {
