@@ -42,16 +42,19 @@ bool writePdf(const QString& file, const QList<Record>& records, const QDate& fr
               const QString& account, QString* error) {
     const QString title = exportTitle(from, to, account);
     QString html =
-        QStringLiteral("<html><body><h2>") + title.toHtmlEscaped() +
-        QStringLiteral("</h2><p>%1 Einträge</p>").arg(records.size()) +
-        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+        QStringLiteral("<html><body><h2>") + title.toHtmlEscaped() + QStringLiteral("</h2><p>") +
+        (records.size() == 1 ? QStringLiteral("1 Eintrag")
+                             : QStringLiteral("%1 Einträge").arg(records.size())) +
+        QStringLiteral("</p>") +
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
     const QStringList headers = {
         QStringLiteral("Zeit"),    QStringLiteral("Benutzer"), QStringLiteral("Stufe"),
         QStringLiteral("Filiale"), QStringLiteral("Gast"),     QStringLiteral("Aktion"),
         QStringLiteral("Vorher"),  QStringLiteral("Nachher"),  QStringLiteral("Ergebnis")};
     for (const QString& h : headers)
         html += QStringLiteral("<th>") + h.toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+    // The head row is repeated on every page.
+    html += QStringLiteral("</tr></thead>");
     for (const Record& r : records) {
         const Entry& e = r.entry;
         const QDateTime at = e.time.toOffsetFromUtc(e.time.offsetFromUtc());

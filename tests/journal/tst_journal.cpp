@@ -61,6 +61,7 @@ enum class Damage {
 
 } // namespace
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(korvalo::journal::Problem)
 
 class TestJournal : public QObject {
     Q_OBJECT
@@ -109,7 +110,7 @@ class TestJournal : public QObject {
         return ids;
     }
 
-    static void damage(const QString& folder, Damage what) {
+    static void applyDamage(const QString& folder, Damage what) {
         const QString nov = monthFile(folder, QStringLiteral("2026-11"));
         const QString dec = monthFile(folder, QStringLiteral("2026-12"));
         QList<QByteArray> lines = linesOf(dec);
@@ -295,7 +296,7 @@ private Q_SLOTS:
         const QHash<QString, QString> ids = writeThreeMonths(folder);
         QCOMPARE(ids.size(), 8);
         QVERIFY(verify(folder).ok()); // intact before
-        damage(folder, damage);
+        applyDamage(folder, damage);
 
         const ChainCheck check = verify(folder);
         QCOMPARE(check.problem, problem);
@@ -316,7 +317,7 @@ private Q_SLOTS:
     void writingGoesOnAfterALineCutShort() {
         const QString folder = freshFolder();
         writeThreeMonths(folder);
-        damage(folder, Damage::CutLastLine);
+        applyDamage(folder, Damage::CutLastLine);
         FixedClock clock(hallTime(2026, 12, 3, 8, 0, 0));
         Writer writer(folder, clock, QStringLiteral("kasse1"));
         QVERIFY(writer.complete(QStringLiteral("unknown"), Outcome::Ok) == false);

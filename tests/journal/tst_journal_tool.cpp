@@ -206,11 +206,13 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(text.contains(QStringLiteral("Änderungsprotokoll 01.12.2026 bis 31.12.2026, Konto K4711")),
                  qPrintable(text));
+        // Cells wrap within their column, so the table is read word by word.
         for (const QString& expected :
              {QStringLiteral("Zeit"), QStringLiteral("Benutzer"), QStringLiteral("Ergebnis"),
               QStringLiteral("Jürgen Müßig"), QStringLiteral("Zoë Weiß"),
-              QStringLiteral("Sperre eingetragen"), QStringLiteral("wartet im Postausgang"),
-              QStringLiteral("01.12.2026 08:30:00")})
+              QStringLiteral("Sperre eingetragen"), QStringLiteral("Geändert"), QStringLiteral("abgelehnt"),
+              QStringLiteral("Postausgang"), QStringLiteral("erledigt"), QStringLiteral("01.12.2026"),
+              QStringLiteral("08:30:00")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
         QVERIFY(!text.contains(QStringLiteral("Vor Zeitraum")));
         QVERIFY(!text.contains(QStringLiteral("Nach Zeitraum")));
