@@ -27,7 +27,8 @@ Entry typicalEntry(int n) {
     return e;
 }
 
-// One line: write() with O_APPEND and fdatasync, in the build folder's file system.
+// One line: write() with O_APPEND and fdatasync, on the file system of the folder the
+// benchmark runs in.
 void journal_append(benchmark::State& state) {
     QTemporaryDir dir(QStringLiteral("journal-bench-XXXXXX"));
     SystemClock clock;
