@@ -3,7 +3,11 @@
 
 #include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/localfolders.h"
 #include "core/profilestore.h"
+#include "journal/journal_export.h"
+#include "journal/journal_pdf.h"
+#include "journal/journal_reader.h"
 #include "records/codec.h"
 #include "tools/cli_args.h"
 #include "tools/guest_export.h"
@@ -15,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
+#include <memory>
 
 using namespace korvalo;
 
@@ -43,7 +49,17 @@ const char kUsage[] = R"(Aufruf:
   korvalo_tool verify-update --public-key update.pub [--tag KENNZEICHEN] PAKET
       Prüft ein Paket wie die Konsole: Rückgabe 0, wenn es gültig ist.
 
-Rückgabewerte: 0 erledigt, 1 fehlerhafte Eingabe, 2 falscher Aufruf,
+  korvalo_tool journal verify [ORDNER]
+      Prüft die Verkettung des Änderungsprotokolls und nennt den ersten Eintrag, der
+      sie bricht: Rückgabe 0, wenn es unversehrt ist, sonst 1.
+  korvalo_tool journal export --from JJJJ-MM-TT --to JJJJ-MM-TT (--csv DATEI | --pdf DATEI)
+                              [--account KONTO] [ORDNER]
+      Die Einträge des Zeitraums als CSV (UTF-8, ";" getrennt, Kopfzeile) oder als
+      PDF-Tabelle; KONTO steht im Titel (Vorgabe: das Konto aus account.ini).
+      ORDNER: Vorgabe ist der Ordner "journal" im lokalen Datenordner der Konsole.
+
+Rückgabewerte: 0 erledigt, 1 fehlerhafte Eingabe (journal verify: Protokoll
+               verändert), 2 falscher Aufruf,
                3 (decode) einzelne Zeilen waren keine lesbaren Datensätze.)";
 
 int usageError(const QString& message) {
@@ -265,16 +281,112 @@ int runVerifyUpdate(const cli::Arguments& args) {
     return ExitOk;
 }
 
+QString journalFolderArgument(const cli::Arguments& args, qsizetype at) {
+    if (args.positional.size() > at)
+        return args.positional.at(at);
+    return journal::journalFolder(LocalFolders::fromEnvironment());
+}
+
+int runJournalVerify(const cli::Arguments& args) {
+    if (args.positional.size() > 3)
+        return usageError(QStringLiteral("journal verify erwartet höchstens einen ORDNER."));
+    const QString folder = journalFolderArgument(args, 2);
+    if (!QFileInfo(folder).isDir())
+        return inputError(QStringLiteral("Der Ordner %1 existiert nicht.").arg(folder));
+    const journal::ChainCheck check = journal::verify(folder);
+    tool::writeStandardOutput(check.message().toUtf8() + '\n');
+    return check.ok() ? ExitOk : ExitBadInput;
+}
+
+std::optional<QDate> isoDay(const QString& text) {
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() || text.size() != 10)
+        return std::nullopt;
+    return day;
+}
+
+int runJournalExport(const cli::Arguments& args) {
+    if (args.positional.size() > 3)
+        return usageError(QStringLiteral("journal export erwartet höchstens einen ORDNER."));
+    const auto from = isoDay(args.value(QStringLiteral("from")));
+    const auto to = isoDay(args.value(QStringLiteral("to")));
+    if (!from || !to)
+        return usageError(QStringLiteral("--from und --to erwarten ein Datum JJJJ-MM-TT."));
+    if (*to < *from)
+        return usageError(QStringLiteral("--to liegt vor --from."));
+    const QString csvFile = args.value(QStringLiteral("csv"));
+    const QString pdfFile = args.value(QStringLiteral("pdf"));
+    if (csvFile.isEmpty() == pdfFile.isEmpty())
+        return usageError(QStringLiteral("Es braucht genau eine der Optionen --csv DATEI und --pdf DATEI."));
+    const QString folder = journalFolderArgument(args, 2);
+    if (!QFileInfo(folder).isDir())
+        return inputError(QStringLiteral("Der Ordner %1 existiert nicht.").arg(folder));
+
+    QString error;
+    const QList<journal::Record> records = journal::readPeriod(folder, *from, *to, &error);
+    if (!error.isEmpty())
+        return inputError(error);
+    if (!csvFile.isEmpty()) {
+        if (!writeFileAtomically(csvFile, journal::csvBytes(records), FileAccess::OwnerOnly))
+            return inputError(QStringLiteral("%1 kann nicht geschrieben werden.").arg(csvFile));
+    } else {
+        const QString account = args.values.contains(QStringLiteral("account"))
+                                    ? args.value(QStringLiteral("account"))
+                                    : AccountConfig::load(LocalFolders::fromEnvironment()).id;
+        if (!journal::writePdf(pdfFile, records, *from, *to, account, &error))
+            return inputError(error);
+    }
+    tool::writeStandardOutput(QStringLiteral("%1: %2 Einträge\n")
+                                  .arg(csvFile.isEmpty() ? pdfFile : csvFile)
+                                  .arg(records.size())
+                                  .toUtf8());
+    return ExitOk;
+}
+
+int runJournal(const cli::Arguments& args) {
+    const QString sub = args.positional.value(1);
+    const bool exporting = sub == QLatin1StringView("export");
+    if (sub != QLatin1StringView("verify") && !exporting)
+        return usageError(QStringLiteral("journal erwartet verify oder export."));
+    const QStringList allowed =
+        exporting ? QStringList{QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("csv"),
+                                QStringLiteral("pdf"), QStringLiteral("account")}
+                  : QStringList{};
+    for (auto it = args.values.cbegin(); it != args.values.cend(); ++it) {
+        if (!allowed.contains(it.key()))
+            return usageError(QStringLiteral("journal %1 nimmt die Option --%2 nicht.").arg(sub, it.key()));
+    }
+    return exporting ? runJournalExport(args) : runJournalVerify(args);
+}
+
+// A PDF is laid out with fonts, which needs the GUI part of Qt; on a machine without
+// a display it runs on the offscreen platform.
+bool wantsPdf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            return false;
+        if (arg == "--pdf" || arg.startsWith("--pdf="))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const bool gui = wantsPdf(argc, argv);
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        gui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList all = QCoreApplication::arguments().mid(1);
 
     const cli::Arguments args = cli::parse(
         all,
         {QStringLiteral("account"), QStringLiteral("key"), QStringLiteral("today"), QStringLiteral("out"),
-         QStringLiteral("tag"), QStringLiteral("secret-key"), QStringLiteral("public-key")},
+         QStringLiteral("tag"), QStringLiteral("secret-key"), QStringLiteral("public-key"),
+         QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("csv"), QStringLiteral("pdf")},
         {QStringLiteral("help")});
     if (args.flags.contains(QStringLiteral("help")) ||
         (all.size() == 1 && all.first() == QLatin1StringView("-h"))) {
@@ -286,15 +398,17 @@ int main(int argc, char** argv) {
     if (args.positional.isEmpty())
         return usageError(
             QStringLiteral("Es fehlt der Befehl (decode, encode, decode-setting, encode-setting, keygen, "
-                           "pack-update, verify-update)."));
+                           "pack-update, verify-update, journal)."));
 
     const QString command = args.positional.first();
     const QStringList commands = {QStringLiteral("decode"),         QStringLiteral("encode"),
                                   QStringLiteral("decode-setting"), QStringLiteral("encode-setting"),
                                   QStringLiteral("keygen"),         QStringLiteral("pack-update"),
-                                  QStringLiteral("verify-update")};
+                                  QStringLiteral("verify-update"),  QStringLiteral("journal")};
     if (!commands.contains(command))
         return usageError(QStringLiteral("Unbekannter Befehl \"%1\".").arg(command));
+    if (command == QLatin1StringView("journal"))
+        return runJournal(args);
     // Options that the command does not take are refused rather than ignored.
     const QStringList allowed =
         command == QLatin1StringView("decode") ? QStringList{QStringLiteral("account")}
