@@ -9,6 +9,7 @@
 #include "state/console_context.h"
 #include "widgets/dialogs.h"
 #include "widgets/enter_keys.h"
+#include "widgets/help_window.h"
 #include "widgets/translation.h"
 #include "widgets/wait_box.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     installGermanTranslation(app);
     enterActivatesButtons();
+    // F1 in every window: the handbook at that window's section.
+    handbookOnF1();
     installOasisWebWindow();
 
     QCommandLineParser parser;

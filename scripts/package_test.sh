@@ -81,6 +81,17 @@ done
 for page in korvalo2_svr korvalo_tool korvalo_dataserver korvalo_demo; do
   check "manual page of $page" test -s "/usr/share/man/man1/$page.1.gz"
 done
+# The handbook F1 opens, and every picture it names beside it.
+handbook_complete() {
+  local handbook=/usr/share/korvalo/HANDBUCH.md name names
+  test -s "$handbook" || { echo "missing: $handbook"; return 1; }
+  names="$(grep -o '](screenshots/[^)]*)' "$handbook" | sed 's/^](\(.*\))$/\1/' | sort -u)"
+  test -n "$names" || { echo "the handbook names no pictures"; return 1; }
+  for name in $names; do
+    test -s "/usr/share/korvalo/$name" || { echo "missing: /usr/share/korvalo/$name"; return 1; }
+  done
+}
+check "the handbook with its pictures in /usr/share/korvalo" handbook_complete
 check "the system user korvalo" getent passwd korvalo
 check "the storage root belongs to korvalo, for nobody else" \
   test "$(stat -c '%U:%G %a' /var/lib/korvalo)" = "korvalo:korvalo 750"
