@@ -5,6 +5,7 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 korvalo_install_missing
 korvalo_check_format
+python3 scripts/check_layers.py
 korvalo_build
 export QT_QPA_PLATFORM=offscreen
 cd build

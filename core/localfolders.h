@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/private_folder.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -39,12 +41,6 @@ public:
 private:
     QString m_root;
 };
-
-// Creates folder and the folders above it that are missing, each readable by its
-// owner only (0700), and makes folder itself so when others could open it: the
-// local data folder and its sub-folders hold guest data and settings. True when
-// the folder exists afterwards.
-bool makePrivateFolder(const QString& folder);
 
 // Server root and account, known before the main window loads. Stored in
 // account.ini, section "account", keys "base", "id", "folder"; the command line

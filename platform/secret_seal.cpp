@@ -1,6 +1,6 @@
 #include "platform/secret_seal.h"
 
-#include "core/localfolders.h"
+#include "platform/private_folder.h"
 
 #include <QDir>
 #include <QFile>

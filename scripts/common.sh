@@ -9,7 +9,7 @@ KORVALO_PACKAGES=(
   nginx-light openssl
   fonts-dejavu-core poppler-utils xauth
   librsvg2-bin
-  clang-format
+  clang-format python3
 )
 
 # What the package step (scripts/package_test.sh) needs besides: shlibdeps, lintian,
