@@ -84,7 +84,6 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     });
     setWindowTitle(QString::fromUtf16(platform::kConsoleCaption));
     m_ui.setupUi(this);
-    m_guestData.keepRawLines = false;
 
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(3000);
