@@ -5,10 +5,10 @@
 #include "core/profilestore.h"
 #include "records/codec.h"
 #include "records/guest_data.h"
+#include "testkit/guest_fixture.h"
+#include "testkit/raw_peer.h"
+#include "testkit/server_fixture.h"
 #include "tests/support/fault_proxy.h"
-#include "tests/support/guest_fixture.h"
-#include "tests/support/raw_peer.h"
-#include "tests/support/server_fixture.h"
 
 #include <QDir>
 #include <QFile>
