@@ -84,7 +84,6 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     });
     setWindowTitle(QString::fromUtf16(platform::kConsoleCaption));
     m_ui.setupUi(this);
-    m_guestData.keepRawLines = false;
     // The controls that show the state follow it.
     connect(&m_state, &ConsoleState::branchChanged, this,
             [this](const BranchChoice& branch) { m_ui.Licname->setText(branch.label); });

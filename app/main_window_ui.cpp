@@ -11,6 +11,7 @@
 #include "widgets/branch_entry_delegate.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
+#include "widgets/widget_helpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,21 +46,6 @@ public:
     }
 };
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    return named(new QPushButton(caption, parent), name);
-}
-
-QLabel* hiddenLabel(QWidget* parent, const char* name, const QString& text) {
-    QLabel* label = named(new QLabel(text, parent), name);
-    label->hide();
-    return label;
-}
-
 template <class Model> QListView* listView(QWidget* parent, const char* name, Model*& model) {
     QListView* view = named(new QListView(parent), name);
     model = new Model(view);
@@ -71,25 +57,13 @@ template <class Model> QListView* listView(QWidget* parent, const char* name, Mo
     return view;
 }
 
-QLabel* caption(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #34495e;"));
-    return label;
-}
-
-QFont scaled(QFont font, qreal factor, bool bold) {
-    font.setPointSizeF(font.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
-
 QFrame* overlayPanel(QWidget* parent, const char* name, const QString& title, QVBoxLayout*& body) {
     QFrame* panel = named(new QFrame(parent), name);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setAutoFillBackground(true);
     body = new QVBoxLayout(panel);
     auto* heading = new QLabel(title, panel);
-    heading->setFont(scaled(heading->font(), 1.2, true));
+    heading->setFont(scaledFont(heading->font(), 1.2, true));
     body->addWidget(heading);
     return panel;
 }
@@ -145,13 +119,24 @@ void MainWindowUi::setupUi(QWidget* window) {
     RX = titleStrip->rx();
     outer->addWidget(titleStrip);
 
+    QWidget* body = nullptr;
+    QGridLayout* grid = buildBody(window, outer, body);
+    buildLeftColumn(body, grid);
+    buildMiddleColumn(body, grid);
+    buildBlockPanel(body, grid);
+    buildRightColumn(body, grid);
+    buildSettingsPanels(body, grid);
+    buildStatusLine(window, outer);
+}
+
+QGridLayout* MainWindowUi::buildBody(QWidget* window, QVBoxLayout* outer, QWidget*& body) {
     // Everything between the title strip and the status line scrolls when the window
     // is smaller than its content (down to 1024x600); the two strips stay in place.
     bodyScroll = new QScrollArea(window);
     bodyScroll->setObjectName(QStringLiteral("bodyScroll"));
     bodyScroll->setFrameShape(QFrame::NoFrame);
     bodyScroll->setWidgetResizable(true);
-    auto* body = new QWidget(bodyScroll);
+    body = new QWidget(bodyScroll);
     body->setObjectName(QStringLiteral("body"));
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(10, 10, 10, 6);
@@ -159,12 +144,22 @@ void MainWindowUi::setupUi(QWidget* window) {
     grid->setVerticalSpacing(8);
     bodyScroll->setWidget(body);
     outer->addWidget(bodyScroll, 1);
+    return grid;
+}
 
-    // ---- Left column: branches and functions ------------------------------------
+// ---- Left column: branches and functions ------------------------------------
+
+void MainWindowUi::buildLeftColumn(QWidget* body, QGridLayout* grid) {
     auto* left = new QWidget(body);
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
+    buildBranches(left, leftColumn);
+    buildFunctions(left, leftColumn);
+    buildOasisGroup(left, leftColumn);
+    grid->addWidget(left, 0, 0);
+}
 
+void MainWindowUi::buildBranches(QWidget* left, QVBoxLayout* leftColumn) {
     auto* branches = new QGroupBox(QStringLiteral("Filialen"), left);
     auto* branchesBox = new QVBoxLayout(branches);
     lics = listView(branches, "lics", licsModel);
@@ -173,32 +168,36 @@ void MainWindowUi::setupUi(QWidget* window) {
     branchesBox->addWidget(lics);
     flictemp = hiddenLabel(branches, "flictemp", QStringLiteral("-"));
     leftColumn->addWidget(branches, 1);
+}
 
+void MainWindowUi::buildFunctions(QWidget* left, QVBoxLayout* leftColumn) {
     auto* functions = new QGroupBox(QStringLiteral("Verwaltung"), left);
     auto* functionsBox = new QVBoxLayout(functions);
-    Settings = button(functions, "Settings", QStringLiteral("Filial Einstellun&gen"));
+    Settings = makeButton(functions, "Settings", QStringLiteral("Filial Einstellun&gen"));
     Settings->setToolTip(QStringLiteral("Filial Einstellungen (Alt+G)"));
-    Settings2 = button(functions, "Settings2", QStringLiteral("&Main"));
+    Settings2 = makeButton(functions, "Settings2", QStringLiteral("&Main"));
     Settings2->setToolTip(QStringLiteral("Einstellungen - Main System (Alt+M)"));
-    MessCenter = button(functions, "MessCenter", QStringLiteral("Message - Center"));
-    Command13 = button(functions, "Command13", QStringLiteral("Sperrliste aller Filialen dru&cken"));
+    MessCenter = makeButton(functions, "MessCenter", QStringLiteral("Message - Center"));
+    Command13 = makeButton(functions, "Command13", QStringLiteral("Sperrliste aller Filialen dru&cken"));
     Command13->setToolTip(QStringLiteral("Sperrliste aller Filialen drucken (Alt+C)"));
     for (QPushButton* b : {Settings, Settings2, MessCenter, Command13}) {
         functionsBox->addWidget(b);
         b->hide();
     }
     leftColumn->addWidget(functions);
+}
 
+void MainWindowUi::buildOasisGroup(QWidget* left, QVBoxLayout* leftColumn) {
     oasisGroup = new QGroupBox(QStringLiteral("OASIS"), left);
     auto* oasisBox = new QVBoxLayout(oasisGroup);
-    Command6 = button(oasisGroup, "Command6", QStringLiteral("&OASIS Web LOGIN"));
+    Command6 = makeButton(oasisGroup, "Command6", QStringLiteral("&OASIS Web LOGIN"));
     Command6->setToolTip(QStringLiteral("OASIS Web LOGIN (Alt+O)"));
     oasisBox->addWidget(Command6);
     auto* pickerRow = new QHBoxLayout;
     OASISauswahl_1 = named(new QComboBox(oasisGroup), "OASISauswahl_1");
     OASISauswahl_1->setPlaceholderText(QStringLiteral("- Auswahl -"));
     OASISauswahl_1->setToolTip(QStringLiteral("Lokaler OASIS Login"));
-    OASISauswahl0 = button(oasisGroup, "OASISauswahl0", QStringLiteral("Standard"));
+    OASISauswahl0 = makeButton(oasisGroup, "OASISauswahl0", QStringLiteral("Standard"));
     OASISauswahl0->setToolTip(QStringLiteral("Zurück zum Standard - OASIS Login"));
     pickerRow->addWidget(OASISauswahl_1, 1);
     pickerRow->addWidget(OASISauswahl0);
@@ -207,18 +206,24 @@ void MainWindowUi::setupUi(QWidget* window) {
     OASISauswahl_1->hide();
     OASISauswahl0->hide();
     leftColumn->addWidget(oasisGroup);
+}
 
-    grid->addWidget(left, 0, 0);
+// ---- Middle column: branch caption, search, result area ----------------------
 
-    // ---- Middle column: branch caption, search, result area ----------------------
+void MainWindowUi::buildMiddleColumn(QWidget* body, QGridLayout* grid) {
     auto* middle = new QWidget(body);
     auto* middleColumn = new QVBoxLayout(middle);
     middleColumn->setContentsMargins(0, 0, 0, 0);
+    buildSearch(middle, middleColumn);
+    buildResultArea(middle, middleColumn);
+    grid->addWidget(middle, 0, 1);
+}
 
+void MainWindowUi::buildSearch(QWidget* middle, QVBoxLayout* middleColumn) {
     auto* branchHeader = new QHBoxLayout;
-    branchHeader->addWidget(caption(middle, QStringLiteral("Filiale:")));
+    branchHeader->addWidget(captionLabel(middle, QStringLiteral("Filiale:")));
     Licname = named(new QLabel(middle), "Licname");
-    Licname->setFont(scaled(Licname->font(), 1.25, true));
+    Licname->setFont(scaledFont(Licname->font(), 1.25, true));
     Licname->setTextInteractionFlags(Qt::TextSelectableByMouse);
     branchHeader->addWidget(Licname, 1);
     middleColumn->addLayout(branchHeader);
@@ -226,12 +231,12 @@ void MainWindowUi::setupUi(QWidget* window) {
     searchGroup = new QGroupBox(QStringLiteral("Spieler suchen"), middle);
     auto* searchBox = new QGridLayout(searchGroup);
     suchfeld = named(new QLineEdit(searchGroup), "suchfeld");
-    suchen = button(searchGroup, "suchen", QStringLiteral("&Suchen"));
+    suchen = makeButton(searchGroup, "suchen", QStringLiteral("&Suchen"));
     suchen->setToolTip(QStringLiteral("Suchen (Alt+S oder Enter im Suchfeld; F3 oder Strg+F: ins Suchfeld)"));
     suchen->setDefault(false);
-    nextsearch = button(searchGroup, "nextsearch", QStringLiteral("In &allen Filialen suchen"));
+    nextsearch = makeButton(searchGroup, "nextsearch", QStringLiteral("In &allen Filialen suchen"));
     nextsearch->setToolTip(QStringLiteral("In allen Filialen suchen (Alt+A)"));
-    weitersuchen = button(searchGroup, "weitersuchen", QStringLiteral("&weiter suchen"));
+    weitersuchen = makeButton(searchGroup, "weitersuchen", QStringLiteral("&weiter suchen"));
     weitersuchen->setToolTip(QStringLiteral("In den weiteren Filialen suchen (Alt+W)"));
     nsuchen = hiddenLabel(searchGroup, "nsuchen", QStringLiteral("0"));
     nstxt = hiddenLabel(searchGroup, "nstxt", QStringLiteral("---"));
@@ -244,7 +249,9 @@ void MainWindowUi::setupUi(QWidget* window) {
     nextsearch->hide();
     weitersuchen->hide();
     middleColumn->addWidget(searchGroup);
+}
 
+void MainWindowUi::buildResultArea(QWidget* middle, QVBoxLayout* middleColumn) {
     auto* results = new QGroupBox(QStringLiteral("Spieler der Filiale"), middle);
     auto* resultsBox = new QVBoxLayout(results);
     auto* resultArea = new QGridLayout;
@@ -269,13 +276,18 @@ void MainWindowUi::setupUi(QWidget* window) {
     keepRoom.setRetainSizeWhenHidden(true);
     Ergebnisse->setSizePolicy(keepRoom);
     resultsBox->addLayout(resultArea, 1);
-    // The buttons of the branch keep their places whichever of them shows.
+    buildListButtons(results, resultsBox);
+    middleColumn->addWidget(results, 1);
+}
+
+// The buttons of the branch keep their places whichever of them shows.
+void MainWindowUi::buildListButtons(QGroupBox* results, QVBoxLayout* resultsBox) {
     auto* listButtons = new QHBoxLayout;
-    Sperrliste = button(results, "Sperrliste", QStringLiteral("Sperrliste F&iliale"));
+    Sperrliste = makeButton(results, "Sperrliste", QStringLiteral("Sperrliste F&iliale"));
     Sperrliste->setToolTip(QStringLiteral("Sperrliste der Filiale zeigen (Alt+I)"));
-    Print2 = button(results, "Print2", QStringLiteral("Sperrliste &drucken"));
+    Print2 = makeButton(results, "Print2", QStringLiteral("Sperrliste &drucken"));
     Print2->setToolTip(QStringLiteral("Sperrliste der Filiale drucken (Alt+D)"));
-    logs = button(results, "logs", QStringLiteral("A&uswertungen-Logfile"));
+    logs = makeButton(results, "logs", QStringLiteral("A&uswertungen-Logfile"));
     logs->setToolTip(QStringLiteral("Auswertungen-Logfile der Filiale (Alt+U)"));
     for (QPushButton* b : {Sperrliste, Print2, logs}) {
         QSizePolicy policy = b->sizePolicy();
@@ -291,101 +303,118 @@ void MainWindowUi::setupUi(QWidget* window) {
     Print2->hide();
     logs->hide();
     resultsBox->addLayout(listButtons);
-    middleColumn->addWidget(results, 1);
+}
 
-    grid->addWidget(middle, 0, 1);
+// ---- Block panel over the search and result area ------------------------------
 
-    // Block panel over the search and result area.
+void MainWindowUi::buildBlockPanel(QWidget* body, QGridLayout* grid) {
     QVBoxLayout* blockBox = nullptr;
     Sperren = overlayPanel(body, "Sperren", QStringLiteral("Hausverbot - Spielersperre"), blockBox);
-    {
-        auto* kinds = new QGroupBox(QStringLiteral("Art der Sperre"), Sperren);
-        auto* kindsBox = new QVBoxLayout(kinds);
-        blockKindGroup = new QButtonGroup(Sperren);
-        Option5 = named(new QRadioButton(QStringLiteral("keine Sperre"), kinds), "Option5");
-        Option1 =
-            named(new QRadioButton(QStringLiteral("Hausverbot nur für die Filiale wo registriert"), kinds),
-                  "Option1");
-        Option2 = named(new QRadioButton(QStringLiteral("Generelles Hausverbot in allen Filialen"), kinds),
-                        "Option2");
-        Option3 = named(new QRadioButton(QStringLiteral("Selbstsperre - Firmen Intern"), kinds), "Option3");
-        Option4 = named(new QRadioButton(QStringLiteral("Fremdsperre - Firmen Intern"), kinds), "Option4");
-        Option6 =
-            named(new QRadioButton(QStringLiteral("Spielpause - selbst ausgesprochen"), kinds), "Option6");
-        const std::array<std::pair<QRadioButton*, int>, 6> options{
-            {{Option5, 0}, {Option1, 1}, {Option2, 2}, {Option3, 3}, {Option4, 4}, {Option6, 5}}};
-        for (const auto& [option, kind] : options) {
-            blockKindGroup->addButton(option, kind);
-            kindsBox->addWidget(option);
-        }
-        Option5->setChecked(true);
-        blockBox->addWidget(kinds);
-
-        auto* duration = new QGroupBox(QStringLiteral("Dauer der internen Sperre / Spielpause"), Sperren);
-        auto* durationRow = new QHBoxLayout(duration);
-        Dsperre =
-            named(new QCheckBox(QStringLiteral("unbestimmt                  bis"), duration), "Dsperre");
-        Dsperre->setChecked(true);
-        DDatum = named(new QDateEdit(duration), "DDatum");
-        DDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        DDatum->setCalendarPopup(true);
-        DDatum->setEnabled(false);
-        durationRow->addWidget(Dsperre);
-        durationRow->addWidget(DDatum);
-        durationRow->addStretch(1);
-        blockBox->addWidget(duration);
-
-        auto* reason = new QGroupBox(QStringLiteral("Grund der internen Sperre"), Sperren);
-        auto* reasonRow = new QHBoxLayout(reason);
-        Sperrgrund = named(new QLineEdit(reason), "Sperrgrund");
-        reasonRow->addWidget(Sperrgrund, 1);
-        sperrgrundCount = named(new QLabel(reason), "sperrgrundCount");
-        sperrgrundCount->setToolTip(
-            QStringLiteral("Benutzte Zeichen von höchstens %1").arg(blockentry::kReasonMaxLength));
-        sperrgrundCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Wide enough for "65/65", so the box does not move while typing.
-        sperrgrundCount->setMinimumWidth(
-            sperrgrundCount->fontMetrics().horizontalAdvance(QStringLiteral("65/65 ")));
-        reasonRow->addWidget(sperrgrundCount);
-        const auto showCount = [this] {
-            sperrgrundCount->setText(
-                QStringLiteral("%1/%2").arg(Sperrgrund->text().size()).arg(blockentry::kReasonMaxLength));
-        };
-        QObject::connect(Sperrgrund, &QLineEdit::textChanged, sperrgrundCount, showCount);
-        showCount();
-        blockBox->addWidget(reason);
-
-        auto* note =
-            new QLabel(QStringLiteral("Eine evtl. vorhandene Sperre in der Landes-Sperrdatei wird nicht "
-                                      "aufgehoben. Aufhebung gilt nur für Firemeninterne-Sperrungen."),
-                       Sperren);
-        note->setWordWrap(true);
-        blockBox->addWidget(note);
-
-        auto* actions = new QHBoxLayout;
-        blockCommand2 = button(Sperren, "Command2", QStringLiteral("Sperre eintragen"));
-        Command7 = button(Sperren, "Command7", QString());
-        Command7->setFixedWidth(48);
-        Label68 = named(new QLabel(QStringLiteral("Sperre in OASIS eintragen"), Sperren), "Label68");
-        Picture6 = new PictureBox(PictureBox::Symbol::Close, Sperren);
-        Picture6->setObjectName(QStringLiteral("Picture6"));
-        actions->addWidget(blockCommand2);
-        actions->addSpacing(16);
-        actions->addWidget(Command7);
-        actions->addWidget(Label68);
-        actions->addStretch(1);
-        actions->addWidget(Picture6);
-        blockBox->addLayout(actions);
-        blockBox->addStretch(1);
-    }
+    buildBlockKinds(blockBox);
+    buildBlockDuration(blockBox);
+    buildBlockReason(blockBox);
+    buildBlockActions(blockBox);
     Sperren->hide();
     grid->addWidget(Sperren, 0, 1);
+}
 
-    // ---- Right column: record editor and admission -----------------------------
+void MainWindowUi::buildBlockKinds(QVBoxLayout* blockBox) {
+    auto* kinds = new QGroupBox(QStringLiteral("Art der Sperre"), Sperren);
+    auto* kindsBox = new QVBoxLayout(kinds);
+    blockKindGroup = new QButtonGroup(Sperren);
+    Option5 = named(new QRadioButton(QStringLiteral("keine Sperre"), kinds), "Option5");
+    Option1 = named(new QRadioButton(QStringLiteral("Hausverbot nur für die Filiale wo registriert"), kinds),
+                    "Option1");
+    Option2 =
+        named(new QRadioButton(QStringLiteral("Generelles Hausverbot in allen Filialen"), kinds), "Option2");
+    Option3 = named(new QRadioButton(QStringLiteral("Selbstsperre - Firmen Intern"), kinds), "Option3");
+    Option4 = named(new QRadioButton(QStringLiteral("Fremdsperre - Firmen Intern"), kinds), "Option4");
+    Option6 = named(new QRadioButton(QStringLiteral("Spielpause - selbst ausgesprochen"), kinds), "Option6");
+    const std::array<std::pair<QRadioButton*, int>, 6> options{
+        {{Option5, 0}, {Option1, 1}, {Option2, 2}, {Option3, 3}, {Option4, 4}, {Option6, 5}}};
+    for (const auto& [option, kind] : options) {
+        blockKindGroup->addButton(option, kind);
+        kindsBox->addWidget(option);
+    }
+    Option5->setChecked(true);
+    blockBox->addWidget(kinds);
+}
+
+void MainWindowUi::buildBlockDuration(QVBoxLayout* blockBox) {
+    auto* duration = new QGroupBox(QStringLiteral("Dauer der internen Sperre / Spielpause"), Sperren);
+    auto* durationRow = new QHBoxLayout(duration);
+    Dsperre = named(new QCheckBox(QStringLiteral("unbestimmt                  bis"), duration), "Dsperre");
+    Dsperre->setChecked(true);
+    DDatum = named(new QDateEdit(duration), "DDatum");
+    DDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DDatum->setCalendarPopup(true);
+    DDatum->setEnabled(false);
+    durationRow->addWidget(Dsperre);
+    durationRow->addWidget(DDatum);
+    durationRow->addStretch(1);
+    blockBox->addWidget(duration);
+}
+
+void MainWindowUi::buildBlockReason(QVBoxLayout* blockBox) {
+    auto* reason = new QGroupBox(QStringLiteral("Grund der internen Sperre"), Sperren);
+    auto* reasonRow = new QHBoxLayout(reason);
+    Sperrgrund = named(new QLineEdit(reason), "Sperrgrund");
+    reasonRow->addWidget(Sperrgrund, 1);
+    sperrgrundCount = named(new QLabel(reason), "sperrgrundCount");
+    sperrgrundCount->setToolTip(
+        QStringLiteral("Benutzte Zeichen von höchstens %1").arg(blockentry::kReasonMaxLength));
+    sperrgrundCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Wide enough for "65/65", so the box does not move while typing.
+    sperrgrundCount->setMinimumWidth(
+        sperrgrundCount->fontMetrics().horizontalAdvance(QStringLiteral("65/65 ")));
+    reasonRow->addWidget(sperrgrundCount);
+    const auto showCount = [this] {
+        sperrgrundCount->setText(
+            QStringLiteral("%1/%2").arg(Sperrgrund->text().size()).arg(blockentry::kReasonMaxLength));
+    };
+    QObject::connect(Sperrgrund, &QLineEdit::textChanged, sperrgrundCount, showCount);
+    showCount();
+    blockBox->addWidget(reason);
+}
+
+void MainWindowUi::buildBlockActions(QVBoxLayout* blockBox) {
+    auto* note = new QLabel(QStringLiteral("Eine evtl. vorhandene Sperre in der Landes-Sperrdatei wird nicht "
+                                           "aufgehoben. Aufhebung gilt nur für Firemeninterne-Sperrungen."),
+                            Sperren);
+    note->setWordWrap(true);
+    blockBox->addWidget(note);
+
+    auto* actions = new QHBoxLayout;
+    blockCommand2 = makeButton(Sperren, "Command2", QStringLiteral("Sperre eintragen"));
+    Command7 = makeButton(Sperren, "Command7", QString());
+    Command7->setFixedWidth(48);
+    Label68 = named(new QLabel(QStringLiteral("Sperre in OASIS eintragen"), Sperren), "Label68");
+    Picture6 = new PictureBox(PictureBox::Symbol::Close, Sperren);
+    Picture6->setObjectName(QStringLiteral("Picture6"));
+    actions->addWidget(blockCommand2);
+    actions->addSpacing(16);
+    actions->addWidget(Command7);
+    actions->addWidget(Label68);
+    actions->addStretch(1);
+    actions->addWidget(Picture6);
+    blockBox->addLayout(actions);
+    blockBox->addStretch(1);
+}
+
+// ---- Right column: record editor and admission -----------------------------
+
+void MainWindowUi::buildRightColumn(QWidget* body, QGridLayout* grid) {
     auto* right = new QWidget(body);
     auto* rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
+    buildRecordForm(right, rightColumn);
+    buildDecision(right, rightColumn);
+    buildEditButtons(right, rightColumn);
+    rightColumn->addStretch(1);
+    grid->addWidget(right, 0, 2);
+}
 
+void MainWindowUi::buildRecordForm(QWidget* right, QVBoxLayout* rightColumn) {
     recordGroup = new QGroupBox(QStringLiteral("Spielerdaten"), right);
     auto* form = new QGridLayout(recordGroup);
     form->setHorizontalSpacing(12);
@@ -412,7 +441,7 @@ void MainWindowUi::setupUi(QWidget* window) {
                                         {7, 8, 1, 1},
                                         {10, 10, 0, 4}}};
     for (const Place& p : places) {
-        QLabel* label = caption(recordGroup, recordFieldCaption(p.field));
+        QLabel* label = captionLabel(recordGroup, recordFieldCaption(p.field));
         label->setObjectName(QStringLiteral("datarecordLabel_%1").arg(p.field));
         label->setBuddy(datarecord[size_t(p.field)]);
         datarecordLabel[size_t(p.field)] = label;
@@ -423,12 +452,12 @@ void MainWindowUi::setupUi(QWidget* window) {
         datarecord[size_t(hidden)]->hide();
     datarecord[5]->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
 
-    form->addWidget(caption(recordGroup, QStringLiteral("Ausweisdokument")), 12, 0, 1, 2);
+    form->addWidget(captionLabel(recordGroup, QStringLiteral("Ausweisdokument")), 12, 0, 1, 2);
     Dokument = named(new QComboBox(recordGroup), "Dokument");
     form->addWidget(Dokument, 13, 0, 1, 2);
     regseitt = named(new QLabel(QStringLiteral("registriert seit:"), recordGroup), "regseitt");
     regseit = named(new QLabel(recordGroup), "regseit");
-    regseit->setFont(scaled(regseit->font(), 1.0, true));
+    regseit->setFont(scaledFont(regseit->font(), 1.0, true));
     auto* registered = new QHBoxLayout;
     registered->addWidget(regseitt);
     registered->addWidget(regseit);
@@ -439,15 +468,17 @@ void MainWindowUi::setupUi(QWidget* window) {
     for (int c = 0; c < 4; ++c)
         form->setColumnStretch(c, 1);
     rightColumn->addWidget(recordGroup);
+}
 
-    // Admission decision: both texts share one place.
+// Admission decision: both texts share one place.
+void MainWindowUi::buildDecision(QWidget* right, QVBoxLayout* rightColumn) {
     auto* decision = new QGridLayout;
     TextOK = named(new QLabel(right), "TextOK");
     TextNO = named(new QLabel(right), "TextNO");
     for (QLabel* text : {TextOK, TextNO}) {
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
-        text->setFont(scaled(text->font(), 1.45, true));
+        text->setFont(scaledFont(text->font(), 1.45, true));
         text->setMargin(8);
         text->setAutoFillBackground(true);
         decision->addWidget(text, 0, 0);
@@ -460,7 +491,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     for (QLabel* note : {sperreAbgelaufen, datenStand}) {
         note->setWordWrap(true);
         note->setAlignment(Qt::AlignCenter);
-        note->setFont(scaled(note->font(), 1.1, true));
+        note->setFont(scaledFont(note->font(), 1.1, true));
         note->hide();
     }
     sperreAbgelaufen->setStyleSheet(QStringLiteral("color: #7a4b00; background: #fff3cd; padding: 4px;"));
@@ -468,20 +499,22 @@ void MainWindowUi::setupUi(QWidget* window) {
     decision->addWidget(sperreAbgelaufen, 1, 0);
     decision->addWidget(datenStand, 2, 0);
     rightColumn->addLayout(decision);
+}
 
+void MainWindowUi::buildEditButtons(QWidget* right, QVBoxLayout* rightColumn) {
     auto* editButtons = new QGridLayout;
-    SaveDatensatzN = button(right, "SaveDatensatzN", QStringLiteral("S&peichern"));
+    SaveDatensatzN = makeButton(right, "SaveDatensatzN", QStringLiteral("S&peichern"));
     SaveDatensatzN->setToolTip(QStringLiteral("Neuen Gast speichern (Alt+P)"));
-    changedata = button(right, "changedata", QStringLiteral("Ä&ndern"));
+    changedata = makeButton(right, "changedata", QStringLiteral("Ä&ndern"));
     changedata->setToolTip(QStringLiteral("Gast ändern (Alt+N)"));
-    deleteDatensatz = button(right, "deleteDatensatz", QStringLiteral("&Löschen"));
+    deleteDatensatz = makeButton(right, "deleteDatensatz", QStringLiteral("&Löschen"));
     deleteDatensatz->setToolTip(QStringLiteral("Gast löschen (Alt+L)"));
-    sperr_butt = button(right, "sperr_butt", QStringLiteral("Sperr&en"));
+    sperr_butt = makeButton(right, "sperr_butt", QStringLiteral("Sperr&en"));
     sperr_butt->setToolTip(QStringLiteral("Sperre eintragen oder aufheben (Alt+E)"));
-    Command15 = button(right, "Command15", QStringLiteral("Prü&fung"));
+    Command15 = makeButton(right, "Command15", QStringLiteral("Prü&fung"));
     Command15->setToolTip(QStringLiteral("OASIS Abfrage (Alt+F)"));
-    CheckIt = button(right, "CheckIt", QStringLiteral("Abfrage starten"));
-    chip_save_1 = button(right, "chip_save_1", QStringLiteral("Chipkarte löschen"));
+    CheckIt = makeButton(right, "CheckIt", QStringLiteral("Abfrage starten"));
+    chip_save_1 = makeButton(right, "chip_save_1", QStringLiteral("Chipkarte löschen"));
     // "Speichern" and "Ändern" share one place and are never shown together.
     editButtons->addWidget(SaveDatensatzN, 0, 0);
     editButtons->addWidget(changedata, 0, 0);
@@ -496,11 +529,11 @@ void MainWindowUi::setupUi(QWidget* window) {
          {SaveDatensatzN, changedata, deleteDatensatz, sperr_butt, Command15, CheckIt, chip_save_1})
         b->hide();
     rightColumn->addLayout(editButtons);
-    rightColumn->addStretch(1);
+}
 
-    grid->addWidget(right, 0, 2);
+// ---- Settings panels, laid over the search and editor area ------------------
 
-    // ---- Settings panels, laid over the search and editor area ------------------
+void MainWindowUi::buildSettingsPanels(QWidget* body, QGridLayout* grid) {
     headOfficePanel = new HeadOfficePanel(body);
     setuppic2 = headOfficePanel;
     pwdm = headOfficePanel->pwdm;
@@ -526,13 +559,16 @@ void MainWindowUi::setupUi(QWidget* window) {
     grid->setColumnStretch(1, 5);
     grid->setColumnStretch(2, 6);
     grid->setColumnMinimumWidth(0, 240);
+}
 
-    // ---- Status line ---------------------------------------------------------------
+// ---- Status line ---------------------------------------------------------------
+
+void MainWindowUi::buildStatusLine(QWidget* window, QVBoxLayout* outer) {
     meldung = named(new QLabel(window), "meldung");
     meldung->setFrameShape(QFrame::StyledPanel);
     meldung->setMinimumHeight(28);
     meldung->setContentsMargins(8, 0, 8, 0);
-    meldung->setFont(scaled(meldung->font(), 1.05, true));
+    meldung->setFont(scaledFont(meldung->font(), 1.05, true));
     showStatus(meldung, QString());
     branchProgress = named(new QProgressBar(window), "branchProgress");
     branchProgress->setFormat(QStringLiteral("Filiale %v von %m"));
@@ -542,7 +578,7 @@ void MainWindowUi::setupUi(QWidget* window) {
     serverStatus = named(new QLabel(window), "serverStatus");
     serverStatus->setFrameShape(QFrame::StyledPanel);
     serverStatus->setContentsMargins(8, 0, 8, 0);
-    serverStatus->setFont(scaled(serverStatus->font(), 1.05, true));
+    serverStatus->setFont(scaledFont(serverStatus->font(), 1.05, true));
     serverStatus->setStyleSheet(QStringLiteral("background: #c0272d; color: white;"));
     serverStatus->hide();
     // The access level granted at the start, for the whole run.

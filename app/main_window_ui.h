@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QStringListModel;
+class QVBoxLayout;
 class QWidget;
 
 namespace korvalo {
@@ -142,6 +144,29 @@ struct MainWindowUi {
     QProgressBar* branchProgress = nullptr;
 
     void setupUi(QWidget* window);
+
+private:
+    // The sections of the window, built in the order of the tab chain.
+    QGridLayout* buildBody(QWidget* window, QVBoxLayout* outer, QWidget*& body);
+    void buildLeftColumn(QWidget* body, QGridLayout* grid);
+    void buildBranches(QWidget* left, QVBoxLayout* leftColumn);
+    void buildFunctions(QWidget* left, QVBoxLayout* leftColumn);
+    void buildOasisGroup(QWidget* left, QVBoxLayout* leftColumn);
+    void buildMiddleColumn(QWidget* body, QGridLayout* grid);
+    void buildSearch(QWidget* middle, QVBoxLayout* middleColumn);
+    void buildResultArea(QWidget* middle, QVBoxLayout* middleColumn);
+    void buildListButtons(QGroupBox* results, QVBoxLayout* resultsBox);
+    void buildBlockPanel(QWidget* body, QGridLayout* grid);
+    void buildBlockKinds(QVBoxLayout* blockBox);
+    void buildBlockDuration(QVBoxLayout* blockBox);
+    void buildBlockReason(QVBoxLayout* blockBox);
+    void buildBlockActions(QVBoxLayout* blockBox);
+    void buildRightColumn(QWidget* body, QGridLayout* grid);
+    void buildRecordForm(QWidget* right, QVBoxLayout* rightColumn);
+    void buildDecision(QWidget* right, QVBoxLayout* rightColumn);
+    void buildEditButtons(QWidget* right, QVBoxLayout* rightColumn);
+    void buildSettingsPanels(QWidget* body, QGridLayout* grid);
+    void buildStatusLine(QWidget* window, QVBoxLayout* outer);
 };
 
 // Captions of the record fields 0 to 15 as the editor shows them.

@@ -251,8 +251,8 @@ void BM_SearchAllBranches(benchmark::State& state) {
             guests += loaded.guests.size();
             if (lists.results.isEmpty())
                 continue;
-            if (service.Refresh_GuestData(key))
-                index = GuestSearchIndex(service.readWorkingCopy().guests);
+            if (service.refreshCache(key))
+                index = GuestSearchIndex(service.loadCache(key).guests);
             if (isBranchHit(searchGuests(index, text, false))) {
                 ++hits;
                 break;
@@ -274,8 +274,8 @@ void BM_TimestampChecksAllBranches(benchmark::State& state) {
     GuestDataService& service = data.service;
     for (auto _ : state) {
         for (const QString& key : std::as_const(inst->keys)) {
-            benchmark::DoNotOptimize(service.Refresh_GuestData(key));
-            benchmark::DoNotOptimize(service.Refresh_GuestData(key));
+            benchmark::DoNotOptimize(service.refreshCache(key));
+            benchmark::DoNotOptimize(service.refreshCache(key));
         }
     }
 }

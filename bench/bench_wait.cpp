@@ -10,10 +10,10 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "core/waiting_server.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/raw_peer.h"
-#include "tests/support/redirect_server.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/raw_peer.h"
+#include "testkit/redirect_server.h"
+#include "testkit/user_input.h"
 #include "widgets/wait_box.h"
 
 #include <QApplication>

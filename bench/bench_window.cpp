@@ -14,9 +14,9 @@
 #include "records/editor_rules.h"
 #include "records/record_editor.h"
 #include "synthetic_guests.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/http_get.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/http_get.h"
+#include "testkit/user_input.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

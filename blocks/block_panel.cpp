@@ -174,8 +174,11 @@ void BlockPanelController::sperr_butt_Click() {
     ui.Label68->setVisible(oasis);
 
     // "keine Sperre" first, then the guest's own option: both with their effects.
-    optionButton(BlockKind::None)->setChecked(true);
-    if (QRadioButton* own = optionButton(be::openingOption(ui.datarecord[FieldStatus]->text())))
+    be::BlockPanel panel = panelState();
+    be::Open_Panel(panel, ui.datarecord[FieldStatus]->text());
+    applyPanel(panel);
+    // Checking the option again applies its effects to a panel that has them already.
+    if (QRadioButton* own = optionButton(panel.option))
         own->setChecked(true);
 
     ui.Sperren->show();

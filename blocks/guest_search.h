@@ -145,8 +145,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancelled;
 };
 
-// What a search shows. Refresh_GuestData runs before it in the window, and the
-// index is rebuilt when that reloaded the guest list.
+// What a search shows. The window refreshes the branch's data before it
+// (GuestDataService::refreshCache), and the index is rebuilt when that reloaded the
+// guest list.
 struct GuestSearchResult {
     SearchOutcome outcome = SearchOutcome::NotRun;
     QString searchText; // the search field after the blanks were trimmed

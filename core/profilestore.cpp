@@ -136,21 +136,6 @@ bool WorkingCopyWriter::wait() {
     return m_done.valid() ? m_done.get() : false;
 }
 
-bool copyWorkingCopy(const QString& file, const QString& source) {
-    return replaceWorkingCopy(file, [&source](QFile& out) {
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            return !QFile::exists(source); // an absent source gives an empty copy
-        QByteArray part(1 << 20, Qt::Uninitialized);
-        qint64 got = 0;
-        while ((got = in.read(part.data(), part.size())) > 0) {
-            if (out.write(part.constData(), got) != got)
-                return false;
-        }
-        return got == 0;
-    });
-}
-
 QString ProfileStore::Read_Profile(const QString& file, const QString& section, const QString& key,
                                    const QString& def) {
     bool ok = false;

@@ -15,6 +15,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
+#include "widgets/widget_helpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -39,11 +40,6 @@ const QString kHint = QStringLiteral("Hinweis");
 const QString kNotLoaded =
     QStringLiteral("Der Server ist nicht erreichbar - die Einstellungen dieser Filiale "
                    "wurden nicht geladen. Bitte die Filiale erneut auswählen.");
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 void toggleMasking(QLineEdit* box, QPushButton* button) {
     const bool mask = box->echoMode() == QLineEdit::Normal;

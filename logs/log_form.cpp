@@ -4,6 +4,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/screen_area.h"
 #include "widgets/title_strip.h"
+#include "widgets/widget_helpers.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -43,20 +44,6 @@ const QColor kAverageColour(0x1f, 0x5f, 0x9f);
 // One colour per date of a weekday chart (at most five dates).
 const QColor kDateColours[] = {QColor(0x1f, 0x5f, 0x9f), QColor(0xe0, 0x8a, 0x1e), QColor(0x2e, 0x9d, 0x6a),
                                QColor(0x8e, 0x44, 0xad), QColor(0xc0, 0x27, 0x2d)};
-
-QLabel* makeLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (name)
-        label->setObjectName(QLatin1StringView(name));
-    return label;
-}
-
-QFont scaledFont(const QFont& base, qreal factor, bool bold) {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
 
 // Fits the row labels to the width of their rows, which the chart would otherwise
 // cut to "...": short labels (days) get a smaller font, longer ones (hours) stand
@@ -196,7 +183,7 @@ QWidget* pickerBox(const QString& caption, QWidget* control, QWidget* parent) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(makeLabel(caption, box));
+    column->addWidget(makeLabel(box, {}, caption));
     control->setParent(box);
     column->addWidget(control);
     return box;
@@ -257,24 +244,24 @@ void LogForm::buildUi() {
     keepInsideAvailableArea(this);
 
     auto* header = new QHBoxLayout;
-    m_licname = makeLabel(QString(), body, "Licname");
+    m_licname = makeLabel(body, "Licname");
     m_licname->setFont(scaledFont(font(), 1.4, true));
     header->addWidget(m_licname);
     header->addSpacing(24);
-    m_zeitr = makeLabel(QString(), body, "zeitr");
+    m_zeitr = makeLabel(body, "zeitr");
     m_zeitr->setFont(scaledFont(font(), 1.2, true));
     m_zeitr->setStyleSheet(QStringLiteral("color: #1f3a5f;"));
     header->addWidget(m_zeitr);
     header->addStretch(1);
-    m_mom = makeLabel(QStringLiteral("Moment bitte. Daten werden geladen..."), body, "mom");
+    m_mom = makeLabel(body, "mom", QStringLiteral("Moment bitte. Daten werden geladen..."));
     m_mom->setStyleSheet(QStringLiteral("color: white; background: #e08a1e; padding: 3px 8px;"));
     m_mom->hide();
     header->addWidget(m_mom);
-    m_auswahlH = makeLabel(QStringLiteral("0"), body, "AuswahlH");
+    m_auswahlH = makeLabel(body, "AuswahlH", QStringLiteral("0"));
     m_auswahlH->hide();
     column->addLayout(header);
 
-    m_serverStatus = makeLabel(QString(), body, "serverStatus");
+    m_serverStatus = makeLabel(body, "serverStatus");
     m_serverStatus->setStyleSheet(QStringLiteral("background: #c0272d; color: white; padding: 4px 8px;"));
     m_serverStatus->hide();
     column->addWidget(m_serverStatus);
@@ -300,13 +287,13 @@ QWidget* LogForm::buildPickers() {
     group->setObjectName(QStringLiteral("periodGroup"));
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(4);
-    m_label1 = makeLabel(QString(), group, "Label1");
+    m_label1 = makeLabel(group, "Label1");
     grid->addWidget(m_label1, 0, 0, 1, 2);
     m_zeitraum = new QComboBox(group);
     m_zeitraum->setObjectName(QStringLiteral("Zeitraum"));
     m_zeitraum->setMaxVisibleItems(12);
     grid->addWidget(m_zeitraum, 1, 0, 1, 2);
-    grid->addWidget(makeLabel(QStringLiteral("oder Monat und Jahr wählen"), group), 2, 0, 1, 2);
+    grid->addWidget(makeLabel(group, {}, QStringLiteral("oder Monat und Jahr wählen")), 2, 0, 1, 2);
     m_monatA = new QComboBox(group);
     m_monatA->setObjectName(QStringLiteral("MonatA"));
     m_monatA->setPlaceholderText(QStringLiteral("Monat"));
@@ -350,11 +337,11 @@ QWidget* LogForm::buildCounters() {
     checks->setObjectName(QStringLiteral("checksGroup"));
     auto* grid = new QGridLayout(checks);
     grid->setVerticalSpacing(2);
-    grid->addWidget(makeLabel(QStringLiteral("Prüfungen Gesamt"), checks), 0, 0);
+    grid->addWidget(makeLabel(checks, {}, QStringLiteral("Prüfungen Gesamt")), 0, 0);
     grid->addWidget(m_gg = counter(new QLabel(checks), "GG"), 0, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Einlässe"), checks), 1, 0);
+    grid->addWidget(makeLabel(checks, {}, QStringLiteral("Einlässe")), 1, 0);
     grid->addWidget(m_ge = counter(new QLabel(checks), "GE"), 1, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Gesperrt"), checks), 2, 0);
+    grid->addWidget(makeLabel(checks, {}, QStringLiteral("Gesperrt")), 2, 0);
     grid->addWidget(m_gs = counter(new QLabel(checks), "GS"), 2, 1);
     column->addWidget(checks);
 
@@ -362,11 +349,11 @@ QWidget* LogForm::buildCounters() {
     guests->setObjectName(QStringLiteral("guestsGroup"));
     auto* g = new QGridLayout(guests);
     g->setVerticalSpacing(2);
-    m_label10 = makeLabel(QStringLiteral("Gäste - "), guests, "Label10");
+    m_label10 = makeLabel(guests, "Label10", QStringLiteral("Gäste - "));
     m_label10->setFont(scaledFont(font(), 1.0, true));
     g->addWidget(m_label10, 0, 0, 1, 2);
     const auto explanation = [&](const QString& text) {
-        QLabel* label = makeLabel(text, guests);
+        QLabel* label = makeLabel(guests, {}, text);
         label->setWordWrap(true);
         label->setStyleSheet(QStringLiteral("color: #5b6b80;"));
         QFont small = label->font();
@@ -374,14 +361,14 @@ QWidget* LogForm::buildCounters() {
         label->setFont(small);
         return label;
     };
-    g->addWidget(makeLabel(QStringLiteral("eindeutige Gäste"), guests), 1, 0);
+    g->addWidget(makeLabel(guests, {}, QStringLiteral("eindeutige Gäste")), 1, 0);
     g->addWidget(m_gg2 = clickable(new CounterLabel(guests), "GG2"), 1, 1);
     g->addWidget(explanation(QStringLiteral("Welche mind. einmal die Filiale besucht haben.")), 2, 0, 1, 2);
-    g->addWidget(makeLabel(QStringLiteral("ohne Sperrung"), guests), 3, 0);
+    g->addWidget(makeLabel(guests, {}, QStringLiteral("ohne Sperrung")), 3, 0);
     g->addWidget(m_gos = clickable(new CounterLabel(guests), "GOS"), 3, 1);
-    g->addWidget(makeLabel(QStringLiteral("mit Sperrung"), guests), 4, 0);
+    g->addWidget(makeLabel(guests, {}, QStringLiteral("mit Sperrung")), 4, 0);
     g->addWidget(m_gms = clickable(new CounterLabel(guests), "GMS"), 4, 1);
-    g->addWidget(makeLabel(QStringLiteral("wiederkehrende Gäste "), guests), 5, 0);
+    g->addWidget(makeLabel(guests, {}, QStringLiteral("wiederkehrende Gäste ")), 5, 0);
     g->addWidget(m_gw = clickable(new CounterLabel(guests), "GW"), 5, 1);
     g->addWidget(explanation(QStringLiteral("Welche merhmals im Zeitraum die Filiale besucht haben.")), 6, 0,
                  1, 2);
@@ -394,7 +381,7 @@ QWidget* LogForm::buildCounters() {
     auto* branch = new QGroupBox(panel);
     branch->setObjectName(QStringLiteral("branchGroup"));
     auto* b = new QGridLayout(branch);
-    QLabel* caption = makeLabel(QStringLiteral("Registrierte Gäste in der Filiale"), branch);
+    QLabel* caption = makeLabel(branch, {}, QStringLiteral("Registrierte Gäste in der Filiale"));
     caption->setWordWrap(true);
     b->addWidget(caption, 0, 0);
     b->addWidget(m_ftotal = counter(new QLabel(branch), "Ftotal"), 0, 1);
@@ -414,7 +401,7 @@ QWidget* LogForm::buildNames() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_ntxt = makeLabel(QString(), panel, "Ntxt");
+    m_ntxt = makeLabel(panel, "Ntxt");
     m_ntxt->setFont(scaledFont(font(), 1.0, true));
     column->addWidget(m_ntxt);
     m_list1 = new QListWidget(panel);
@@ -432,7 +419,7 @@ QWidget* LogForm::buildCharts() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    m_label14 = makeLabel(kDailyHeading, panel, "Label14");
+    m_label14 = makeLabel(panel, "Label14", kDailyHeading);
     m_label14->setFont(scaledFont(font(), 1.15, true));
     column->addWidget(m_label14);
 
@@ -448,7 +435,7 @@ QWidget* LogForm::buildCharts() {
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& at) { offerChartMenu(view, at); });
     }
-    m_label15 = makeLabel(QStringLiteral("Sorry, keine Daten vorhanden."), panel, "Label15");
+    m_label15 = makeLabel(panel, "Label15", QStringLiteral("Sorry, keine Daten vorhanden."));
     m_label15->setFont(scaledFont(font(), 1.3, true));
     m_label15->setAlignment(Qt::AlignCenter);
     m_label15->setStyleSheet(QStringLiteral("color: #7a1f1f;"));
@@ -463,7 +450,7 @@ QWidget* LogForm::buildCharts() {
     m_pic3->setStyleSheet(QStringLiteral("#pic3 { background: #eef3f9; }"));
     auto* picRow = new QHBoxLayout(m_pic3);
     picRow->setContentsMargins(8, 4, 8, 4);
-    m_label19 = makeLabel(QString(), m_pic3, "Label19");
+    m_label19 = makeLabel(m_pic3, "Label19");
     m_label19->setFont(scaledFont(font(), 1.0, true));
     picRow->addWidget(m_label19);
     m_pic3->hide();

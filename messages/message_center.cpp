@@ -6,6 +6,7 @@
 #include "widgets/print_logo.h"
 #include "widgets/screen_area.h"
 #include "widgets/title_strip.h"
+#include "widgets/widget_helpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -47,19 +48,6 @@ QIcon printerIcon() {
     p.drawLine(QPointF(12, 23), QPointF(20, 23));
     p.drawLine(QPointF(12, 26), QPointF(18, 26));
     return QIcon(pixmap);
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text = QString()) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
 }
 
 } // namespace
@@ -137,13 +125,13 @@ void MessCenterM::buildUi() {
                                     const QString& numberName) {
         auto* group = new QGroupBox(title, this);
         auto* box = new QVBoxLayout(group);
-        buttons[0] = button(group, name + QStringLiteral("_0"), newest);
+        buttons[0] = makeButton(group, name + QStringLiteral("_0"), newest);
         box->addWidget(buttons[0]);
         auto* arrows = new QHBoxLayout;
-        buttons[1] = button(group, name + QStringLiteral("_1"), QStringLiteral("ältere"));
+        buttons[1] = makeButton(group, name + QStringLiteral("_1"), QStringLiteral("ältere"));
         buttons[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
         buttons[1]->setToolTip(QStringLiteral("Ältere Nachricht anzeigen"));
-        buttons[2] = button(group, name + QStringLiteral("_2"), QStringLiteral("neuere"));
+        buttons[2] = makeButton(group, name + QStringLiteral("_2"), QStringLiteral("neuere"));
         buttons[2]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
         buttons[2]->setToolTip(QStringLiteral("Neuere Nachricht anzeigen"));
         // A hidden arrow keeps its place, so the other one does not grow into it.
@@ -154,7 +142,7 @@ void MessCenterM::buildUi() {
             arrows->addWidget(arrow);
         }
         box->addLayout(arrows);
-        number = label(group, numberName);
+        number = makeLabel(group, numberName);
         number->hide();
         box->addWidget(number);
         return group;
@@ -165,19 +153,19 @@ void MessCenterM::buildUi() {
     left->addWidget(browseGroup(QStringLiteral("Nachrichten an Filialen"), QStringLiteral("lookfilial"),
                                 QStringLiteral("letzte Nachrichten an Filiale abrufen"), m_lookfilial,
                                 m_messnr[1], QStringLiteral("messnr_1")));
-    m_messread = button(this, QStringLiteral("messread"), QStringLiteral("Nachricht löschen"));
+    m_messread = makeButton(this, QStringLiteral("messread"), QStringLiteral("Nachricht löschen"));
     m_messread->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     m_messread->hide();
     left->addWidget(m_messread);
     left->addStretch(1);
-    m_meldung = label(this, QStringLiteral("meldung"));
+    m_meldung = makeLabel(this, QStringLiteral("meldung"));
     m_meldung->setWordWrap(true);
     m_meldung->setFrameShape(QFrame::StyledPanel);
     m_meldung->setMargin(6);
     left->addWidget(m_meldung);
-    m_nextlook = label(this, QStringLiteral("nextlook"), QStringLiteral("0"));
+    m_nextlook = makeLabel(this, QStringLiteral("nextlook"), QStringLiteral("0"));
     m_nextlook->hide();
-    m_flictemp = label(this, QStringLiteral("flictemp"));
+    m_flictemp = makeLabel(this, QStringLiteral("flictemp"));
     m_flictemp->hide();
     auto* leftPanel = new QWidget(this);
     leftPanel->setLayout(left);
@@ -196,7 +184,7 @@ void MessCenterM::buildUi() {
     m_combo1->setMinimumWidth(320);
     m_combo1->setMaxVisibleItems(20);
     recipientRow->addWidget(m_combo1);
-    m_licname = label(this, QStringLiteral("Licname"));
+    m_licname = makeLabel(this, QStringLiteral("Licname"));
     QFont bold = m_licname->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.1);
@@ -206,7 +194,7 @@ void MessCenterM::buildUi() {
     recipientRow->addSpacing(12);
     recipientRow->addWidget(m_licname, 1);
     right->addLayout(recipientRow);
-    m_note = label(this, QStringLiteral("notiz"));
+    m_note = makeLabel(this, QStringLiteral("notiz"));
     m_note->setStyleSheet(QStringLiteral("color: #1f3a5f;"));
     right->addWidget(m_note);
 
@@ -228,15 +216,15 @@ void MessCenterM::buildUi() {
     right->addWidget(m_sendProgress);
 
     auto* actions = new QHBoxLayout;
-    m_printNote = label(this, QStringLiteral("printNote"));
+    m_printNote = makeLabel(this, QStringLiteral("printNote"));
     m_printNote->setWordWrap(true);
     actions->addWidget(m_printNote, 1);
-    m_druck = button(this, QStringLiteral("druck"), QStringLiteral("Drucken"));
+    m_druck = makeButton(this, QStringLiteral("druck"), QStringLiteral("Drucken"));
     m_druck->setIcon(printerIcon());
     m_druck->setIconSize(QSize(24, 24));
     m_druck->setToolTip(QStringLiteral("Den angezeigten Text drucken"));
     actions->addWidget(m_druck);
-    m_sendmess = button(this, QStringLiteral("sendmess"), QStringLiteral("abschicken"));
+    m_sendmess = makeButton(this, QStringLiteral("sendmess"), QStringLiteral("abschicken"));
     m_sendmess->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     m_sendmess->setMinimumWidth(140);
     actions->addWidget(m_sendmess);

@@ -37,7 +37,7 @@ GuestDataService::Loaded loadedGuests(DecodedGuests decoded) {
     GuestDataService::Loaded loaded;
     loaded.guests = std::move(decoded.guests);
     loaded.skipped = decoded.skipped;
-    // Every entry of List1 is either a guest or a skipped line.
+    // Every line of the file is either a guest or a skipped line.
     loaded.rawLineCount = loaded.guests.size() + decoded.skipped;
     return loaded;
 }
@@ -139,37 +139,10 @@ bool GuestDataService::refreshCache(const QString& branchKey) {
     return Download_GuestData(branchKey);
 }
 
-bool GuestDataService::Refresh_GuestData(const QString& branchKey) {
-    if (!refreshCache(branchKey))
-        return false;
-    copyToWorkingCopy(branchKey);
-    return true;
-}
-
-void GuestDataService::copyToWorkingCopy(const QString& branchKey) {
-    waitForWorkingCopy();
-    copyWorkingCopy(m_folders.clientdataIni(), m_folders.branchCache(branchKey));
-}
-
 void GuestDataService::removeWorkingFiles() {
     waitForWorkingCopy();
     QFile::remove(m_folders.clientdataIni());
     QFile::remove(m_folders.filialIni());
-}
-
-GuestDataService::Loaded GuestDataService::readWorkingCopy() const {
-    waitForWorkingCopy();
-    return decodeGuestFile(readBytes(m_folders.clientdataIni()));
-}
-
-GuestDataService::Loaded GuestDataService::decodeGuestFile(const QByteArray& bytes) const {
-    const int digit = accountKeyDigit(m_account.id);
-    if (!keepRawLines)
-        return loadedGuests(readGuestFile(bytes, digit));
-    QStringList rawLines = readRawLines(bytes);
-    Loaded loaded = loadedGuests(decodeGuestList(rawLines, digit));
-    loaded.rawLines = std::move(rawLines);
-    return loaded;
 }
 
 GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey) {
@@ -182,11 +155,6 @@ GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey) 
 
 GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     const QString cache = m_folders.branchCache(branchKey);
-    if (keepRawLines) {
-        const QByteArray bytes = readBytes(cache);
-        copyToWorkingCopy(branchKey);
-        return decodeGuestFile(bytes);
-    }
     // The file is read once, piece by piece for a large branch (which is then never in
     // memory as a whole); each piece goes to the decoder and to the working copy, which
     // a thread of its own writes meanwhile.

@@ -47,37 +47,27 @@ public:
     // False when the request did not complete or the server answered with an error
     // status (nothing changed).
     bool Download_GuestData(const QString& branchKey);
-    // Refresh_GuestData: downloads when the server's time stamp is later than the
-    // download time (to the second). True when it downloaded new data (the working
-    // copy then holds it as well).
-    bool Refresh_GuestData(const QString& branchKey);
-    // The same without the working copy, for a caller that goes on with loadCache.
+    // Downloads when the server's time stamp is later than the download time (to the
+    // second). True when it downloaded new data into the cache; the caller goes on
+    // with loadCache, which writes the working copy.
     bool refreshCache(const QString& branchKey);
-    // Copies data\<key>.ini over clientdata.ini (an absent cache gives an empty copy).
-    void copyToWorkingCopy(const QString& branchKey);
     // Removes clientdata.ini (and filial.ini) as the branch registry load does.
     void removeWorkingFiles();
 
-    // Read_Files and Decode_GuestList on clientdata.ini.
+    // The guests of a branch's guest data file. The guests are decoded straight from
+    // the file's bytes: the raw lines never become text (for a large branch that
+    // would be most of the memory a load touches, about 130 MB for 100,000 guests).
     struct Loaded {
-        QStringList rawLines; // List1 (empty unless keepRawLines)
-        GuestList guests;     // spielerdata
+        GuestList guests; // spielerdata
         int skipped = 0;
-        qsizetype rawLineCount = 0; // entries of List1, kept or not
+        qsizetype rawLineCount = 0; // lines of the file
     };
-    // List1 as text. Nothing reads it but the decoding, and for a large branch it is
-    // most of the memory a load touches (each raw line once more as UTF-16, about
-    // 130 MB for 100,000 guests). With false the guests are decoded straight from
-    // the file's bytes and rawLines stays empty.
-    bool keepRawLines = true;
-    Loaded readWorkingCopy() const;
 
-    // The data part of choosing a branch: Refresh_GuestData when the branch has a
-    // cache file, Download_GuestData otherwise; then the cache over the working copy
-    // and Read_Files and Decode_GuestList on it.
+    // The data part of choosing a branch: refreshCache when the branch has a cache
+    // file, Download_GuestData otherwise; then loadCache.
     Loaded loadBranch(const QString& branchKey);
-    // The cache over the working copy, and Read_Files and Decode_GuestList on it. The
-    // guests are decoded from the cache file piece by piece (unless keepRawLines).
+    // The cache over the working copy, and the guests decoded from it, piece by piece
+    // for a large branch.
     Loaded loadCache(const QString& branchKey);
 
     const LocalFolders& folders() const { return m_folders; }
@@ -96,8 +86,6 @@ public:
 
 private:
     void status(const QString& text) const;
-    // Read_Files and Decode_GuestList on the bytes of a guest data file.
-    Loaded decodeGuestFile(const QByteArray& bytes) const;
 
     DataServer& m_server;
     AccountConfig m_account;

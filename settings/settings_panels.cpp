@@ -5,6 +5,7 @@
 #include "widgets/branch_entry_delegate.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
+#include "widgets/widget_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,11 +24,6 @@ namespace korvalo {
 
 namespace {
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLineEdit* box(QWidget* parent, const char* name) {
     return named(new QLineEdit(parent), name);
 }
@@ -43,15 +39,9 @@ QLabel* note(QWidget* parent, const QString& text) {
     return label;
 }
 
-QLabel* caption(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #34495e;"));
-    return label;
-}
-
 // The caption above a user-number box, which names the box for screen readers too.
 QLabel* numberCaption(QWidget* parent, QWidget* numberBox) {
-    QLabel* label = caption(parent, QStringLiteral("Benutzer-Nr."));
+    QLabel* label = captionLabel(parent, QStringLiteral("Benutzer-Nr."));
     label->setObjectName(numberBox->objectName() + QStringLiteral("Caption"));
     label->setBuddy(numberBox);
     return label;
@@ -70,10 +60,7 @@ QPushButton* maskButton(QWidget* parent, const char* name, const QString& tip) {
 PictureBox* heading(QFrame* panel, QVBoxLayout* body, const QString& title) {
     auto* row = new QHBoxLayout;
     auto* text = new QLabel(title, panel);
-    QFont font = text->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    font.setBold(true);
-    text->setFont(font);
+    text->setFont(scaledFont(text->font(), 1.2, true));
     row->addWidget(text);
     row->addStretch(1);
     auto* close = new PictureBox(PictureBox::Symbol::Close, panel);
@@ -113,12 +100,12 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     pwds = box(passwords, "pwds");
     pwdd = box(passwords, "pwdd");
     Command11 = maskButton(passwords, "Command11", QStringLiteral("Passwörter anzeigen / verbergen"));
-    pw->addWidget(caption(passwords, QStringLiteral("Vollzugriff:")), 1, 0, 1, 2);
+    pw->addWidget(captionLabel(passwords, QStringLiteral("Vollzugriff:")), 1, 0, 1, 2);
     pw->addWidget(pwdm, 2, 0);
     pw->addWidget(Command11, 2, 1);
-    pw->addWidget(caption(passwords, QStringLiteral("Daten ändern / Sperren eintragen")), 3, 0, 1, 2);
+    pw->addWidget(captionLabel(passwords, QStringLiteral("Daten ändern / Sperren eintragen")), 3, 0, 1, 2);
     pw->addWidget(pwds, 4, 0);
-    pw->addWidget(caption(passwords, QStringLiteral("nur Sperren eintragen")), 5, 0, 1, 2);
+    pw->addWidget(captionLabel(passwords, QStringLiteral("nur Sperren eintragen")), 5, 0, 1, 2);
     pw->addWidget(pwdd, 6, 0);
     for (QLineEdit* secret : {pwdm, pwds, pwdd})
         setPasswordMasking(secret);
@@ -138,13 +125,13 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     OASISBN->setToolTip(QStringLiteral("Benutzernummer"));
     OASISP = box(global, "OASISP");
     setPasswordMasking(OASISP);
-    gl->addWidget(caption(global, QStringLiteral("Adresse")), 1, 0, 1, 2);
+    gl->addWidget(captionLabel(global, QStringLiteral("Adresse")), 1, 0, 1, 2);
     gl->addWidget(OASISseite, 2, 0, 1, 2);
-    gl->addWidget(caption(global, QStringLiteral("Benutzername")), 3, 0);
+    gl->addWidget(captionLabel(global, QStringLiteral("Benutzername")), 3, 0);
     gl->addWidget(numberCaption(global, OASISBN), 3, 1);
     gl->addWidget(OASISB, 4, 0);
     gl->addWidget(OASISBN, 4, 1);
-    gl->addWidget(caption(global, QStringLiteral("Passwort")), 5, 0, 1, 2);
+    gl->addWidget(captionLabel(global, QStringLiteral("Passwort")), 5, 0, 1, 2);
     gl->addWidget(OASISP, 6, 0, 1, 2);
     first->addWidget(global);
     Command8 = named(new QPushButton(QStringLiteral("Speichern"), this), "Command8");
@@ -176,13 +163,13 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
         b->setAutoDefault(false);
     OASISSonstDel->hide();
     ll->addWidget(OASISauswahl_0, 1, 0, 1, 2);
-    ll->addWidget(caption(local, QStringLiteral("Benutzername")), 2, 0);
+    ll->addWidget(captionLabel(local, QStringLiteral("Benutzername")), 2, 0);
     ll->addWidget(numberCaption(local, OASISBN2), 2, 1);
     ll->addWidget(OASISB2, 3, 0);
     ll->addWidget(OASISBN2, 3, 1);
-    ll->addWidget(caption(local, QStringLiteral("Passwort")), 4, 0, 1, 2);
+    ll->addWidget(captionLabel(local, QStringLiteral("Passwort")), 4, 0, 1, 2);
     ll->addWidget(OASISP2, 5, 0, 1, 2);
-    ll->addWidget(caption(local, QStringLiteral("Speichern unter")), 6, 0, 1, 2);
+    ll->addWidget(captionLabel(local, QStringLiteral("Speichern unter")), 6, 0, 1, 2);
     ll->addWidget(OASISsunter, 7, 0, 1, 2);
     auto* localButtons = new QHBoxLayout;
     localButtons->addWidget(OASISSonstDel);
@@ -273,7 +260,7 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     pwdn1 = box(general, "pwdn1");
     setPasswordMasking(pwdn1);
     Command12 = maskButton(general, "Command12", QStringLiteral("Passwort anzeigen / verbergen"));
-    gl->addWidget(caption(general, QStringLiteral("Passwort für Einstellmenü:")), row++, 0, 1, 2);
+    gl->addWidget(captionLabel(general, QStringLiteral("Passwort für Einstellmenü:")), row++, 0, 1, 2);
     gl->addWidget(pwdn1, row, 0);
     gl->addWidget(Command12, row++, 1);
     first->addWidget(general);
@@ -307,14 +294,14 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     Command5 = maskButton(oasis, "Command5", QStringLiteral("Passwort anzeigen / verbergen"));
     OASISSite = box(oasis, "OASISSite");
     ol->addWidget(OASISaktiv, 0, 0, 1, 2);
-    ol->addWidget(caption(oasis, QStringLiteral("Benutzername")), 1, 0);
+    ol->addWidget(captionLabel(oasis, QStringLiteral("Benutzername")), 1, 0);
     ol->addWidget(numberCaption(oasis, OASISUserNr), 1, 1);
     ol->addWidget(OASISUser, 2, 0);
     ol->addWidget(OASISUserNr, 2, 1);
-    ol->addWidget(caption(oasis, QStringLiteral("Passwort")), 3, 0, 1, 2);
+    ol->addWidget(captionLabel(oasis, QStringLiteral("Passwort")), 3, 0, 1, 2);
     ol->addWidget(OASISpwd, 4, 0);
     ol->addWidget(Command5, 4, 1);
-    ol->addWidget(caption(oasis, QStringLiteral("Adresse")), 5, 0, 1, 2);
+    ol->addWidget(captionLabel(oasis, QStringLiteral("Adresse")), 5, 0, 1, 2);
     ol->addWidget(OASISSite, 6, 0, 1, 2);
     second->addWidget(oasis);
 
@@ -343,7 +330,7 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     fourth->setToolTip(QStringLiteral("wird automatisch detektiert"));
     ipRow->addWidget(fourth);
     ipRow->addStretch(1);
-    rl->addWidget(caption(relay, QStringLiteral("IP-Adresse")), 0, 0, 1, 3);
+    rl->addWidget(captionLabel(relay, QStringLiteral("IP-Adresse")), 0, 0, 1, 3);
     rl->addLayout(ipRow, 1, 0, 1, 3);
     rl->addWidget(note(relay, QStringLiteral("wird automatisch detektiert")), 2, 0, 1, 3);
     rl->addWidget(note(relay, QStringLiteral("Der letzte Block der IP-Adresse wird im Feld \"Gate/Tür IP\" "
@@ -353,11 +340,11 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     R1sec = box(relay, "R1sec");
     for (QLineEdit* b : {RP, R1sec})
         b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-    rl->addWidget(caption(relay, QStringLiteral(" Port")), 4, 0);
+    rl->addWidget(captionLabel(relay, QStringLiteral(" Port")), 4, 0);
     rl->addWidget(RP, 4, 1);
-    rl->addWidget(caption(relay, QStringLiteral("Relais aktiv für")), 5, 0);
+    rl->addWidget(captionLabel(relay, QStringLiteral("Relais aktiv für")), 5, 0);
     rl->addWidget(R1sec, 5, 1);
-    rl->addWidget(caption(relay, QStringLiteral("Sek.")), 5, 2);
+    rl->addWidget(captionLabel(relay, QStringLiteral("Sek.")), 5, 2);
     rl->setColumnStretch(2, 1);
     Raktiv = check(relay, "Raktiv", QStringLiteral("IO Relais aktiv"));
     I1 = check(relay, "I1", QStringLiteral("Input 1 aktiv"));
@@ -382,17 +369,17 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     CGUser = box(camera, "CGUser");
     CGpwd = box(camera, "CGpwd");
     cl->addWidget(CGaktiv, 0, 0, 1, 3);
-    cl->addWidget(caption(camera, QStringLiteral("KAMERON IP-Adresse")), 1, 0, 1, 3);
+    cl->addWidget(captionLabel(camera, QStringLiteral("KAMERON IP-Adresse")), 1, 0, 1, 3);
     cl->addWidget(CGIP, 2, 0, 1, 3);
-    cl->addWidget(caption(camera, QStringLiteral("Ports")), 3, 0, 1, 3);
+    cl->addWidget(captionLabel(camera, QStringLiteral("Ports")), 3, 0, 1, 3);
     cl->addWidget(CGP1, 4, 0);
     cl->addWidget(CGP2, 4, 1);
     cl->addWidget(CGP3, 4, 2);
-    cl->addWidget(caption(camera, QStringLiteral("Kamera")), 5, 0, 1, 3);
+    cl->addWidget(captionLabel(camera, QStringLiteral("Kamera")), 5, 0, 1, 3);
     cl->addWidget(CGCam, 6, 0);
-    cl->addWidget(caption(camera, QStringLiteral("Benutzername")), 7, 0, 1, 3);
+    cl->addWidget(captionLabel(camera, QStringLiteral("Benutzername")), 7, 0, 1, 3);
     cl->addWidget(CGUser, 8, 0, 1, 3);
-    cl->addWidget(caption(camera, QStringLiteral("Passwort")), 9, 0, 1, 3);
+    cl->addWidget(captionLabel(camera, QStringLiteral("Passwort")), 9, 0, 1, 3);
     cl->addWidget(CGpwd, 10, 0, 1, 3);
     third->addWidget(camera);
     third->addStretch(1);

@@ -4,6 +4,7 @@
 #include "updater/install.h"
 #include "updater/update_package.h"
 #include "widgets/dialogs.h"
+#include "widgets/widget_helpers.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -21,12 +22,8 @@ namespace {
 const QString kNotice = QStringLiteral("KORVALO Update Hinweis");
 
 QLabel* textLabel(const QString& text, const QString& name, qreal scale, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * scale);
-    f.setBold(bold);
-    label->setFont(f);
+    QLabel* label = makeLabel(parent, name, text);
+    label->setFont(scaledFont(label->font(), scale, bold));
     return label;
 }
 

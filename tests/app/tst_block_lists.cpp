@@ -8,8 +8,8 @@
 #include "app/start_window.h"
 #include "app/status_texts.h"
 #include "blocks/printer.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "widgets/print_file_box.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 
 #include <QFileInfo>
 #include <QFrame>

@@ -12,9 +12,9 @@
 #include "records/char_picker_window.h"
 #include "settings/password_prompt.h"
 #include "settings/settings_panels.h"
-#include "tests/app/console_harness.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "tests/support/handbook_view.h"
-#include "tests/support/user_input.h"
 #include "widgets/help_window.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "app/start_window.h"
 #include "settings/folder_list.h"
 #include "settings/password_prompt.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "app/start_window.h"
 #include "blocks/guest_search.h"
 #include "settings/folder_list.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "widgets/title_strip.h"
 
 #include <QAbstractItemDelegate>

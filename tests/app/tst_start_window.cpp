@@ -7,8 +7,8 @@
 #include "platform/single_instance.h"
 #include "platform/user_name.h"
 #include "platform/virtual_store.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 
 #include <QDir>
 #include <QElapsedTimer>

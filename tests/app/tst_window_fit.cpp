@@ -12,9 +12,9 @@
 #include "logs/log_form.h"
 #include "messages/message_center.h"
 #include "oasis/agent/agent_window.h"
-#include "tests/app/console_harness.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "tests/oasis/portal_test_main.h"
-#include "tests/support/user_input.h"
 #include "widgets/title_strip.h"
 
 #include <QCursor>

@@ -5,8 +5,8 @@
 #include "core/profilestore.h"
 #include "core/reply_rules.h"
 #include "platform/secret_seal.h"
-#include "tests/support/raw_peer.h"
-#include "tests/support/server_fixture.h"
+#include "testkit/raw_peer.h"
+#include "testkit/server_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "core/wait_texts.h"
 #include "core/waiting.h"
 #include "core/waiting_server.h"
-#include "tests/support/raw_peer.h"
+#include "testkit/raw_peer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

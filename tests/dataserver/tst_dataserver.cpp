@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "records/codec.h"
-#include "tests/support/http_get.h"
-#include "tests/support/server_fixture.h"
+#include "testkit/http_get.h"
+#include "testkit/server_fixture.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

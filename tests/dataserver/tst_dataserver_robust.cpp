@@ -2,8 +2,8 @@
 // idle connections, pipelining, links in the tree, crash leftovers, file modes.
 
 #include "core/server_limits.h"
-#include "tests/support/http_get.h"
-#include "tests/support/server_fixture.h"
+#include "testkit/http_get.h"
+#include "testkit/server_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

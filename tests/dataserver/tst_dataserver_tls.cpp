@@ -5,7 +5,7 @@
 #include "core/address.h"
 #include "core/dataserver.h"
 #include "core/reply_rules.h"
-#include "tests/support/server_fixture.h"
+#include "testkit/server_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "records/editor_rules.h"
 #include "records/index_number.h"
-#include "tests/support/guest_fixture.h"
+#include "testkit/guest_fixture.h"
 
 #include <QTest>
 

@@ -6,9 +6,9 @@
 #include "records/codec.h"
 #include "records/editor_rules.h"
 #include "records/record_store.h"
+#include "testkit/guest_fixture.h"
+#include "testkit/server_fixture.h"
 #include "tests/support/fault_proxy.h"
-#include "tests/support/guest_fixture.h"
-#include "tests/support/server_fixture.h"
 #include "tests/support/watched_server.h"
 
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "app/start_window.h"
 #include "records/editor_rules.h"
 #include "records/record_editor.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "tests/support/watched_server.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "logs/log_rules.h"
 #include "records/codec.h"
 #include "records/editor_rules.h"
-#include "tests/support/guest_fixture.h"
+#include "testkit/guest_fixture.h"
 
 #include <QSet>
 #include <QTest>

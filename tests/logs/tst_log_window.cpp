@@ -7,8 +7,8 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "logs/log_form.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "widgets/title_strip.h"
 
 #include <QBarCategoryAxis>

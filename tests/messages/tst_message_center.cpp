@@ -8,9 +8,9 @@
 #include "blocks/printer.h"
 #include "messages/message_center.h"
 #include "records/codec.h"
-#include "tests/app/console_harness.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "tests/messages/clock_poll_timer.h"
-#include "tests/support/user_input.h"
 #include "tests/support/watched_server.h"
 #include "widgets/title_strip.h"
 

@@ -9,9 +9,9 @@
 #include "oasis/agent/agent_window.h"
 #include "oasis/agent_job.h"
 #include "oasis/agent_job_file.h"
+#include "testkit/server_fixture.h"
 #include "tests/oasis/portal_test_main.h"
 #include "tests/support/grab_shots.h"
-#include "tests/support/server_fixture.h"
 #include "tools/demo_portal.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "oasis/agent_job.h"
 #include "oasis/agent_job_file.h"
 #include "oasis/portal_engine.h"
+#include "testkit/server_fixture.h"
 #include "tests/oasis/portal_test_main.h"
-#include "tests/support/server_fixture.h"
 #include "tools/demo_portal.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "oasis/browser_setup.h"
 #include "oasis/portal_opener.h"
 #include "oasis/portal_window.h"
-#include "tests/support/server_fixture.h"
+#include "testkit/server_fixture.h"
 #include "tools/demo_portal.h"
 #include "widgets/dialogs.h"
 

@@ -4,8 +4,8 @@
 // login values that are not plain text.
 
 #include "oasis/portal_window.h"
+#include "testkit/server_fixture.h"
 #include "tests/oasis/portal_test_main.h"
-#include "tests/support/server_fixture.h"
 #include "tools/demo_portal.h"
 #include "widgets/title_strip.h"
 

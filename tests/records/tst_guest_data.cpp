@@ -5,10 +5,10 @@
 #include "core/profilestore.h"
 #include "records/codec.h"
 #include "records/guest_data.h"
+#include "testkit/guest_fixture.h"
+#include "testkit/raw_peer.h"
+#include "testkit/server_fixture.h"
 #include "tests/support/fault_proxy.h"
-#include "tests/support/guest_fixture.h"
-#include "tests/support/raw_peer.h"
-#include "tests/support/server_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,7 +130,9 @@ private Q_SLOTS:
         }
         m_service->waitForWorkingCopy();
         QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(other)));
-        QCOMPARE(m_service->readWorkingCopy().guests.size(), 1);
+        QCOMPARE(
+            readGuestFile(readBytes(folders().clientdataIni()), accountKeyDigit(kAccountId)).guests.size(),
+            1);
         m_service->removeWorkingFiles();
         QVERIFY(!QFileInfo::exists(folders().clientdataIni()));
     }
@@ -139,7 +141,6 @@ private Q_SLOTS:
     // same; any change of the file (written in place with the same size, replaced by
     // a download) is decoded.
     void branchChosenAgainDecodedOnlyWhenItsFileChanged() {
-        m_service->keepRawLines = false;
         const QByteArray first = branchFile(3, QStringLiteral("Erst"));
         writeBytes(folders().branchCache(kBranch), first);
         const GuestList once = m_service->loadCache(kBranch).guests;
@@ -179,22 +180,21 @@ private Q_SLOTS:
         QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(kBranch)));
     }
 
-    // Without List1 the same guests come from the working copy.
-    void withoutRawLinesSameGuests() {
+    // The guests decoded straight from the file's bytes are those of its raw lines; a
+    // line seen twice is one guest, a broken one is skipped, and every line is counted.
+    void loadedGuestsAreThoseOfTheRawLines() {
         const QByteArray file = branchFile(6, QStringLiteral("Neu"));
         QVERIFY(
             m_server->writeFile(dataFile(), file + file.left(file.indexOf('\n') + 1) + "1-2-3-4-5-6-7\r\n"));
-        const GuestDataService::Loaded withList1 = m_service->loadBranch(kBranch);
-        QCOMPARE(withList1.rawLines.size(), 7);
-        QCOMPARE(withList1.rawLineCount, 7);
-        QCOMPARE(withList1.skipped, 1);
-        m_service->keepRawLines = false;
-        const GuestDataService::Loaded without = m_service->readWorkingCopy();
-        QVERIFY(without.rawLines.isEmpty());
-        QCOMPARE(without.rawLineCount, 7);
-        QCOMPARE(without.skipped, 1);
-        QCOMPARE(without.guests, withList1.guests);
-        QCOMPARE(without.guests.size(), 6);
+        const GuestDataService::Loaded loaded = m_service->loadBranch(kBranch);
+        const QStringList rawLines = readRawLines(readBytes(folders().branchCache(kBranch)));
+        QCOMPARE(rawLines.size(), 7);
+        QCOMPARE(loaded.rawLineCount, 7);
+        QCOMPARE(loaded.skipped, 1);
+        QCOMPARE(loaded.guests, decodeGuestList(rawLines, accountKeyDigit(kAccountId)).guests);
+        QCOMPARE(loaded.guests.size(), 6);
+        m_service->waitForWorkingCopy();
+        QCOMPARE(readBytes(folders().clientdataIni()), readBytes(folders().branchCache(kBranch)));
     }
 
     void refresh_data() {
@@ -223,13 +223,18 @@ private Q_SLOTS:
         if (!stamp.isEmpty())
             QVERIFY(m_server->writeFile(stampFile(), stamp));
 
-        QCOMPARE(m_service->Refresh_GuestData(kBranch), loads);
+        // As the window refreshes a branch: new data is loaded from the cache.
+        const bool refreshed = m_service->refreshCache(kBranch);
+        if (refreshed)
+            m_service->loadCache(kBranch);
+        QCOMPARE(refreshed, loads);
         settleLog();
         QCOMPARE(requestsFor("/timestamp/AB12C.ini"), 1);
         if (loads) {
             QCOMPARE(m_status, QStringList({QStringLiteral("Moment bitte..."),
                                             QStringLiteral("Moment bitte. Neueste Daten werden geladen.")}));
             QCOMPARE(readBytes(folders().branchCache(kBranch)), serverFile + "\r\n");
+            m_service->waitForWorkingCopy();
             QCOMPARE(readBytes(folders().clientdataIni()), serverFile + "\r\n");
             QCOMPARE(downloadTime(), QStringLiteral("10.06.2026 14:30:05"));
         } else {
@@ -251,18 +256,19 @@ private Q_SLOTS:
         ProfileStore::Write_Profile(folders().svrIni(), QStringLiteral("temp"),
                                     QStringLiteral("timestamp") + kBranch, kDownloaded);
         const QByteArray svr = readBytes(folders().svrIni());
-        m_service->copyToWorkingCopy(kBranch);
+        m_service->loadCache(kBranch);
         QVERIFY(m_server->writeFile(stampFile(), "31.12.2030%2000:00:00"));
         m_server->stop();
 
         QVERIFY(!m_service->Download_BranchList());
-        QVERIFY(!m_service->Refresh_GuestData(kBranch));
+        QVERIFY(!m_service->refreshCache(kBranch));
         QVERIFY(!m_service->Download_GuestData(kBranch));
         QVERIFY(!m_service->Download_GuestData(QStringLiteral("ZZ001")));
 
         QCOMPARE(readBytes(folders().flicsIni()), flics);
         QCOMPARE(readBytes(folders().branchCache(kBranch)), cache);
         QCOMPARE(readBytes(folders().svrIni()), svr);
+        m_service->waitForWorkingCopy();
         QCOMPARE(readBytes(folders().clientdataIni()), cache);
         QVERIFY(!m_service->hasCache(QStringLiteral("ZZ001")));
         QCOMPARE(m_service->Read_FilesLics().size(), 1);
@@ -312,7 +318,8 @@ private Q_SLOTS:
         ProfileStore::Write_Profile(folders().svrIni(), QStringLiteral("temp"),
                                     QStringLiteral("timestamp") + kBranch, kDownloaded);
         const QByteArray svr = readBytes(folders().svrIni());
-        m_service->copyToWorkingCopy(kBranch);
+        m_service->loadCache(kBranch);
+        m_service->waitForWorkingCopy();
         QVERIFY(m_server->writeFile(dataFile(), branchFile(7, QStringLiteral("Neu"))));
         QVERIFY(m_server->writeFile(stampFile(), "31.12.2030%2000:00:00"));
         QVERIFY(m_server->writeFile(QStringLiteral("korvalo/DATA/demo/flics.ini"), flics + flics));
@@ -323,7 +330,7 @@ private Q_SLOTS:
                                   AccountConfig{QString::fromLatin1(proxy.base()), kAccountId, kFolder},
                                   folders(), *m_clock);
         QVERIFY(!viaProxy.Download_BranchList() || !match.contains("showflics"));
-        QVERIFY(!viaProxy.Refresh_GuestData(kBranch) || match.contains("showflics"));
+        QVERIFY(!viaProxy.refreshCache(kBranch) || match.contains("showflics"));
         QVERIFY(proxy.faulted(match) >= 1);
         if (!match.contains("showflics")) {
             QCOMPARE(readBytes(folders().branchCache(kBranch)), cache);
@@ -337,7 +344,7 @@ private Q_SLOTS:
 
         // The page is gone: the next refresh brings the server's data.
         proxy.clear();
-        QVERIFY(viaProxy.Refresh_GuestData(kBranch));
+        QVERIFY(viaProxy.refreshCache(kBranch));
         QCOMPARE(viaProxy.loadBranch(kBranch).guests.size(), 7);
     }
 
@@ -359,7 +366,7 @@ private Q_SLOTS:
 
         // No data file on the server.
         QVERIFY(!m_service->Download_GuestData(kBranch));
-        QVERIFY(!m_service->Refresh_GuestData(kBranch));
+        QVERIFY(!m_service->refreshCache(kBranch));
         // A server that fails with 500 for the branch list.
         test::RawPeer failing(
             test::RawPeer::Mode::Answer,
@@ -377,7 +384,7 @@ private Q_SLOTS:
 
         // A time stamp file that is missing is no date either.
         QVERIFY(QFile::remove(m_server->path(stampFile())));
-        QVERIFY(!m_service->Refresh_GuestData(kBranch));
+        QVERIFY(!m_service->refreshCache(kBranch));
         QCOMPARE(readBytes(folders().branchCache(kBranch)), cache);
     }
 };

@@ -7,7 +7,7 @@
 #include "records/branch_registry.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
-#include "tests/support/guest_fixture.h"
+#include "testkit/guest_fixture.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

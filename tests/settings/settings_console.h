@@ -11,8 +11,8 @@
 #include "oasis/oasis_logins.h"
 #include "settings/branch_settings.h"
 #include "settings/settings_panels.h"
-#include "tests/app/console_harness.h"
-#include "tests/support/user_input.h"
+#include "testkit/console_harness.h"
+#include "testkit/user_input.h"
 #include "tests/support/watched_server.h"
 #include "widgets/title_strip.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/fault_proxy.h"
 
-#include "tests/support/raw_peer.h"
+#include "testkit/raw_peer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -7,8 +7,8 @@
 #include "core/localfolders.h"
 #include "core/profilestore.h"
 #include "records/codec.h"
-#include "tests/support/http_get.h"
-#include "tests/support/server_fixture.h"
+#include "testkit/http_get.h"
+#include "testkit/server_fixture.h"
 #include "tests/tools/program_runner.h"
 
 #include <QDirIterator>

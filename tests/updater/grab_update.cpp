@@ -9,8 +9,8 @@
 #include "app/update_check.h"
 #include "core/clock.h"
 #include "state/console_context.h"
+#include "testkit/server_fixture.h"
 #include "tests/support/grab_shots.h"
-#include "tests/support/server_fixture.h"
 #include "updater/runner_window.h"
 #include "widgets/dialogs.h"
 

@@ -2,7 +2,7 @@
 // German texts, Esc on a close picture, the masked password box and the wait cursor
 // of requests.
 
-#include "tests/support/user_input.h"
+#include "testkit/user_input.h"
 #include "widgets/close_keys.h"
 #include "widgets/dialogs.h"
 #include "widgets/password_box.h"

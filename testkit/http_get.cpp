@@ -1,4 +1,4 @@
-#include "tests/support/http_get.h"
+#include "testkit/http_get.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/raw_peer.h"
+#include "testkit/raw_peer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -12,8 +12,8 @@
 #include "core/waiting_server.h"
 #include "records/codec.h"
 #include "state/console_context.h"
-#include "tests/support/guest_fixture.h"
-#include "tests/support/server_fixture.h"
+#include "testkit/guest_fixture.h"
+#include "testkit/server_fixture.h"
 #include "widgets/dialogs.h"
 #include "widgets/wait_box.h"
 

@@ -1,6 +1,6 @@
-#include "tests/support/server_fixture.h"
+#include "testkit/server_fixture.h"
 
-#include "tests/support/http_get.h"
+#include "testkit/http_get.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
