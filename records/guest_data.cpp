@@ -37,7 +37,7 @@ GuestDataService::Loaded loadedGuests(DecodedGuests decoded) {
     GuestDataService::Loaded loaded;
     loaded.guests = std::move(decoded.guests);
     loaded.skipped = decoded.skipped;
-    // Every entry of List1 is either a guest or a skipped line.
+    // Every raw line is either a guest or a skipped line.
     loaded.rawLineCount = loaded.guests.size() + decoded.skipped;
     return loaded;
 }

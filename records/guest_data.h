@@ -58,14 +58,15 @@ public:
     // Removes clientdata.ini (and filial.ini) as the branch registry load does.
     void removeWorkingFiles();
 
-    // Read_Files and Decode_GuestList on clientdata.ini.
+    // The raw lines of clientdata.ini (readRawLines) and the guests decoded from them
+    // (decodeGuestList).
     struct Loaded {
-        QStringList rawLines; // List1 (empty unless keepRawLines)
-        GuestList guests;     // spielerdata
+        QStringList rawLines; // empty unless keepRawLines
+        GuestList guests;     // sorted: the guest list of the branch
         int skipped = 0;
-        qsizetype rawLineCount = 0; // entries of List1, kept or not
+        qsizetype rawLineCount = 0; // number of raw lines, kept or not
     };
-    // List1 as text. Nothing reads it but the decoding, and for a large branch it is
+    // The raw lines as text. Nothing reads it but the decoding, and for a large branch it is
     // most of the memory a load touches (each raw line once more as UTF-16, about
     // 130 MB for 100,000 guests). With false the guests are decoded straight from
     // the file's bytes and rawLines stays empty.
@@ -73,11 +74,11 @@ public:
     Loaded readWorkingCopy() const;
 
     // The data part of choosing a branch: Refresh_GuestData when the branch has a
-    // cache file, Download_GuestData otherwise; then the cache over the working copy
-    // and Read_Files and Decode_GuestList on it.
+    // cache file, Download_GuestData otherwise; then loadCache.
     Loaded loadBranch(const QString& branchKey);
-    // The cache over the working copy, and Read_Files and Decode_GuestList on it. The
-    // guests are decoded from the cache file piece by piece (unless keepRawLines).
+    // The cache over the working copy, and the guests decoded from it. The guests are
+    // decoded from the cache file piece by piece (GuestFileReader, unless
+    // keepRawLines).
     Loaded loadCache(const QString& branchKey);
 
     const LocalFolders& folders() const { return m_folders; }
@@ -96,7 +97,8 @@ public:
 
 private:
     void status(const QString& text) const;
-    // Read_Files and Decode_GuestList on the bytes of a guest data file.
+    // readRawLines and decodeGuestList (or readGuestFile without keepRawLines) on the
+    // bytes of a guest data file.
     Loaded decodeGuestFile(const QByteArray& bytes) const;
 
     DataServer& m_server;
