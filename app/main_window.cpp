@@ -8,7 +8,6 @@
 #include "blocks/special_chars.h"
 #include "core/profilestore.h"
 #include "core/waiting.h"
-#include "messages/message_center.h"
 #include "oasis/oasis_logins.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
@@ -108,7 +107,6 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
             Dialogs::endProgram();
     });
     connect(m_ui.Down, &PictureBox::clicked, this, &QWidget::showMinimized);
-    connect(m_ui.MessCenter, &QPushButton::clicked, this, [this] { openMessageCenter(*this); });
 
     // A change of the selection (mouse or keyboard) chooses the branch; a click on the
     // row that was already selected chooses it again.
@@ -221,7 +219,6 @@ void MainWindow::connectSearchAndBlockLists() {
     connect(m_ui.Sperrliste, &QPushButton::clicked, this, &MainWindow::Sperrliste_Click);
     connect(m_ui.Print2, &QPushButton::clicked, this, &MainWindow::Print2_Click);
     connect(m_ui.Command13, &QPushButton::clicked, this, &MainWindow::Command13_Click);
-    connect(m_ui.logs, &QPushButton::clicked, this, &MainWindow::logs_Click);
 
     // A click opens an entry; so does Enter (activated), unless the style activates
     // on a single click already.
@@ -403,6 +400,7 @@ void MainWindow::Read_FilesLics() {
     const QStringList entries = m_guestData.Read_FilesLics();
     m_ui.list2Model->setStringList(entries);
     m_ui.licsModel->setStringList(entries);
+    m_state.setBranchRows(entries);
     // The branch whose guests are shown stays selected where it now stands.
     m_branchRow = loaded.isEmpty() ? -1 : int(entries.indexOf(loaded));
     if (m_branchRow >= 0) {
@@ -572,26 +570,6 @@ void MainWindow::showBranchButtons() {
     m_ui.Sperrliste->setVisible(branch && blocked && !listShown);
     m_ui.Print2->setVisible(branch && blocked && listShown);
     m_ui.logs->setVisible(branch && !m_state.guests().isEmpty());
-}
-
-void MainWindow::logs_Click() {
-    if (m_logForm) {
-        m_logForm->raise();
-        m_logForm->activateWindow();
-        return;
-    }
-    LogFormSources sources{m_context.server,
-                           m_context.account,
-                           m_context.folders,
-                           m_context.clock,
-                           [this] { return currentBranchKey(); },
-                           [this] { return m_state.branchLabel(); },
-                           [this]() -> const GuestList& { return m_state.guests(); },
-                           m_context.waiter};
-    m_logForm = new LogForm(std::move(sources), this);
-    m_logForm->resize(qMin(width(), 1366), qMin(height(), 768));
-    m_logForm->move(geometry().center() - m_logForm->rect().center());
-    m_logForm->show();
 }
 
 bool MainWindow::recordFormChanged() const {
@@ -771,7 +749,7 @@ void MainWindow::blockListChanged() {
 
 const GuestSearchIndex& MainWindow::searchIndex() {
     // The index shares the guest list it was built from; any change of the list
-    // (also through spielerdataRef()) separates the two, and the index follows it.
+    // (also through ConsoleState::guestsForEdit()) separates the two, and the index follows it.
     if (!m_pendingIndex.isPending() && m_searchIndex.guests().isSharedWith(m_state.guests()) &&
         m_searchIndex.size() == m_state.guests().size())
         return m_searchIndex;

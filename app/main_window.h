@@ -5,7 +5,6 @@
 #include "blocks/guest_search.h"
 #include "blocks/printer.h"
 #include "core/background.h"
-#include "logs/log_form.h"
 #include "records/guest_data.h"
 #include "settings/access_level.h"
 #include "settings/main_ini.h"
@@ -119,7 +118,7 @@ public:
     const GuestList& suchenergebnis() const { return m_suchenergebnis; }
     // Opens entry row of Ergebnisse (a click, Enter, or code).
     void chooseResult(int row);
-    // The editor added or removed a guest in spielerdataRef(): searches see it.
+    // The editor added or removed a guest in state().guestsForEdit(): searches see it.
     void guestListChanged();
     // A guest blocked, lifted, added or deleted here: the block list follows at once.
     void blockListChanged();
@@ -166,10 +165,6 @@ public:
     MainSettings& mainSettings() const { return *m_mainSettings; }
     BranchSettings& branchSettings() const { return *m_branchSettings; }
     OasisLogins& oasisLogins() const { return *m_oasisLogins; }
-    // "Auswertungen-Logfile": opens the log window of the chosen branch (or brings
-    // the open one to the front).
-    void logs_Click();
-    LogForm* logForm() const { return m_logForm; }
 
 Q_SIGNALS:
     // Before the guest data of a branch is requested from the server (branch load and
@@ -234,7 +229,6 @@ private:
     MainSettings* m_mainSettings = nullptr;
     BranchSettings* m_branchSettings = nullptr;
     OasisLogins* m_oasisLogins = nullptr;
-    QPointer<LogForm> m_logForm;
 
     qsizetype m_list1Count = 0;    // entries of List1, the raw record lines
     GuestList m_suchenergebnis;    // suchenergebnis: guests of the last search

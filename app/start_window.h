@@ -37,7 +37,7 @@ public:
     // "Download": fetches, checks and stages the offered update, starts the update
     // runner and ends the console.
     void updown_Click();
-    // Deletes again the files File1 listed after the start-up clean-up.
+    // Deletes again the files file1() lists after the start-up clean-up.
     void Clear_temp();
     void setUpdateOptions(UpdateOptions options) { m_updateOptions = std::move(options); }
 
@@ -48,7 +48,7 @@ public:
     MainWindow* mainWindow() const { return m_main.get(); }
     IdConsoleWindow* idConsole() const { return m_idConsole.get(); }
     UpdateCheckResult updateResult() const { return m_update; }
-    // Files still in the temp folder after the start-up clean-up (File1).
+    // Files still in the temp folder after the start-up clean-up.
     const QStringList& file1() const { return m_file1; }
     // True when the load found a console running and handed over to it.
     bool foundRunningConsole() const { return m_foundRunning; }

@@ -10,7 +10,7 @@ namespace korvalo::platform {
 // still there afterwards.
 QStringList removeFilesIn(const QString& folder);
 
-// The files directly in folder (File1's listing).
+// The files directly in folder.
 QStringList filesIn(const QString& folder);
 
 // The three folders of the user's virtualised copies of the local data folder, under

@@ -86,7 +86,7 @@ bool isAscii(QByteArrayView line) {
 }
 
 // The raw lines of a file as views into its bytes (or into a copy for the few
-// lines that carry "%20"), sorted as List1 is and without duplicates.
+// lines that carry "%20"), sorted as readRawLines sorts them and without duplicates.
 struct RawLineViews {
     std::vector<QByteArray> replaced; // lines with "%20" turned into blanks
     std::vector<QByteArrayView> lines;
@@ -139,10 +139,10 @@ RawLineViews scanRawLines(QByteArrayView fileBytes) {
     return raw;
 }
 
-// List1: the raw lines sorted as List1 is and without duplicates.
+// The raw lines of readRawLines: sorted (listBytesLess) and without duplicates.
 RawLineViews collectRawLines(QByteArrayView fileBytes) {
     RawLineViews raw = scanRawLines(fileBytes);
-    // Sorted as List1 is, the two halves at once, then merged; identical lines
+    // Sorted by listBytesLess, the two halves at once, then merged; identical lines
     // then lie next to each other.
     std::vector<QByteArrayView> halves[2];
     const qsizetype count = qsizetype(raw.lines.size());
@@ -181,7 +181,7 @@ void decodeRange(const Lines& lines, qsizetype from, qsizetype to, int accountDi
     }
 }
 
-// Decode_GuestList on lines given as text or as bytes.
+// decodeGuestList on lines given as text or as bytes.
 template <typename Lines> DecodedGuests decodeLines(const Lines& lines, qsizetype count, int accountDigit) {
     DecodedGuests halves[2];
     inTwoHalves(count, [&](qsizetype from, qsizetype to, int half) {

@@ -11,9 +11,9 @@
 
 namespace korvalo {
 
-// Read_Files on the bytes of the working copy: lines of 10 characters or fewer are
+// The raw lines of the working copy's bytes: lines of 10 characters or fewer are
 // skipped, reading stops at the first line with "<", "%20" becomes a blank, and
-// identical lines are kept once. The result is sorted (listTextLess): List1.
+// identical lines are kept once. The result is sorted (listTextLess).
 QStringList readRawLines(QByteArrayView fileBytes);
 
 // The order of the guest list: by list line (listTextLess).
@@ -22,7 +22,7 @@ void sortGuests(GuestList& guests);
 // Adds a guest to a sorted guest list, after guests that sort alike.
 void insertSorted(GuestList& guests, DecodedGuest guest);
 
-// Decode_GuestList: the guest of every decodable raw line, sorted: spielerdata.
+// The guest of every decodable raw line, sorted: the guest list of the branch.
 // Lines that are no record are skipped and counted.
 struct DecodedGuests {
     GuestList guests;
@@ -30,8 +30,8 @@ struct DecodedGuests {
 };
 DecodedGuests decodeGuestList(const QStringList& rawLines, int accountDigit);
 
-// Read_Files and Decode_GuestList in one pass over the bytes of the working copy,
-// for a caller that needs no List1: the same guests as
+// readRawLines and decodeGuestList in one pass over the bytes of the working copy,
+// for a caller that needs no raw lines: the same guests as
 // decodeGuestList(readRawLines(fileBytes), accountDigit), without turning every raw
 // line into text first.
 DecodedGuests readGuestFile(QByteArrayView fileBytes, int accountDigit);

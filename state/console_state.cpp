@@ -13,6 +13,13 @@ void ConsoleState::setBranch(const BranchChoice& branch) {
     Q_EMIT branchChanged(m_branch);
 }
 
+void ConsoleState::setBranchRows(const QStringList& rows) {
+    if (rows == m_branchRows)
+        return;
+    m_branchRows = rows;
+    Q_EMIT branchRowsChanged();
+}
+
 GuestList ConsoleState::replaceGuests(GuestList guests) {
     GuestList before = std::exchange(m_guests, std::move(guests));
     Q_EMIT guestsChanged();

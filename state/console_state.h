@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +34,11 @@ public:
     const QString& branchKey() const { return m_branch.key; }
     const QString& branchLabel() const { return m_branch.label; }
     void setBranch(const BranchChoice& branch);
+
+    // The rows of the branch list as last read ("postcode---name---key---date"), in the
+    // order the main window lists them.
+    const QStringList& branchRows() const { return m_branchRows; }
+    void setBranchRows(const QStringList& rows);
 
     // The guest list of the chosen branch, as decoded from its data.
     const GuestList& guests() const { return m_guests; }
@@ -87,6 +93,7 @@ public:
 
 Q_SIGNALS:
     void branchChanged(const BranchChoice& branch);
+    void branchRowsChanged();
     void guestsChanged();
     void openGuestChanged();
     void accessLevelChanged(AccessLevel level);
@@ -97,6 +104,7 @@ Q_SIGNALS:
 
 private:
     BranchChoice m_branch;
+    QStringList m_branchRows;
     GuestList m_guests;
     DecodedGuest m_openGuest;
     QString m_openGuestKey;

@@ -3,12 +3,13 @@
 // a modal prompt, where it still takes clicks.
 
 #include "app/account_setup.h"
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
 #include "idconsole/id_console.h"
 #include "logs/log_form.h"
-#include "messages/message_center.h"
+#include "messages/message_center_window.h"
 #include "records/char_picker_window.h"
 #include "settings/password_prompt.h"
 #include "settings/settings_panels.h"
@@ -141,8 +142,8 @@ private Q_SLOTS:
             window = target = own.get();
             break;
         case Place::LogWindow:
-            c.main->logs_Click();
-            window = target = c.main->logForm();
+            openLogWindow(*c.main);
+            window = target = logWindowOf(*c.main);
             break;
         case Place::MessageCenter:
             window = &openMessageCenter(*c.main);
@@ -186,8 +187,8 @@ private Q_SLOTS:
         QCOMPARE(shownSection(), u"das-hauptfenster"_s);
 
         QVERIFY(focusIn(c.main.get(), c.main->ui().suchfeld));
-        c.main->logs_Click();
-        LogForm* log = c.main->logForm();
+        openLogWindow(*c.main);
+        LogForm* log = logWindowOf(*c.main);
         QVERIFY(focusIn(log, log));
         QTest::keyClick(log, Qt::Key_F1);
         QCOMPARE(openHelpWindow(), first.data());

@@ -10,7 +10,7 @@
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
 #include "logs/log_form.h"
-#include "messages/message_center.h"
+#include "messages/message_center_window.h"
 #include "oasis/agent/agent_window.h"
 #include "testkit/console_harness.h"
 #include "testkit/user_input.h"
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QScreen* s = screenNamed(screen);
         Console c(s);
         QVERIFY(c.loaded);
-        MessCenterM& center = openMessageCenter(*c.main);
+        MessageCenterWindow& center = openMessageCenter(*c.main);
         QVERIFY(QTest::qWaitForWindowExposed(&center));
         const QRect area = s->availableGeometry();
         QVERIFY2(
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QScreen* s = screenNamed(screen);
         Console c(s);
         QVERIFY(c.loaded);
-        c.main->logs_Click();
+        openLogWindow(*c.main);
         auto* log = c.main->findChild<LogForm*>();
         QVERIFY(log);
         QVERIFY(QTest::qWaitForWindowExposed(log));

@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
         if (form)
             form->close();
         QTest::qWait(10);
-        main.logs_Click();
-        form = main.logForm();
+        openLogWindow(main);
+        form = logWindowOf(main);
         if (!form)
             return 3;
         form->Timer1().stop();

@@ -103,7 +103,7 @@ class TestLogWindow : public QObject {
         main->chooseBranch(0);
         if (!userClick(main->ui().logs))
             return nullptr;
-        LogForm* form = main->logForm();
+        LogForm* form = logWindowOf(*main);
         if (form)
             form->Timer1().stop();
         return form;
@@ -141,7 +141,7 @@ private Q_SLOTS:
         main->show();
         main->chooseBranch(0);
         QVERIFY(userClick(main->ui().logs));
-        LogForm* form = main->logForm();
+        LogForm* form = logWindowOf(*main);
         QVERIFY(form);
         QCOMPARE(form->parentWidget(), main.get());
         QVERIFY(!form->isModal());
@@ -169,12 +169,12 @@ private Q_SLOTS:
         QTRY_VERIFY(h->server.log().contains("/korvalo/DATA/demo/log/2026_6_AB12C.ini"));
 
         // A second click brings the open window to the front instead of a second one.
-        main->logs_Click();
-        QCOMPARE(main->logForm(), form);
+        korvalo::openLogWindow(*main);
+        QCOMPARE(logWindowOf(*main), form);
         QCOMPARE(main->findChildren<LogForm*>().size(), 1);
 
         QVERIFY(userClick(form->findChild<PictureBox*>(u"RX"_s)));
-        QTRY_VERIFY(!main->logForm());
+        QTRY_VERIFY(!logWindowOf(*main));
         QVERIFY(main->isVisible());
     }
 
@@ -471,7 +471,7 @@ private Q_SLOTS:
         main->show();
         main->chooseBranch(0);
         QVERIFY(userClick(main->ui().logs));
-        LogForm* form = main->logForm();
+        LogForm* form = logWindowOf(*main);
         QVERIFY(form);
         form->Timer1().stop();
         form->chooseZeitraum(0);

@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "blocks/printer.h"
-#include "messages/message_center.h"
+#include "messages/message_center_window.h"
 #include "tests/support/grab_console.h"
 #include "widgets/print_logo.h"
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     for (const auto& [size, file] : sizes) {
         main.resize(size);
         main.show();
-        MessCenterM& center = openMessageCenter(main);
+        MessageCenterWindow& center = openMessageCenter(main);
         if (center.List1().isEmpty())
             return 3; // the demo has messages for the head office
         if (center.List1Index() < 0)
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
             return 2;
     }
     if (parser.isSet(printout)) {
-        MessCenterM& center = openMessageCenter(main);
+        MessageCenterWindow& center = openMessageCenter(main);
         // The window's printout, into a file.
         auto printer = std::make_unique<SystemPrinter>(
             console.context.folders, clock, QStringLiteral("Nachricht"), SystemPrinter::Target::FileOnly);

@@ -6,8 +6,9 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "blocks/printer.h"
-#include "messages/message_center.h"
+#include "messages/message_center_window.h"
 #include "records/codec.h"
+#include "state/console_state.h"
 #include "testkit/console_harness.h"
 #include "testkit/user_input.h"
 #include "tests/messages/clock_poll_timer.h"
@@ -103,17 +104,17 @@ struct MessageConsole {
     std::unique_ptr<MainWindow> main;
     bool loaded = false;
     ClockPollTimer* timer = nullptr;
-    MessCenterM* center = nullptr;
+    MessageCenterWindow* center = nullptr;
 };
 
 // "U" or "-" for the up arrow, "D" or "-" for the down arrow of a group.
-QString arrowsShown(const MessCenterM& m, bool headOffice) {
+QString arrowsShown(const MessageCenterWindow& m, bool headOffice) {
     const auto shown = [&](int i) { return (headOffice ? m.lookmain(i) : m.lookfilial(i))->isVisibleTo(&m); };
     return QString(shown(1) ? u'U' : u'-') + QString(shown(2) ? u'D' : u'-');
 }
 
 // The shown message's text between the header and the closing ruler.
-QString shownBody(const MessCenterM& m) {
+QString shownBody(const MessageCenterWindow& m) {
     QStringList lines = m.Text1()->toPlainText().split(u'\n');
     if (lines.size() < 5)
         return u"<no message shown>"_s;
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(c.caption(), u"Message - Center"_s);
 
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         QVERIFY(m.isVisible());
         QCOMPARE(c.h.modalCount, 0);
         QVERIFY(!m.timer1().isEnabled());
@@ -227,7 +228,7 @@ private Q_SLOTS:
         for (int day = 1; day <= count; ++day)
             c.put(headOffice ? mainName(day) : branchName(day), u"Nachricht%20%1"_s.arg(day).toLatin1());
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         for (qsizetype i = 0; i < clicks.size(); ++i) {
             QVERIFY(userClick(headOffice ? m.lookmain(clicks.at(i)) : m.lookfilial(clicks.at(i))));
             const int at = selected.at(i);
@@ -252,7 +253,7 @@ private Q_SLOTS:
         c.put(older, "alt");
         c.put(newer, "neu");
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         QCOMPARE(shownBody(m), u"neu"_s);
         QCOMPARE(c.caption(), u"Message Center\n2 Nachrichten"_s);
 
@@ -311,7 +312,7 @@ private Q_SLOTS:
         c.put(mainName(1), "alt");
         c.put(mainName(2), "neu");
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         if (replyLost)
             c.watched.replyLost = "delmess.cgi";
         else
@@ -366,7 +367,7 @@ private Q_SLOTS:
         MessageConsole c;
         c.main->chooseBranch(1); // Zweitort
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         QCOMPARE(m.Licname()->text(), u"22222 Zweitort"_s);
         if (choice >= 0) {
             m.Combo1()->setCurrentIndex(choice);
@@ -376,7 +377,7 @@ private Q_SLOTS:
             QCOMPARE(m.Licname()->text(), u"Message für MAIN-System"_s);
         if (choice == 2) {
             QCOMPARE(m.Licname()->text(), u"12345 Neu Stadt Mitte"_s);
-            QCOMPARE(m.flictemp()->text(), u"AB12C"_s);
+            QCOMPARE(m.recipient().key, u"AB12C"_s);
         }
         type(m.Text1(), typed);
         QVERIFY(userClick(m.sendmess()));
@@ -414,7 +415,7 @@ private Q_SLOTS:
         QFETCH(QString, box);
         MessageConsole c; // no branch chosen in the main window
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         if (choice >= 0) {
             m.Combo1()->setCurrentIndex(choice);
             m.Combo1_Click(choice);
@@ -433,7 +434,7 @@ private Q_SLOTS:
         const QString refused = u"33333---Halle..Nord---HN333---01.01.2022"_s;
         MessageConsole c({kZweitort, refused, kNeuStadt});
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         m.Combo1()->setCurrentIndex(0);
         m.Combo1_Click(0);
         QCOMPARE(m.Licname()->text(), u"Message für alle Filialen"_s);
@@ -452,7 +453,7 @@ private Q_SLOTS:
         // The last branch stays chosen.
         QCOMPARE(m.Combo1()->currentIndex(), 4);
         QCOMPARE(m.Licname()->text(), u"33333 Halle..Nord"_s);
-        QCOMPARE(m.flictemp()->text(), u"HN333"_s);
+        QCOMPARE(m.recipient().key, u"HN333"_s);
         QVERIFY(!m.sendProgress()->isVisible());
         QCOMPARE(m.Text1()->toPlainText(), u"Schulung am Montag"_s); // kept for the one that failed
     }
@@ -484,7 +485,7 @@ private Q_SLOTS:
         const QString badName = u"33333---Halle..Nord---HN333---01.01.2022"_s;
         MessageConsole c({kNeuStadt, badName});
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         const int choice = trouble == u"refuse" ? 3 : 1;
         m.Combo1()->setCurrentIndex(choice);
         m.Combo1_Click(choice);
@@ -521,7 +522,7 @@ private Q_SLOTS:
         MessageConsole c;
         c.put(mainName(1), "Nachricht%201");
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         c.timer->advanceSeconds(30);
         QCOMPARE(c.watched.count("readmess.cgi"), 1); // no polling while opened by the button
         QVERIFY(userClick(m.setend()));
@@ -571,7 +572,7 @@ private Q_SLOTS:
         MessageConsole c;
         c.put(mainName(1), "Nachricht%201");
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         QVERIFY(userClick(m.setend()));
         c.put(mainName(2), "Nachricht%202");
         bool deleted = false;
@@ -599,9 +600,9 @@ private Q_SLOTS:
         c.main->chooseBranch(1);             // Zweitort
         c.put(mainName(1), "Nachricht%201"); // shown at the first opening
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         QCOMPARE(m.Licname()->text(), u"22222 Zweitort"_s);
-        QCOMPARE(m.flictemp()->text(), u"ZW22B"_s);
+        QCOMPARE(m.recipient().key, u"ZW22B"_s);
         QVERIFY(userClick(m.setend()));
 
         // Another branch in the main window: the next opening shows and uses it.
@@ -630,7 +631,7 @@ private Q_SLOTS:
         MessageConsole c;
         c.put(mainName(1), "x");
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         QVERIFY(userClick(m.setend()));
         QCOMPARE(c.h.server.stop(), 0);
         c.timer->advanceSeconds(11);
@@ -672,7 +673,7 @@ private Q_SLOTS:
                                          u"01.01.1980"_s, u"Zweitort"_s, u"01.02.2024;ZW22B;0"_s)});
         c.put(mainName(1), (u"Gast%20"_s + word + u"%20gesperrt"_s).toLatin1());
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
 
         QTextCursor cursor(m.Text1()->document());
         cursor.setPosition(int(m.Text1()->toPlainText().indexOf(word)) + 3);
@@ -686,6 +687,47 @@ private Q_SLOTS:
             QCOMPARE(c.main->lastSearchOutcome(), SearchOutcome::Single);
             QCOMPARE(c.main->ui().Licname->text(), u"22222   Zweitort"_s);
         }
+    }
+
+    // Built with the console's state, the services and two actions alone, without a
+    // main window: the picker lists the state's branch rows, the recipient follows the
+    // state's branch when a branch request is announced, the button's caption and the
+    // identifier search go through the actions.
+    void builtFromItsInput() {
+        ConsoleHarness h;
+        h.server.writeFile(h.serverAccountFile(u"mess/"_s + mainName(1) + u".ini"_s),
+                           "Gast%20MXMRMXMR19800101BNNTHSTR%20gesperrt");
+        ConsoleState state;
+        state.setBranchRows({kNeuStadt, kZweitort});
+        state.setBranch({u"ZW22B"_s, u"22222   Zweitort"_s});
+        QStringList captions;
+        QStringList searched;
+        MessageCenterActions actions{[&](const QString& words) { searched << words; },
+                                     [&](const QString& caption) { captions << caption; }};
+        MessageCenterWindow m({state, *h.context, actions}, std::make_unique<ClockPollTimer>(h.clock, 1000),
+                              nullptr);
+        m.openFromButton();
+
+        QCOMPARE(m.Combo1()->count(), 4);
+        QCOMPARE(m.Combo1()->itemData(3).toString(), kZweitort);
+        QCOMPARE(m.Licname()->text(), u"22222 Zweitort"_s);
+        QCOMPARE(m.recipient().key, u"ZW22B"_s);
+        QCOMPARE(captions, QStringList{u"Message Center\n1 Nachrichten"_s});
+        // The newest head-office message is shown.
+        QCOMPARE(m.Text1()->toPlainText().split(u'\n').at(1), u"1.9.2024 - 08:00  an  MAIN"_s);
+
+        // Another branch in the state shows when a request for it is announced.
+        state.setBranch({u"AB12C"_s, u"12345   Neu Stadt Mitte"_s});
+        QCOMPARE(m.recipient().key, u"ZW22B"_s);
+        m.followChosenBranch();
+        QCOMPARE(m.Licname()->text(), u"12345 Neu Stadt Mitte"_s);
+        QCOMPARE(m.recipient().key, u"AB12C"_s);
+
+        const QString word = u"MXMRMXMR19800101BNNTHSTR"_s;
+        QTextCursor cursor(m.Text1()->document());
+        cursor.setPosition(int(m.Text1()->toPlainText().indexOf(word)) + 3);
+        QVERIFY(userDoubleClickAt(m.Text1()->viewport(), m.Text1()->cursorRect(cursor).center()));
+        QCOMPARE(searched, QStringList{word});
     }
 
     // The printout read back from its PDF: every line, also without a line break, and
@@ -704,7 +746,7 @@ private Q_SLOTS:
         QFETCH(int, pages);
         MessageConsole c;
         QVERIFY(userClick(c.main->ui().MessCenter));
-        MessCenterM& m = *c.center;
+        MessageCenterWindow& m = *c.center;
         m.Text1()->setPlainText(text);
         QVERIFY(userClick(m.druck()));
         const QStringList files = QDir(c.h.folders().printFolder()).entryList({u"*.pdf"_s}, QDir::Files);

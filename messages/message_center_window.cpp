@@ -1,6 +1,5 @@
-#include "messages/message_center.h"
+#include "messages/message_center_window.h"
 
-#include "app/main_window.h"
 #include "blocks/printer.h"
 #include "widgets/dialogs.h"
 #include "widgets/print_logo.h"
@@ -59,7 +58,7 @@ void MessageTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 // One of the two browse groups: a list, its selection and its controls.
-struct MessCenterM::Group {
+struct MessageCenterWindow::Group {
     QStringList& list;
     int& selected;
     std::array<QPushButton*, 3>& buttons;
@@ -68,33 +67,32 @@ struct MessCenterM::Group {
     bool headOffice;
 };
 
-MessCenterM::MessCenterM(MainWindow& main, std::unique_ptr<PollTimer> timer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_main(main),
+MessageCenterWindow::MessageCenterWindow(MessageCenterInput input, std::unique_ptr<PollTimer> timer,
+                                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(input.state), m_context(input.context),
+      m_actions(std::move(input.actions)),
       m_timer(timer ? std::move(timer) : std::make_unique<QtPollTimer>(kPollIntervalMs)),
-      m_service(main.context().server, main.context().account) {
+      m_service(m_context.server, m_context.account) {
     setObjectName(QStringLiteral("MessCenterM"));
     setWindowTitle(QStringLiteral("Message Center"));
     setModal(false);
     buildUi();
 
-    auto printer = std::make_unique<SystemPrinter>(main.context().folders, main.context().clock,
-                                                   QStringLiteral("Nachricht"));
+    auto printer =
+        std::make_unique<SystemPrinter>(m_context.folders, m_context.clock, QStringLiteral("Nachricht"));
     printer->setLogo(printLogo());
     m_printer = std::move(printer);
 
     m_timer->onTick([this] { Timer1_Timer(); });
     m_timer->setEnabled(true);
-    // Without a choice in Combo1 the recipient follows the branch chosen in the main
-    // window, and the window shows it before anything is sent.
-    connect(&main, &MainWindow::aboutToRequestBranch, this, [this] { showRecipient(); });
 }
 
-MessCenterM::~MessCenterM() {
+MessageCenterWindow::~MessageCenterWindow() {
     m_timer->onTick({});
     m_timer->setEnabled(false);
 }
 
-void MessCenterM::buildUi() {
+void MessageCenterWindow::buildUi() {
     resize(1000, 640);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
@@ -165,8 +163,6 @@ void MessCenterM::buildUi() {
     left->addWidget(m_meldung);
     m_nextlook = makeLabel(this, QStringLiteral("nextlook"), QStringLiteral("0"));
     m_nextlook->hide();
-    m_flictemp = makeLabel(this, QStringLiteral("flictemp"));
-    m_flictemp->hide();
     auto* leftPanel = new QWidget(this);
     leftPanel->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
@@ -237,28 +233,28 @@ void MessCenterM::buildUi() {
         connect(m_lookmain.at(size_t(i)), &QPushButton::clicked, this, [this, i] { lookmain_Click(i); });
         connect(m_lookfilial.at(size_t(i)), &QPushButton::clicked, this, [this, i] { lookfilial_Click(i); });
     }
-    connect(m_messread, &QPushButton::clicked, this, &MessCenterM::messread_Click);
-    connect(m_combo1, &QComboBox::activated, this, &MessCenterM::Combo1_Click);
-    connect(m_sendmess, &QPushButton::clicked, this, &MessCenterM::sendmess_Click);
-    connect(m_druck, &QPushButton::clicked, this, &MessCenterM::druck_Click);
-    connect(m_setend, &PictureBox::clicked, this, &MessCenterM::setend_Click);
-    connect(m_text1, &MessageTextBox::wordDoubleClicked, this, &MessCenterM::Text1_DblClick);
+    connect(m_messread, &QPushButton::clicked, this, &MessageCenterWindow::messread_Click);
+    connect(m_combo1, &QComboBox::activated, this, &MessageCenterWindow::Combo1_Click);
+    connect(m_sendmess, &QPushButton::clicked, this, &MessageCenterWindow::sendmess_Click);
+    connect(m_druck, &QPushButton::clicked, this, &MessageCenterWindow::druck_Click);
+    connect(m_setend, &PictureBox::clicked, this, &MessageCenterWindow::setend_Click);
+    connect(m_text1, &MessageTextBox::wordDoubleClicked, this, &MessageCenterWindow::Text1_DblClick);
 }
 
-void MessCenterM::setPrinter(std::unique_ptr<Printer> printer) {
+void MessageCenterWindow::setPrinter(std::unique_ptr<Printer> printer) {
     if (printer)
         m_printer = std::move(printer);
 }
 
 // ---- Load and check -------------------------------------------------------------------
 
-void MessCenterM::Form_Load(bool opening) {
+void MessageCenterWindow::Form_Load(bool opening) {
     m_loaded = true;
     m_combo1->clear();
     m_combo1->addItem(QStringLiteral(" - ALLE Filialen - "));
     m_combo1->addItem(QStringLiteral(" - MAIN - "));
     // A branch is listed as "postcode name"; its row of the branch list is the data.
-    for (const QString& row : m_main.ui().licsModel->stringList())
+    for (const QString& row : m_state.branchRows())
         m_combo1->addItem(branchRowCaption(row), row);
     m_combo1->setCurrentIndex(-1);
     showRecipient();
@@ -268,7 +264,7 @@ void MessCenterM::Form_Load(bool opening) {
     m_opening = false;
 }
 
-bool MessCenterM::Check_mess() {
+bool MessageCenterWindow::Check_mess() {
     m_list1.clear();
     m_list2.clear();
     m_list1Index = -1;
@@ -287,14 +283,12 @@ bool MessCenterM::Check_mess() {
     m_meldung->setText(messageCountsText(m_list1.size(), m_list2.size()));
 
     const QString caption = messageButtonCaption(m_list1.size());
-    QPushButton* button = m_main.ui().MessCenter;
-    if (m_list1.isEmpty()) {
-        button->setText(caption);
+    const bool countChanged = caption != m_buttonCaption;
+    m_buttonCaption = caption;
+    if (m_actions.showButtonCaption)
+        m_actions.showButtonCaption(caption);
+    if (m_list1.isEmpty() || !countChanged)
         return true;
-    }
-    if (button->text() == caption)
-        return true;
-    button->setText(caption);
     lookmain_Click(0);
     // The recipient stays in Licname; what is shown is said beside it.
     showRecipient();
@@ -305,7 +299,7 @@ bool MessCenterM::Check_mess() {
     return true;
 }
 
-void MessCenterM::Timer1_Timer() {
+void MessageCenterWindow::Timer1_Timer() {
     const int next = m_nextlook->text().toInt() + 1;
     if (next > kPollEvery) {
         m_nextlook->setText(QStringLiteral("0"));
@@ -315,7 +309,11 @@ void MessCenterM::Timer1_Timer() {
     m_nextlook->setText(QString::number(next));
 }
 
-void MessCenterM::openFromButton() {
+void MessageCenterWindow::followChosenBranch() {
+    showRecipient();
+}
+
+void MessageCenterWindow::openFromButton() {
     if (!m_loaded)
         Form_Load(true);
     showRecipient();
@@ -327,17 +325,17 @@ void MessCenterM::openFromButton() {
 
 // ---- Browsing -------------------------------------------------------------------------
 
-void MessCenterM::lookmain_Click(int index) {
+void MessageCenterWindow::lookmain_Click(int index) {
     Group group{m_list1, m_list1Index, m_lookmain, m_messnr[0], m_messnr[1], true};
     look(group, index);
 }
 
-void MessCenterM::lookfilial_Click(int index) {
+void MessageCenterWindow::lookfilial_Click(int index) {
     Group group{m_list2, m_list2Index, m_lookfilial, m_messnr[1], m_messnr[0], false};
     look(group, index);
 }
 
-void MessCenterM::look(Group& g, int index) {
+void MessageCenterWindow::look(Group& g, int index) {
     const int n = int(g.list.size());
     if (n == 0)
         return;
@@ -391,7 +389,7 @@ void MessCenterM::look(Group& g, int index) {
     // the list meanwhile.
     m_shownHeadOffice = g.headOffice ? name : QString();
     const QString ruler = messageRuler();
-    m_text1->setPlainText(messageHeader(name, m_main.ui().licsModel->stringList()) +
+    m_text1->setPlainText(messageHeader(name, m_state.branchRows()) +
                           messageBodyText(m_service.Read_Message(name)) + u'\n' + ruler + u'\n');
 
     g.number->setText(messagePositionText(g.selected));
@@ -403,14 +401,14 @@ void MessCenterM::look(Group& g, int index) {
         m_messread->show();
 }
 
-void MessCenterM::showBrowseButtons() {
+void MessageCenterWindow::showBrowseButtons() {
     for (QPushButton* b : m_lookmain)
         b->show();
     for (QPushButton* b : m_lookfilial)
         b->show();
 }
 
-void MessCenterM::messread_Click() {
+void MessageCenterWindow::messread_Click() {
     // The message shown is the one deleted, also when a poll has refilled List1 since.
     if (m_shownHeadOffice.isEmpty())
         return;
@@ -436,11 +434,11 @@ void MessCenterM::messread_Click() {
 
 // ---- Recipient and sending ----------------------------------------------------------------
 
-void MessCenterM::Combo1_Click(int index) {
+void MessageCenterWindow::Combo1_Click(int index) {
     chooseRecipient(index);
 }
 
-void MessCenterM::chooseRecipient(int index) {
+void MessageCenterWindow::chooseRecipient(int index) {
     m_messread->hide();
     if (index < 0 || index >= m_combo1->count())
         return;
@@ -451,32 +449,29 @@ void MessCenterM::chooseRecipient(int index) {
         m_recipient = MessageRecipient{true, QStringLiteral("Message für MAIN-System"), m_recipient.key};
     } else {
         m_recipient = recipientOfBranchRow(m_combo1->itemData(index).toString());
-        m_flictemp->setText(m_recipient.key);
     }
     m_licname->setText(recipientCaption(m_recipient));
 }
 
-MessageRecipient MessCenterM::defaultRecipient() const {
-    return MessageRecipient{false, m_main.state().branchLabel(), m_main.state().branchKey()};
+MessageRecipient MessageCenterWindow::defaultRecipient() const {
+    return MessageRecipient{false, m_state.branchLabel(), m_state.branchKey()};
 }
 
-void MessCenterM::showRecipient() {
-    if (m_combo1->currentIndex() < 0) {
+void MessageCenterWindow::showRecipient() {
+    if (m_combo1->currentIndex() < 0)
         m_recipient = defaultRecipient();
-        m_flictemp->setText(m_recipient.key);
-    }
     m_licname->setText(recipientCaption(m_recipient));
 }
 
-QString MessCenterM::sendFailureText(MessageService::SendResult result) const {
+QString MessageCenterWindow::sendFailureText(MessageService::SendResult result) const {
     if (result == MessageService::SendResult::NoReply)
         return QStringLiteral("Server nicht erreichbar - die Nachricht ist vielleicht nicht angekommen.");
     return QStringLiteral("Der Server meldet: ") + m_service.lastRefusal();
 }
 
-MessageService::SendResult MessCenterM::sendTo(const MessageRecipient& to) {
-    const OutgoingMessage message = outgoingMessage(m_main.context().account.id, m_main.context().clock.now(),
-                                                    to, m_text1->toPlainText());
+MessageService::SendResult MessageCenterWindow::sendTo(const MessageRecipient& to) {
+    const OutgoingMessage message =
+        outgoingMessage(m_context.account.id, m_context.clock.now(), to, m_text1->toPlainText());
     // The same text to the same recipient after a send without reply: when the server
     // stored that one, it is not stored a second time.
     const QString recipient = to.headOffice ? QStringLiteral("MAIN") : to.label + u'\n' + to.key;
@@ -494,7 +489,7 @@ MessageService::SendResult MessCenterM::sendTo(const MessageRecipient& to) {
     return result;
 }
 
-void MessCenterM::sendmess_Click() {
+void MessageCenterWindow::sendmess_Click() {
     m_messread->hide();
     if (m_combo1->currentIndex() < 0) {
         // The branch of the main window, as it is now; a change the window has not
@@ -548,7 +543,7 @@ void MessCenterM::sendmess_Click() {
     }
 }
 
-void MessCenterM::Send_all() {
+void MessageCenterWindow::Send_all() {
     const int first = 2;
     const int last = m_combo1->count() - 1;
     int successes = 0;
@@ -585,7 +580,7 @@ void MessCenterM::Send_all() {
 
 // ---- Printing, word search, closing ---------------------------------------------------------
 
-void MessCenterM::druck_Click() {
+void MessageCenterWindow::druck_Click() {
     const PrintResult printed = m_printer->print(messagePrintPages(m_text1->toPlainText()));
     if (!printed.done)
         m_printNote->setText(QStringLiteral("Die Nachricht wurde nicht gedruckt. ") + printed.error);
@@ -598,43 +593,26 @@ void MessCenterM::druck_Click() {
             QStringLiteral("Die Nachricht wurde auf dem Drucker \"%1\" gedruckt.").arg(printed.target));
 }
 
-void MessCenterM::Text1_DblClick(const QString& word) {
+void MessageCenterWindow::Text1_DblClick(const QString& word) {
     const std::optional<QString> identifier = guestIdentifierIn(word);
     if (!identifier)
         return;
-    m_main.searchAllBranchesFor(*identifier);
+    if (m_actions.searchAllBranchesFor)
+        m_actions.searchAllBranchesFor(*identifier);
 }
 
-void MessCenterM::setend_Click() {
+void MessageCenterWindow::setend_Click() {
     m_timer->setEnabled(true);
     hide();
 }
 
-void MessCenterM::reject() {
+void MessageCenterWindow::reject() {
     setend_Click();
 }
 
-void MessCenterM::closeEvent(QCloseEvent* event) {
+void MessageCenterWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     setend_Click();
-}
-
-// ---- The main window's button -----------------------------------------------------------------
-
-MessCenterM* messageCenterOf(const MainWindow& main) {
-    return main.findChild<MessCenterM*>(QStringLiteral("MessCenterM"), Qt::FindDirectChildrenOnly);
-}
-
-MessCenterM& attachMessageCenter(MainWindow& main, std::unique_ptr<PollTimer> timer) {
-    if (MessCenterM* existing = messageCenterOf(main))
-        return *existing;
-    return *new MessCenterM(main, std::move(timer), &main);
-}
-
-MessCenterM& openMessageCenter(MainWindow& main) {
-    MessCenterM& center = attachMessageCenter(main);
-    center.openFromButton();
-    return center;
 }
 
 } // namespace korvalo

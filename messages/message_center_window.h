@@ -3,6 +3,8 @@
 #include "messages/message_rules.h"
 #include "messages/message_service.h"
 #include "messages/poll_timer.h"
+#include "state/console_context.h"
+#include "state/console_state.h"
 
 #include <QDialog>
 #include <QHash>
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -19,7 +22,6 @@ class QPushButton;
 
 namespace korvalo {
 
-class MainWindow;
 class PictureBox;
 class Printer;
 
@@ -36,16 +38,34 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// MessCenterM: the messages between the head office and the branches. Lives from its
-// first use to the end of the program; closing hides it, and while hidden it polls
-// the server every eleven ticks of its timer.
-class MessCenterM : public QDialog {
+// What the message center does in the console around it.
+struct MessageCenterActions {
+    // Searches every branch for a guest identifier (double-clicked in Text1).
+    std::function<void(const QString& words)> searchAllBranchesFor;
+    // Shows the caption of the button that opens the window (it counts the unread
+    // head-office messages).
+    std::function<void(const QString& caption)> showButtonCaption;
+};
+
+// What the message center is built with: the console's state (the chosen branch is
+// the recipient when none is picked, the branch rows fill the picker), the services
+// of the main window and the actions.
+struct MessageCenterInput {
+    ConsoleState& state;
+    const ConsoleContext& context;
+    MessageCenterActions actions;
+};
+
+// The window MessCenterM: the messages between the head office and the branches.
+// Lives from its first use to the end of the program; closing hides it, and while
+// hidden it polls the server every eleven ticks of its timer.
+class MessageCenterWindow : public QDialog {
     Q_OBJECT
 public:
-    MessCenterM(MainWindow& main, std::unique_ptr<PollTimer> timer, QWidget* parent);
-    ~MessCenterM() override;
+    MessageCenterWindow(MessageCenterInput input, std::unique_ptr<PollTimer> timer, QWidget* parent);
+    ~MessageCenterWindow() override;
 
-    // The load: recipients and the chosen branch of the main window, then Check_mess.
+    // The load: recipients and the chosen branch, then Check_mess.
     // opening: the main window's button opens the window right after, so news are
     // shown in it rather than in a modal window of their own.
     void Form_Load(bool opening = false);
@@ -53,6 +73,9 @@ public:
 
     // The main window's button: stops the poll and shows the window non-modal.
     void openFromButton();
+    // A branch is about to be requested: without a choice in Combo1 it becomes the
+    // recipient, and Licname shows it.
+    void followChosenBranch();
 
     // Lists the unread messages, writes the counts and the button's caption, and
     // pops up with the newest head-office message when their number changed.
@@ -83,7 +106,8 @@ public:
     QComboBox* Combo1() const { return m_combo1; }
     QLabel* Licname() const { return m_licname; }
     QLabel* notiz() const { return m_note; }
-    QLabel* flictemp() const { return m_flictemp; }
+    // The recipient a click on "abschicken" sends to (Licname shows it).
+    const MessageRecipient& recipient() const { return m_recipient; }
     MessageTextBox* Text1() const { return m_text1; }
     QLabel* meldung() const { return m_meldung; }
     QPushButton* lookmain(int i) const { return m_lookmain.at(size_t(i)); }
@@ -108,7 +132,7 @@ private:
     void buildUi();
     void look(Group& group, int index);
     void chooseRecipient(int index);
-    // The branch chosen in the main window now (an empty label when none is).
+    // The branch chosen now (an empty label when none is).
     MessageRecipient defaultRecipient() const;
     // Licname shows the recipient a click on "abschicken" sends to.
     void showRecipient();
@@ -116,7 +140,9 @@ private:
     MessageService::SendResult sendTo(const MessageRecipient& to);
     void showBrowseButtons();
 
-    MainWindow& m_main;
+    ConsoleState& m_state;
+    const ConsoleContext m_context;
+    MessageCenterActions m_actions;
     std::unique_ptr<PollTimer> m_timer;
     MessageService m_service;
     std::unique_ptr<Printer> m_printer;
@@ -131,6 +157,8 @@ private:
     QString m_shownHeadOffice;
     // The recipient a message goes to; Licname shows it.
     MessageRecipient m_recipient;
+    // The caption last given to the button (empty: none yet).
+    QString m_buttonCaption;
     // Sends whose reply never came, by recipient: the server may hold them already.
     struct Unconfirmed {
         QString name;
@@ -141,7 +169,6 @@ private:
     QComboBox* m_combo1 = nullptr;
     QLabel* m_licname = nullptr;
     QLabel* m_note = nullptr; // what the window shows, beside the recipient
-    QLabel* m_flictemp = nullptr;
     MessageTextBox* m_text1 = nullptr;
     QLabel* m_meldung = nullptr;
     std::array<QPushButton*, 3> m_lookmain{};
@@ -155,14 +182,5 @@ private:
     QProgressBar* m_sendProgress = nullptr;
     QLabel* m_printNote = nullptr;
 };
-
-// The message center of the main window; null before its first use.
-MessCenterM* messageCenterOf(const MainWindow& main);
-// Creates the message center of the main window when it has none (not loaded yet),
-// with the given poll timer (a Qt timer of 1000 ms when none is given).
-MessCenterM& attachMessageCenter(MainWindow& main, std::unique_ptr<PollTimer> timer = nullptr);
-// The main window's button "Message - Center": the window is created and loaded on
-// first use, then shown.
-MessCenterM& openMessageCenter(MainWindow& main);
 
 } // namespace korvalo
