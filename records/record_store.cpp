@@ -272,8 +272,9 @@ RecordStore::Outcome RecordStore::Delete_Record(const GuestRecord& fields, const
     else if (requestCancelled())
         journalEnd(logged, journal::Outcome::Cancelled);
     else
-        journalEnd(logged, journal::Outcome::Failed,
-                   QStringLiteral("Keine Antwort vom Server; ob der Spieler gelöscht wurde, ist nicht bekannt."));
+        journalEnd(
+            logged, journal::Outcome::Failed,
+            QStringLiteral("Keine Antwort vom Server; ob der Spieler gelöscht wurde, ist nicht bekannt."));
     if (removed.sent == Sent::Unknown && removed.answered) {
         // The server failed while deleting: it may have deleted, so the branch's other
         // consoles are told to load it again. The guest stays listed here until the
