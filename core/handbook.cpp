@@ -19,6 +19,7 @@ const QList<WindowSection>& windowSections() {
         {QStringLiteral("Log_form"), QStringLiteral("auswertungen-logfile")},
         {QStringLiteral("MessCenterM"), QStringLiteral("message-center")},
         {QStringLiteral("svr_Main_ID"), QStringLiteral("id-konsole")},
+        {QStringLiteral("Aenderungsprotokoll"), QStringLiteral("änderungsprotokoll")},
         {QStringLiteral("Hilfe"), kContentsAnchor},
     };
     return sections;

@@ -6,14 +6,18 @@ namespace korvalo {
 
 bool WaitingDataServer::request(const QByteArray& address, const std::function<void()>& call) {
     // A step of the job running on this thread.
+    m_lastCancelled = false;
     if (WaitJob* job = WaitJob::current()) {
-        if (job->cancelled())
+        if (job->cancelled()) {
+            m_lastCancelled = true;
             return false;
+        }
         const WaitJob::Step step(*job, waitTextFor(address), true);
         m_inner.setTransferState(&job->transfer());
         call();
         m_inner.setTransferState(nullptr);
-        return !job->cancelled();
+        m_lastCancelled = job->cancelled();
+        return !m_lastCancelled;
     }
     // Asked from inside a wait: the one connection is busy.
     if (waitRunning())
@@ -24,7 +28,8 @@ bool WaitingDataServer::request(const QByteArray& address, const std::function<v
         call();
         m_inner.setTransferState(nullptr);
     });
-    return !job.cancelled();
+    m_lastCancelled = job.cancelled();
+    return !m_lastCancelled;
 }
 
 Reply WaitingDataServer::Get_Text(const QByteArray& address) {

@@ -27,6 +27,9 @@ public:
                    Markup markup = Markup::IsPage) override;
 
     Waiter& waiter() const { return m_waiter; }
+    // The last request ended because the operator cancelled it (or its job was
+    // cancelled before): it did not complete, and nothing more is known of it.
+    bool lastRequestCancelled() const { return m_lastCancelled; }
 
 private:
     // Runs call as the request to address; false when it was cancelled or not made.
@@ -34,6 +37,7 @@ private:
 
     HttpDataServer& m_inner;
     Waiter& m_waiter;
+    bool m_lastCancelled = false;
 };
 
 } // namespace korvalo

@@ -1,8 +1,11 @@
 #include "oasis/agent_job_file.h"
 
 #include "core/profilestore.h"
+#include "journal/journal_guest.h"
+#include "journal/journal_writer.h"
 #include "oasis/agent_job.h"
 #include "platform/programs.h"
+#include "records/guest_list.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,13 +74,64 @@ void OasisAgentJobFile::write(const QString& file, const QString& section, const
     ProfileStore::Write_Profile(file, section, key, value);
 }
 
+void OasisAgentJobFile::setJournal(journal::Writer* journal, std::function<JournalBranch()> branch) {
+    m_journal = journal;
+    m_journalBranch = std::move(branch);
+}
+
+void OasisAgentJobFile::recordJob(const QString& kind, StartResult started) {
+    if (!m_journal)
+        return;
+    journal::Entry e;
+    e.action = journal::Action::OasisJob;
+    e.detail = kind;
+    const JournalBranch branch = m_journalBranch ? m_journalBranch() : JournalBranch{};
+    e.branchKey = branch.key;
+    e.branchLabel = branch.label;
+    if (m_jobGuest) {
+        e.guestName = displayText(*m_jobGuest);
+        e.guestIndex = branch.accountId.isEmpty()
+                           ? (*m_jobGuest)[FieldIndex]
+                           : journal::encodedIndexOf((*m_jobGuest)[FieldIndex], branch.accountId);
+        e.before = journal::blockStatusOf(*m_jobGuest);
+        e.after = e.before;
+    }
+    switch (started) {
+    case StartResult::Started:
+        e.outcome = journal::Outcome::Ok;
+        break;
+    case StartResult::Missing:
+        e.outcome = journal::Outcome::Failed;
+        e.outcomeText = QStringLiteral("Das OASIS-Programm wurde nicht gefunden.");
+        break;
+    case StartResult::Failed:
+        e.outcome = journal::Outcome::Failed;
+        e.outcomeText =
+            m_startError.isEmpty() ? QStringLiteral("Das OASIS-Programm startete nicht.") : m_startError;
+        break;
+    }
+    m_journal->begin(e);
+}
+
 void OasisAgentJobFile::Write_OASISData(const GuestRecord& record) {
+    m_jobGuest = record;
+    m_guestJobStart.reset();
     for (const auto& [key, value] : agentjob::guestValues(record))
         write(jobFile(), QStringLiteral("DATEN"), key, value);
 }
 
 OasisAgentJobFile::StartResult OasisAgentJobFile::Start_OASISAgent(const OasisLogin& login,
                                                                    const QString& address) {
+    const StartResult result = startAgent(login, address);
+    if (m_jobGuest)
+        m_guestJobStart = result; // recorded with its kind
+    else
+        recordJob(agentjob::kRun, result);
+    return result;
+}
+
+OasisAgentJobFile::StartResult OasisAgentJobFile::startAgent(const OasisLogin& login,
+                                                             const QString& address) {
     const QString job = jobFile();
     write(job, kSys, QStringLiteral("State"), agentjob::kReset);
     write(job, kSys, kToDo, agentjob::kRun);
@@ -135,6 +189,10 @@ QString OasisAgentJobFile::lastErrorLine() const {
 
 void OasisAgentJobFile::setToDo(const QString& kind) {
     write(jobFile(), kSys, kToDo, kind);
+    if (m_jobGuest && m_guestJobStart)
+        recordJob(kind, *m_guestJobStart);
+    m_jobGuest.reset();
+    m_guestJobStart.reset();
 }
 
 } // namespace korvalo

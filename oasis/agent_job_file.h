@@ -1,14 +1,20 @@
 #pragma once
 
 #include "core/localfolders.h"
+#include "journal/journal_entry.h"
 #include "oasis/oasis_login.h"
 #include "records/codec.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace korvalo {
+
+namespace journal {
+class Writer;
+}
 
 // The job files of the OASIS agent program in the local data folder and the start of
 // the agent (OASISM/oasis_agent there). OASISToDoM.INI holds the job: state and result
@@ -16,6 +22,9 @@ namespace korvalo {
 // and the guest's data; OASISToDo.INI is only marked "RUN". Both are written through
 // the profile store and kept readable by their owner only (0600): made so before the
 // first value goes in, and set so again before every job.
+//
+// With a change journal set, every job handed to the agent is recorded there: its
+// kind, the guest (for a guest job) and whether the agent started; never the login.
 class OasisAgentJobFile {
 public:
     // Starts program detached, without arguments; false when it could not start.
@@ -61,7 +70,18 @@ public:
 
     void setStarter(Starter starter);
 
+    // The journal the jobs are recorded in; null: none. branch names the branch whose
+    // guest a job concerns and the account (for the guest's encoded index); asked when
+    // the job is recorded.
+    struct JournalBranch {
+        QString key;
+        QString label;
+        QString accountId;
+    };
+    void setJournal(journal::Writer* journal, std::function<JournalBranch()> branch = {});
+
 private:
+    StartResult startAgent(const OasisLogin& login, const QString& address);
     void write(const QString& file, const QString& section, const QString& key, const QString& value);
 
     LocalFolders m_folders;
@@ -70,6 +90,14 @@ private:
     QString m_consoleCentre;
     qint64 m_startedPid = 0;
     QString m_startError;
+
+    // The journal entry of the job: a guest job is recorded once its kind is set, a
+    // start without guest data (log in only) at its start.
+    void recordJob(const QString& kind, StartResult started);
+    journal::Writer* m_journal = nullptr;
+    std::function<JournalBranch()> m_journalBranch;
+    std::optional<GuestRecord> m_jobGuest;      // written since the last job was recorded
+    std::optional<StartResult> m_guestJobStart; // the start of that guest's job
 };
 
 // Makes file readable and writable by its owner only: creates it empty with that mode

@@ -4,6 +4,9 @@
 #include "core/profilestore.h"
 #include "core/reply_rules.h"
 #include "core/server_limits.h"
+#include "core/waiting.h"
+#include "journal/journal_guest.h"
+#include "journal/journal_writer.h"
 #include "records/branch_registry.h"
 #include "records/editor_rules.h"
 #include "records/guest_data.h"
@@ -111,6 +114,54 @@ RecordStore::RecordStore(DataServer& server, AccountConfig account, LocalFolders
     : m_server(server), m_account(std::move(account)), m_folders(std::move(folders)),
       m_address(m_account.base), m_clock(clock), m_keys(keys) {}
 
+// ---- change journal -------------------------------------------------------------------
+
+void RecordStore::setJournal(journal::Writer* journal, std::function<QString(const QString&)> branchLabel) {
+    m_journal = journal;
+    m_branchLabel = std::move(branchLabel);
+}
+
+bool RecordStore::requestCancelled() const {
+    if (const WaitJob* job = WaitJob::current(); job && job->cancelled())
+        return true;
+    return m_cancelCheck && m_cancelCheck();
+}
+
+QString RecordStore::journalBegin(journal::Action action, const QString& branchKey,
+                                  const QString& encodedIndex, const QString& guestName,
+                                  const journal::BlockStatus& before, const journal::BlockStatus& after,
+                                  journal::Outcome outcome, const QString& text) {
+    if (!m_journal)
+        return {};
+    journal::Entry e;
+    e.action = action;
+    e.branchKey = branchKey;
+    e.branchLabel = m_branchLabel ? m_branchLabel(branchKey) : QString();
+    e.guestIndex = encodedIndex;
+    e.guestName = guestName;
+    e.before = before;
+    e.after = after;
+    e.outcome = outcome;
+    e.outcomeText = text;
+    return m_journal->begin(e);
+}
+
+void RecordStore::journalEnd(const QString& id, journal::Outcome outcome, const QString& text) {
+    if (m_journal && !id.isEmpty())
+        m_journal->complete(id, outcome, text);
+}
+
+void RecordStore::journalKept(const QString& id, Result kept) {
+    const QString where =
+        kept == Result::OutboxNotWritten
+            ? QStringLiteral("Nur im Arbeitsspeicher gehalten, bis der Server erreichbar ist.")
+            : QStringLiteral("Wartet im Postausgang.");
+    if (requestCancelled())
+        journalEnd(id, journal::Outcome::Cancelled, where);
+    else
+        journalEnd(id, journal::Outcome::InOutbox, kept == Result::OutboxNotWritten ? where : QString());
+}
+
 // ---- single requests ----------------------------------------------------------------
 
 RecordStore::SendResult RecordStore::Upload_Record(const QString& branchKey, const QString& recordLine) {
@@ -158,9 +209,12 @@ RecordStore::Outcome RecordStore::Store_Record(GuestRecord& fields, GuestList& g
     } else if (!fitsServer(branchKey, encoded.recordLine)) {
         o = outcome(Result::TooLong, kRecordTooLong);
     } else {
+        const QString logged = journalBegin(journal::Action::Create, branchKey, encoded.encodedIndex,
+                                            displayText(guest), {}, journal::blockStatusOf(guest));
         const SendResult upload = Upload_Record(branchKey, encoded.recordLine);
         switch (upload.sent) {
         case Sent::Done:
+            journalEnd(logged, journal::Outcome::Ok);
             insertSorted(guests, guest);
             Send_Timestamp(branchKey);
             o.result = Result::Created;
@@ -168,6 +222,7 @@ RecordStore::Outcome RecordStore::Store_Record(GuestRecord& fields, GuestList& g
             o.guest = guest;
             break;
         case Sent::Refused:
+            journalEnd(logged, journal::Outcome::Refused, upload.reply.trimmed());
             o.result = Result::Refused;
             o.message = createRefused(upload.reply);
             break;
@@ -179,6 +234,7 @@ RecordStore::Outcome RecordStore::Store_Record(GuestRecord& fields, GuestList& g
             entry.recordLine = encoded.recordLine;
             insertSorted(guests, guest);
             const Outcome kept = keptOutcome(entry, guest);
+            journalKept(logged, kept.result);
             o.result = kept.result;
             o.message = kept.message;
             o.guest = guest;
@@ -204,7 +260,21 @@ RecordStore::Outcome RecordStore::Delete_Record(const GuestRecord& fields, const
     if (encodedIndex.isEmpty() || fields[FieldIndex].isEmpty())
         return outcome(Result::NoGuest, kNoGuestOpen);
     flushOutbox(branchKey);
+    const QString logged = journalBegin(journal::Action::Delete, branchKey, encodedIndex, displayText(fields),
+                                        journal::blockStatusOf(fields), {});
     const SendResult removed = Delete_Request(branchKey, encodedIndex);
+    if (removed.sent == Sent::Done)
+        journalEnd(logged, journal::Outcome::Ok);
+    else if (removed.sent == Sent::Refused)
+        journalEnd(logged, journal::Outcome::Refused, removed.reply.trimmed());
+    else if (removed.answered)
+        journalEnd(logged, journal::Outcome::Failed, kDeleteUnknown);
+    else if (requestCancelled())
+        journalEnd(logged, journal::Outcome::Cancelled);
+    else
+        journalEnd(
+            logged, journal::Outcome::Failed,
+            QStringLiteral("Keine Antwort vom Server; ob der Spieler gelöscht wurde, ist nicht bekannt."));
     if (removed.sent == Sent::Unknown && removed.answered) {
         // The server failed while deleting: it may have deleted, so the branch's other
         // consoles are told to load it again. The guest stays listed here until the
@@ -271,8 +341,13 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
     Entry entry;
     entry.branchKey = branchKey;
     entry.recordLine = encoded.recordLine;
+    const journal::BlockStatus before = journal::blockStatusOf(previous);
+    const journal::BlockStatus after = journal::blockStatusOf(guest);
+    const QString logged = journalBegin(journal::changeAction(before, after), branchKey, encodedIndex,
+                                        displayText(guest), before, after);
     const SendResult removed = Delete_Request(branchKey, encodedIndex);
     if (removed.sent == Sent::Refused) {
+        journalEnd(logged, journal::Outcome::Refused, removed.reply.trimmed());
         Outcome o = outcome(Result::DeleteFailed, kDeleteFailed);
         o.encodedIndex = encodedIndex;
         return o;
@@ -285,6 +360,7 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
         Remove_FromList(guests, fields[FieldIndex]);
         insertSorted(guests, guest);
         Outcome o = keptOutcome(entry, guest);
+        journalKept(logged, o.result);
         o.encodedIndex = encoded.encodedIndex;
         return o;
     }
@@ -301,6 +377,7 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
     // has changed the branch's data on the server.
     Send_Timestamp(branchKey);
     if (upload.sent == Sent::Done) {
+        journalEnd(logged, journal::Outcome::Ok);
         dropFromOutbox(branchKey, encoded.encodedIndex);
         o.result = Result::Changed;
         o.message = kChanged;
@@ -311,6 +388,10 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
         entry.note = upload.reply;
     }
     const Outcome kept = keptOutcome(entry, guest);
+    if (upload.sent == Sent::Refused)
+        journalEnd(logged, journal::Outcome::Refused, upload.reply.trimmed());
+    else
+        journalKept(logged, kept.result);
     o.result = kept.result;
     o.message = kept.message;
     return o;
@@ -528,14 +609,28 @@ RecordStore::EntrySent RecordStore::resend(Entry& e, const QStringList& serverLi
         if (leadingField(line) == index)
             versions << line;
     }
-    if (versions.contains(e.recordLine))
-        return EntrySent::Done; // the server took it already (its reply got lost)
-
     const int digit = accountKeyDigit(m_account.id);
-    const auto name = [&] {
-        const std::optional<DecodedGuest> guest = Decode_RecordLine(QStringView(e.recordLine), digit);
-        return guest ? displayText(*guest) : index;
+    const std::optional<DecodedGuest> sent = Decode_RecordLine(QStringView(e.recordLine), digit);
+    const auto name = [&] { return sent ? displayText(*sent) : index; };
+    // The journal entry of this send: from the version the change was made from to the
+    // one that waits.
+    const auto logBegin = [&](journal::Outcome outcome = journal::Outcome::Pending,
+                              const QString& text = {}) {
+        const std::optional<DecodedGuest> from =
+            e.previousLine.isEmpty() ? std::nullopt : Decode_RecordLine(QStringView(e.previousLine), digit);
+        return journalBegin(journal::Action::OutboxSend, e.branchKey, index, name(),
+                            from ? journal::blockStatusOf(*from) : journal::BlockStatus{},
+                            sent ? journal::blockStatusOf(*sent) : journal::BlockStatus{}, outcome, text);
     };
+    const auto logUnreachable = [&](const QString& id) {
+        journalEnd(id, requestCancelled() ? journal::Outcome::Cancelled : journal::Outcome::InOutbox);
+    };
+
+    if (versions.contains(e.recordLine)) {
+        // The server took it already (its reply got lost).
+        logBegin(journal::Outcome::Ok, QStringLiteral("Der Server hatte den Datensatz bereits."));
+        return EntrySent::Done;
+    }
     if (!versions.isEmpty()) {
         // Another version: the one this change was made from means its delete never
         // happened, and the change is completed; any other was written elsewhere
@@ -550,27 +645,39 @@ RecordStore::EntrySent RecordStore::resend(Entry& e, const QStringList& serverLi
         if (!unchanged) {
             e.state = EntryState::Conflict;
             problems << changedElsewhere(name());
+            // Nothing is sent; the journal says why the entry stays.
+            logBegin(journal::Outcome::Failed, problems.last());
             return EntrySent::Kept;
         }
+    }
+    const QString logged = logBegin();
+    if (!versions.isEmpty()) {
         const SendResult removed = Delete_Request(e.branchKey, index);
-        if (removed.sent == Sent::Unknown)
+        if (removed.sent == Sent::Unknown) {
+            logUnreachable(logged);
             return EntrySent::Unreachable;
+        }
         if (removed.sent == Sent::Refused) {
             e.state = EntryState::Refused;
             e.note = removed.reply;
             problems << changeRefused(removed.reply);
+            journalEnd(logged, journal::Outcome::Refused, removed.reply.trimmed());
             return EntrySent::Kept;
         }
     }
     const SendResult stored = Upload_Record(e.branchKey, e.recordLine);
-    if (stored.sent == Sent::Unknown)
+    if (stored.sent == Sent::Unknown) {
+        logUnreachable(logged);
         return EntrySent::Unreachable;
+    }
     if (stored.sent == Sent::Refused) {
         e.state = EntryState::Refused;
         e.note = stored.reply;
         problems << changeRefused(stored.reply);
+        journalEnd(logged, journal::Outcome::Refused, stored.reply.trimmed());
         return EntrySent::Kept;
     }
+    journalEnd(logged, journal::Outcome::Ok);
     return EntrySent::Done;
 }
 

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/dataserver.h"
 #include "core/localfolders.h"
+#include "journal/journal_entry.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
 
@@ -11,9 +12,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace korvalo {
+
+namespace journal {
+class Writer;
+}
 
 namespace editor {
 // meldung while a changed guest waits in the outbox.
@@ -82,10 +88,25 @@ inline const QString kDeleteUnknown = QStringLiteral(
 // again by itself; a new change or the deletion of that guest replaces it. When the
 // outbox file cannot be written, the entry is held in memory and sent all the same;
 // the outcome says so.
+//
+// With a change journal set, every write is recorded there before its first request
+// goes out and completed when its outcome is known; sending an outbox entry is a write
+// of its own. The journal never stops or fails a write.
 class RecordStore {
 public:
     RecordStore(DataServer& server, AccountConfig account, LocalFolders folders, const Clock& clock,
                 KeyDigitSource& keys);
+
+    // ---- change journal ---------------------------------------------------------------
+    // The journal the writes are recorded in; null: none. branchLabel gives the label
+    // of a branch key for the entries (empty: the entries name the key only).
+    void setJournal(journal::Writer* journal,
+                    std::function<QString(const QString& branchKey)> branchLabel = {});
+    journal::Writer* journal() const { return m_journal; }
+    // Tells after a request that did not complete whether the operator cancelled it
+    // (the wait's "Abbrechen"), such as WaitingDataServer::lastRequestCancelled. A
+    // request made inside a cancelled WaitJob counts as cancelled without it.
+    void setCancelCheck(std::function<bool()> cancelled) { m_cancelCheck = std::move(cancelled); }
 
     // ---- single requests --------------------------------------------------------------
     enum class Sent {
@@ -240,6 +261,19 @@ private:
     QString recordLineOf(const DecodedGuest& guest, const QString& branchKey) const;
     Outcome keptOutcome(const Entry& entry, const DecodedGuest& guest);
 
+    // Journal: an entry before the first request of a write (empty id without a
+    // journal), and its completion.
+    QString journalBegin(journal::Action action, const QString& branchKey, const QString& encodedIndex,
+                         const QString& guestName, const journal::BlockStatus& before,
+                         const journal::BlockStatus& after,
+                         journal::Outcome outcome = journal::Outcome::Pending, const QString& text = {});
+    void journalEnd(const QString& id, journal::Outcome outcome, const QString& text = {});
+    // A write whose outcome is unknown and that waits in the outbox (result of
+    // keptOutcome): cancelled, kept or held in memory only.
+    void journalKept(const QString& id, Result kept);
+    // A request that did not complete was cancelled by the operator.
+    bool requestCancelled() const;
+
     DataServer& m_server;
     AccountConfig m_account;
     LocalFolders m_folders;
@@ -250,6 +284,9 @@ private:
     std::optional<Outbox> m_unsaved;
     // m_unsaved was made while the file could not be read.
     bool m_unsavedMissesFile = false;
+    journal::Writer* m_journal = nullptr;
+    std::function<QString(const QString&)> m_branchLabel;
+    std::function<bool()> m_cancelCheck;
 };
 
 } // namespace korvalo

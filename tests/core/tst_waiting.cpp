@@ -140,6 +140,7 @@ private Q_SLOTS:
 
         QVERIFY(requestArrivedDuringWait);
         QVERIFY(!completed);
+        QVERIFY(server.lastRequestCancelled()); // a write's journal says "abgebrochen"
         QVERIFY2(took < 150 + 300, qPrintable(QString::number(took)));
         QCOMPARE(waiter.waits, 1);
         QVERIFY(waiter.sawWaitRunning);
@@ -164,6 +165,7 @@ private Q_SLOTS:
         QCOMPARE(reply.text, QString::fromLatin1(body));
         QCOMPARE(waiter.largestExpected, 300);
         QVERIFY(waiter.largestReceived > 0);
+        QVERIFY(!server.lastRequestCancelled());
     }
 
     // Work that asks the server (a branch load) waits once; its request is a step
@@ -179,6 +181,7 @@ private Q_SLOTS:
         Reply first{u"x"_s, true, 200};
         Reply second = first;
         QString textAfterRequest;
+        bool secondCancelled = false;
         bool workOnOtherThread = false;
         const auto caller = std::this_thread::get_id();
         QElapsedTimer clock;
@@ -188,11 +191,13 @@ private Q_SLOTS:
             first = server.Get_Text(silent.base() + kGuestFile);
             textAfterRequest = job.what();
             second = server.Get_Text(silent.base() + "korvalo/DATA/showflics.cgi?K4711");
+            secondCancelled = server.lastRequestCancelled();
         });
         QVERIFY(workOnOtherThread);
         QVERIFY(clock.elapsed() < 1000);
         QVERIFY(!first.completed);
         QVERIFY(!second.completed);
+        QVERIFY(secondCancelled);
         QCOMPARE(silent.requestLines().size(), 1);
         QCOMPARE(waiter.waits, 1);
         QVERIFY(waiter.textsSeen.contains(u"Filialdaten werden geladen …"_s));
