@@ -10,8 +10,8 @@
 #include "journal/journal_writer.h"
 #include "records/guest_list.h"
 #include "records/index_number.h"
+#include "testkit/guest_fixture.h"
 #include "tests/journal/journal_fixture.h"
-#include "tests/support/guest_fixture.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "blocks/printer.h"
 #include "journal/journal_export.h"
 #include "journal/journal_window.h"
+#include "testkit/user_input.h"
 #include "tests/journal/journal_sample.h"
-#include "tests/support/user_input.h"
 #include "widgets/dialogs.h"
 #include "widgets/help_window.h"
 

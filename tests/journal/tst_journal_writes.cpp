@@ -13,10 +13,10 @@
 #include "records/editor_rules.h"
 #include "records/guest_list.h"
 #include "records/record_store.h"
+#include "testkit/guest_fixture.h"
+#include "testkit/server_fixture.h"
 #include "tests/journal/journal_fixture.h"
 #include "tests/support/fault_proxy.h"
-#include "tests/support/guest_fixture.h"
-#include "tests/support/server_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
