@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/poll_timer.h"
+#include "core/poll_timer.h"
 #include "records/codec.h"
 #include "records/record_store.h"
 
