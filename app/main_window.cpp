@@ -646,6 +646,7 @@ void MainWindow::clearRecordForm() {
 }
 
 void MainWindow::setMeldung(const QString& text, bool paint) {
+    m_state.setStatusText(text);
     showStatus(m_ui.meldung, text); // errors in red
     if (paint)
         m_ui.meldung->repaint();

@@ -1,6 +1,5 @@
 #include "blocks/block_panel.h"
 
-#include "app/main_window.h"
 #include "records/record_editor.h"
 #include "widgets/close_keys.h"
 #include "widgets/title_strip.h"
@@ -50,16 +49,17 @@ private:
 
 } // namespace
 
-BlockPanelController::BlockPanelController(MainWindow& main, RecordEditor& editor)
-    : QObject(&main), m_main(main), m_editor(editor) {
+BlockPanelController::BlockPanelController(BlockPanelInput input)
+    : m_state(input.state), m_editor(input.editor), m_controls(std::move(input.controls)),
+      m_actions(std::move(input.actions)) {
     setObjectName(QStringLiteral("blockPanel"));
-    const MainWindowUi& ui = m_main.ui();
+    const BlockPanelControls& ui = m_controls;
 
-    connect(ui.sperr_butt, &QPushButton::clicked, this, &BlockPanelController::sperr_butt_Click);
-    connect(ui.Picture6, &PictureBox::clicked, this, &BlockPanelController::Picture6_Click);
-    closeOnEscape(ui.Picture6, ui.Sperren);
-    connect(ui.blockCommand2, &QPushButton::clicked, this, &BlockPanelController::Enter_Block);
-    connect(ui.chip_save_1, &QPushButton::clicked, this, &BlockPanelController::chip_save_Click);
+    connect(ui.openBlockPanel, &QPushButton::clicked, this, &BlockPanelController::sperr_butt_Click);
+    connect(ui.close, &PictureBox::clicked, this, &BlockPanelController::Picture6_Click);
+    closeOnEscape(ui.close, ui.panel);
+    connect(ui.enter, &QPushButton::clicked, this, &BlockPanelController::Enter_Block);
+    connect(ui.deleteChip, &QPushButton::clicked, this, &BlockPanelController::chip_save_Click);
 
     for (const be::BlockOption& option : be::blockOptions()) {
         if (QRadioButton* button = optionButton(option.kind)) {
@@ -70,48 +70,48 @@ BlockPanelController::BlockPanelController(MainWindow& main, RecordEditor& edito
             });
         }
     }
-    connect(ui.Dsperre, &QCheckBox::toggled, this, &BlockPanelController::Dsperre_Click);
-    connect(ui.DDatum, &QDateEdit::dateChanged, this, [this] {
+    connect(ui.unlimited, &QCheckBox::toggled, this, &BlockPanelController::Dsperre_Click);
+    connect(ui.endDate, &QDateEdit::dateChanged, this, [this] {
         // Only the operator changes the date while the panel is shown; the guest load
         // sets it while the panel is closed.
         if (panelShown())
             DDatum_Change();
     });
-    ui.DDatum->installEventFilter(this);
-    for (QLineEdit* text : ui.DDatum->findChildren<QLineEdit*>())
+    ui.endDate->installEventFilter(this);
+    for (QLineEdit* text : ui.endDate->findChildren<QLineEdit*>())
         text->installEventFilter(this);
 
-    ui.Sperrgrund->setValidator(new ReasonLengthValidator(ui.Sperrgrund));
-    Dsperre_Click(ui.Dsperre->isChecked());
+    ui.reason->setValidator(new ReasonLengthValidator(ui.reason));
+    Dsperre_Click(ui.unlimited->isChecked());
 }
 
 QRadioButton* BlockPanelController::optionButton(BlockKind kind) const {
-    return m_main.findChild<QRadioButton*>(be::optionOf(kind).objectName);
+    return m_controls.panel->findChild<QRadioButton*>(be::optionOf(kind).objectName);
 }
 
 bool BlockPanelController::panelShown() const {
-    return m_main.ui().Sperren->isVisibleTo(&m_main);
+    return m_controls.panel->isVisibleTo(m_controls.window);
 }
 
 be::BlockPanel BlockPanelController::panelState() const {
-    const MainWindowUi& ui = m_main.ui();
+    const BlockPanelControls& ui = m_controls;
     be::BlockPanel panel;
     for (const be::BlockOption& option : be::blockOptions()) {
         if (const QRadioButton* button = optionButton(option.kind); button && button->isChecked())
             panel.option = option.kind;
     }
-    panel.unlimited = ui.Dsperre->isChecked();
-    panel.endDate = ui.DDatum->date();
-    panel.reason = ui.Sperrgrund->text();
+    panel.unlimited = ui.unlimited->isChecked();
+    panel.endDate = ui.endDate->date();
+    panel.reason = ui.reason->text();
     return panel;
 }
 
 void BlockPanelController::applyPanel(const be::BlockPanel& panel) {
-    const MainWindowUi& ui = m_main.ui();
-    if (ui.Dsperre->isChecked() != panel.unlimited)
-        ui.Dsperre->setChecked(panel.unlimited);
-    if (ui.Sperrgrund->text() != panel.reason)
-        ui.Sperrgrund->setText(panel.reason);
+    const BlockPanelControls& ui = m_controls;
+    if (ui.unlimited->isChecked() != panel.unlimited)
+        ui.unlimited->setChecked(panel.unlimited);
+    if (ui.reason->text() != panel.reason)
+        ui.reason->setText(panel.reason);
 }
 
 // ---- Side effects -------------------------------------------------------------------------
@@ -123,7 +123,7 @@ void BlockPanelController::Option_Click(BlockKind kind) {
 }
 
 void BlockPanelController::Dsperre_Click(bool unlimited) {
-    QDateEdit* picker = m_main.ui().DDatum;
+    QDateEdit* picker = m_controls.endDate;
     picker->setEnabled(!unlimited);
     if (unlimited) {
         // Shrunk to its drop-down button.
@@ -135,7 +135,7 @@ void BlockPanelController::Dsperre_Click(bool unlimited) {
 }
 
 int BlockPanelController::datePickerButtonWidth() const {
-    const QDateEdit* picker = m_main.ui().DDatum;
+    const QDateEdit* picker = m_controls.endDate;
     QStyleOptionComboBox option;
     option.initFrom(picker);
     option.editable = true;
@@ -151,13 +151,13 @@ int BlockPanelController::datePickerButtonWidth() const {
 
 void BlockPanelController::DDatum_Change() {
     be::BlockPanel panel = panelState();
-    be::changeEndDate(panel, m_main.ui().DDatum->date());
+    be::changeEndDate(panel, m_controls.endDate->date());
     applyPanel(panel);
 }
 
 bool BlockPanelController::eventFilter(QObject* watched, QEvent* event) {
     // A click on the picker counts like a change of its date, also for the same date.
-    if (event->type() == QEvent::MouseButtonPress && m_main.ui().DDatum->isEnabled() && panelShown())
+    if (event->type() == QEvent::MouseButtonPress && m_controls.endDate->isEnabled() && panelShown())
         DDatum_Change();
     return QObject::eventFilter(watched, event);
 }
@@ -165,44 +165,44 @@ bool BlockPanelController::eventFilter(QObject* watched, QEvent* event) {
 // ---- Opening, entering, closing ---------------------------------------------------------
 
 void BlockPanelController::sperr_butt_Click() {
-    const MainWindowUi& ui = m_main.ui();
-    for (QWidget* button : std::initializer_list<QWidget*>{ui.deleteDatensatz, ui.sperr_butt, ui.Command15,
-                                                           ui.changedata, ui.SaveDatensatzN})
+    const BlockPanelControls& ui = m_controls;
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{ui.remove, ui.openBlockPanel, ui.oasisQuery, ui.change, ui.create})
         button->hide();
-    const bool oasis = !ui.OASISseite->text().isEmpty();
-    ui.Command7->setVisible(oasis);
-    ui.Label68->setVisible(oasis);
+    const bool oasis = !m_state.headOffice().oasisSite.isEmpty();
+    ui.oasisBlock->setVisible(oasis);
+    ui.oasisBlockLabel->setVisible(oasis);
 
     // "keine Sperre" first, then the guest's own option: both with their effects.
     be::BlockPanel panel = panelState();
-    be::Open_Panel(panel, ui.datarecord[FieldStatus]->text());
+    be::Open_Panel(panel, m_editor.fields()[FieldStatus]);
     applyPanel(panel);
     // Checking the option again applies its effects to a panel that has them already.
     if (QRadioButton* own = optionButton(panel.option))
         own->setChecked(true);
 
-    ui.Sperren->show();
-    ui.Sperren->raise();
+    ui.panel->show();
+    ui.panel->raise();
 }
 
 void BlockPanelController::Picture6_Click() {
-    const MainWindowUi& ui = m_main.ui();
-    ui.Sperren->hide();
-    ui.deleteDatensatz->show();
-    ui.sperr_butt->show();
-    ui.changedata->show();
-    if (!ui.OASISseite->text().isEmpty())
-        ui.Command15->show();
+    const BlockPanelControls& ui = m_controls;
+    ui.panel->hide();
+    ui.remove->show();
+    ui.openBlockPanel->show();
+    ui.change->show();
+    if (!m_state.headOffice().oasisSite.isEmpty())
+        ui.oasisQuery->show();
 }
 
 void BlockPanelController::Enter_Block() {
-    const MainWindowUi& ui = m_main.ui();
+    const BlockPanelControls& ui = m_controls;
     be::BlockPanel panel = panelState();
-    int document = ui.Dokument->currentIndex();
+    int document = ui.document->currentIndex();
     const GuestRecord blocked = be::Enter_Block(m_editor.fields(), panel, document);
     applyPanel(panel);
     m_editor.showFields(blocked);
-    ui.Dokument->setCurrentIndex(document);
+    ui.document->setCurrentIndex(document);
 
     const std::optional<RecordStore::Outcome> outcome = m_editor.changedata_Click();
     Picture6_Click();
@@ -210,14 +210,14 @@ void BlockPanelController::Enter_Block() {
                     outcome->result == RecordStore::Result::KeptInOutbox ||
                     outcome->result == RecordStore::Result::OutboxNotWritten)) {
         // The admission shown is that of the guest as stored now.
-        m_main.Check_Admission();
-        m_main.setMeldung(outcome->message);
+        m_actions.checkAdmission();
+        m_actions.setStatus(outcome->message);
     }
 }
 
 void BlockPanelController::chip_save_Click() {
-    if (be::chipDeleteClicked(m_main.ui().meldung->text()) == be::ChipClick::Ask) {
-        m_main.setMeldung(be::kChipDeleteQuestion);
+    if (be::chipDeleteClicked(m_state.statusText()) == be::ChipClick::Ask) {
+        m_actions.setStatus(be::kChipDeleteQuestion);
         return;
     }
     m_editor.showFields(be::withoutChipCard(m_editor.fields()));

@@ -1,15 +1,61 @@
 #pragma once
 
 #include "blocks/block_entry.h"
+#include "state/console_state.h"
 
 #include <QObject>
 
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
 class QRadioButton;
+class QWidget;
 
 namespace korvalo {
 
-class MainWindow;
+class PictureBox;
 class RecordEditor;
+
+// The controls the block panel works on (objectNames in brackets).
+struct BlockPanelControls {
+    QWidget* window = nullptr;          // the window the panel sits in
+    QWidget* panel = nullptr;           // Sperren, with the options Option1 to Option6
+    PictureBox* close = nullptr;        // Picture6
+    QPushButton* enter = nullptr;       // Command2 "Sperre eintragen"
+    QPushButton* oasisBlock = nullptr;  // Command7, the button of "Sperre in OASIS eintragen"
+    QWidget* oasisBlockLabel = nullptr; // Label68 "Sperre in OASIS eintragen"
+    QCheckBox* unlimited = nullptr;     // Dsperre
+    QDateEdit* endDate = nullptr;       // DDatum
+    QLineEdit* reason = nullptr;        // Sperrgrund
+    QPushButton* deleteChip = nullptr;  // chip_save(1)
+    // The record form's buttons the panel stands in for while it is open.
+    QPushButton* create = nullptr;         // SaveDatensatzN
+    QPushButton* change = nullptr;         // changedata
+    QPushButton* remove = nullptr;         // deleteDatensatz
+    QPushButton* openBlockPanel = nullptr; // sperr_butt
+    QPushButton* oasisQuery = nullptr;     // Command15
+    QComboBox* document = nullptr;         // Dokument
+};
+
+struct BlockPanelActions {
+    // The status line meldung (its text is the state's statusText()).
+    std::function<void(const QString&)> setStatus;
+    // The admission verdict of the guest in the form.
+    std::function<void()> checkAdmission;
+};
+
+// What the block panel is built with: it stores through the record editor's change
+// action; the head-office settings say whether there is an OASIS portal.
+struct BlockPanelInput {
+    ConsoleState& state;
+    RecordEditor& editor;
+    BlockPanelControls controls;
+    BlockPanelActions actions;
+};
 
 // The block panel Sperren of the main window: opened with "Sperren" for the open
 // guest, it sets the kind, the end and the reason of a company-internal block and
@@ -22,7 +68,7 @@ class RecordEditor;
 class BlockPanelController : public QObject {
     Q_OBJECT
 public:
-    BlockPanelController(MainWindow& main, RecordEditor& editor);
+    explicit BlockPanelController(BlockPanelInput input);
 
     // sperr_butt: opens the panel for the open guest.
     void sperr_butt_Click();
@@ -48,8 +94,10 @@ private:
     bool panelShown() const;
     int datePickerButtonWidth() const;
 
-    MainWindow& m_main;
+    ConsoleState& m_state;
     RecordEditor& m_editor;
+    const BlockPanelControls m_controls;
+    const BlockPanelActions m_actions;
 };
 
 } // namespace korvalo

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/poll_timer.h"
 #include "messages/message_rules.h"
 #include "messages/message_service.h"
-#include "messages/poll_timer.h"
 #include "state/console_context.h"
 #include "state/console_state.h"
 

@@ -1,9 +1,7 @@
 #include "oasis/agent_buttons.h"
 
-#include "app/main_window.h"
 #include "blocks/special_chars.h"
 #include "oasis/agent_job.h"
-#include "oasis/oasis_logins.h"
 #include "platform/program_watch.h"
 #include "platform/programs.h"
 #include "records/record_editor.h"
@@ -16,15 +14,15 @@
 
 namespace korvalo {
 
-OasisAgentButtons::OasisAgentButtons(MainWindow& main, RecordEditor& editor)
-    : QObject(&main), m_main(main), m_editor(editor), m_job(main.context().folders) {
+OasisAgentButtons::OasisAgentButtons(AgentButtonsInput input)
+    : m_editor(input.editor), m_controls(input.controls), m_activeAccess(std::move(input.activeAccess)),
+      m_job(input.folders) {
     setObjectName(QStringLiteral("oasisAgentButtons"));
     m_job.setInstalledProgram(
         platform::programFile(QCoreApplication::applicationDirPath() + QStringLiteral("/oasis_agent")));
-    const MainWindowUi& ui = main.ui();
-    connect(ui.Command6, &QPushButton::clicked, this, &OasisAgentButtons::Command6_Click);
-    connect(ui.Command15, &QPushButton::clicked, this, &OasisAgentButtons::Command15_Click);
-    connect(ui.Command7, &QPushButton::clicked, this, &OasisAgentButtons::Command7_Click);
+    connect(m_controls.login, &QPushButton::clicked, this, &OasisAgentButtons::Command6_Click);
+    connect(m_controls.query, &QPushButton::clicked, this, &OasisAgentButtons::Command15_Click);
+    connect(m_controls.enterBlock, &QPushButton::clicked, this, &OasisAgentButtons::Command7_Click);
 }
 
 GuestRecord OasisAgentButtons::foldedFields() const {
@@ -57,8 +55,8 @@ void OasisAgentButtons::startGuestJob(const QString& kind) {
 }
 
 void OasisAgentButtons::startAgent() {
-    const OasisAccess access = activeOasisAccess(m_main);
-    const QPoint centre = m_main.geometry().center();
+    const OasisAccess access = m_activeAccess();
+    const QPoint centre = m_controls.window->geometry().center();
     m_job.setConsoleCentre(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y()));
     const OasisAgentJobFile::StartResult result = m_job.Start_OASISAgent(access.login, access.address);
     const QString program = QDir::toNativeSeparators(m_job.agentProgram());
@@ -73,7 +71,7 @@ void OasisAgentButtons::startAgent() {
                         // file is left to the later one.
                         if (start != m_starts) {
                             Dialogs::error(
-                                &m_main, QStringLiteral("Fehler"),
+                                m_controls.window, QStringLiteral("Fehler"),
                                 QStringLiteral("Das OASIS-Programm konnte nicht gestartet werden: ") + cause +
                                     u'\n' + program);
                             return;
@@ -100,7 +98,7 @@ void OasisAgentButtons::agentFailed(const QString& cause, const QString& program
     // No agent takes the job, so none blanks the password: the console does, before
     // the box (which waits for the operator).
     m_job.blankPassword();
-    Dialogs::error(&m_main, QStringLiteral("Fehler"),
+    Dialogs::error(m_controls.window, QStringLiteral("Fehler"),
                    QStringLiteral("Das OASIS-Programm konnte nicht gestartet werden: ") + cause + u'\n' +
                        program);
 }

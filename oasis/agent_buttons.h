@@ -1,14 +1,39 @@
 #pragma once
 
+#include "core/localfolders.h"
 #include "oasis/agent_job_file.h"
+#include "oasis/oasis_login.h"
 #include "records/codec.h"
 
 #include <QObject>
 
+#include <functional>
+
+class QPushButton;
+class QWidget;
+
 namespace korvalo {
 
-class MainWindow;
 class RecordEditor;
+
+// The controls of the agent buttons (objectNames in brackets).
+struct AgentButtonControls {
+    // The window the agent is placed over; owner of the error boxes.
+    QWidget* window = nullptr;
+    QPushButton* login = nullptr;      // Command6 "OASIS Web LOGIN"
+    QPushButton* query = nullptr;      // Command15 "Prüfung"
+    QPushButton* enterBlock = nullptr; // Command7 in the block panel
+};
+
+// What the agent buttons are built with: the local folders (the job file), the record
+// editor (the guest in the form), and the portal address and login active at the
+// moment of a click.
+struct AgentButtonsInput {
+    LocalFolders folders;
+    RecordEditor& editor;
+    AgentButtonControls controls;
+    std::function<OasisAccess()> activeAccess;
+};
 
 // The three buttons of the main window that hand a job to the OASIS agent program:
 // "OASIS Web LOGIN" (Command6, log in only), "Prüfung" (Command15, query the open
@@ -18,7 +43,7 @@ class RecordEditor;
 class OasisAgentButtons : public QObject {
     Q_OBJECT
 public:
-    OasisAgentButtons(MainWindow& main, RecordEditor& editor);
+    explicit OasisAgentButtons(AgentButtonsInput input);
 
     void Command6_Click();
     void Command15_Click();
@@ -42,8 +67,9 @@ private:
     // the box says why.
     void agentFailed(const QString& cause, const QString& program);
 
-    MainWindow& m_main;
     RecordEditor& m_editor;
+    const AgentButtonControls m_controls;
+    const std::function<OasisAccess()> m_activeAccess;
     OasisAgentJobFile m_job;
     int m_starts = 0; // agents started so far; a watch reports only for the latest
 };

@@ -1,7 +1,5 @@
 #include "records/char_picker_window.h"
 
-#include "app/main_window.h"
-#include "records/record_editor.h"
 #include "widgets/close_keys.h"
 #include "widgets/title_strip.h"
 
@@ -129,38 +127,36 @@ CharPickerWindow::CharPickerWindow(QWidget* owner) : QWidget(owner, Qt::Tool | Q
 
 // ---- Opening and choosing -----------------------------------------------------------------
 
-CharPickerController::CharPickerController(MainWindow& main, RecordEditor& editor)
-    : QObject(&main), m_main(main), m_editor(editor) {
+CharPickerController::CharPickerController(CharPickerInput input)
+    : m_state(input.state), m_controls(std::move(input.controls)), m_actions(std::move(input.actions)) {
     setObjectName(QStringLiteral("charPicker"));
-    const MainWindowUi& ui = m_main.ui();
 
-    m_cUni = m_main.findChild<QPushButton*>(QStringLiteral("cUni"));
+    m_cUni = m_controls.recordGroup->findChild<QPushButton*>(QStringLiteral("cUni"));
     if (!m_cUni) {
-        m_cUni = new QPushButton(kPickerCaption, ui.recordGroup);
+        m_cUni = new QPushButton(kPickerCaption, m_controls.recordGroup);
         m_cUni->setObjectName(QStringLiteral("cUni"));
-        addToGroup(ui.recordGroup, m_cUni, 12, 3);
+        addToGroup(m_controls.recordGroup, m_cUni, 12, 3);
     }
-    m_cUni2 = m_main.findChild<QPushButton*>(QStringLiteral("cUni2"));
+    m_cUni2 = m_controls.searchGroup->findChild<QPushButton*>(QStringLiteral("cUni2"));
     if (!m_cUni2) {
-        m_cUni2 = new QPushButton(kPickerCaption, ui.searchGroup);
+        m_cUni2 = new QPushButton(kPickerCaption, m_controls.searchGroup);
         m_cUni2->setObjectName(QStringLiteral("cUni2"));
-        addToGroup(ui.searchGroup, m_cUni2, 0, 3);
+        addToGroup(m_controls.searchGroup, m_cUni2, 0, 3);
     }
     m_cUni->setToolTip(QStringLiteral("Sonderzeichen für das zuletzt gewählte Feld"));
     m_cUni2->setToolTip(QStringLiteral("Sonderzeichen für die Suche"));
 
     connect(m_cUni, &QPushButton::clicked, this, &CharPickerController::cUni_Click);
     connect(m_cUni2, &QPushButton::clicked, this, &CharPickerController::cUni2_Click);
-    connect(&m_main, &MainWindow::searchStarting, this, &CharPickerController::setend_Click);
 }
 
 CharPickerWindow* CharPickerController::showPicker() {
     if (!m_window) {
-        m_window = new CharPickerWindow(&m_main);
+        m_window = new CharPickerWindow(m_controls.window);
         connect(m_window, &CharPickerWindow::ZeichenU_Click, this, &CharPickerController::ZeichenU_Click);
         connect(m_window->setend(), &PictureBox::clicked, this, &CharPickerController::setend_Click);
         // Esc closes it from the main window, where the focus stays, and from itself.
-        QShortcut* fromMain = closeOnEscape(m_window->setend(), &m_main);
+        QShortcut* fromMain = closeOnEscape(m_window->setend(), m_controls.window);
         connect(m_window, &QObject::destroyed, fromMain, &QObject::deleteLater);
         closeOnEscape(m_window->setend(), m_window);
         m_window->adjustSize();
@@ -172,8 +168,8 @@ CharPickerWindow* CharPickerController::showPicker() {
 
 QRect CharPickerController::pickerArea(const QPoint& topLeft) const {
     // Kept on the main window, and on its screen.
-    QRect bounds = m_main.frameGeometry();
-    if (const QScreen* screen = m_main.screen())
+    QRect bounds = m_controls.window->frameGeometry();
+    if (const QScreen* screen = m_controls.window->screen())
         bounds = bounds.intersected(screen->availableGeometry());
     QRect area(topLeft, m_window->size());
     area.moveRight(qMin(area.right(), bounds.right()));
@@ -204,10 +200,10 @@ void CharPickerController::placeBeside(QWidget* box, const QList<QPoint>& tries)
 }
 
 QWidget* CharPickerController::targetBox() const {
-    const picker::Target target = picker::targetOf(m_editor.poshelper());
+    const picker::Target target = picker::targetOf(m_state.recordFocusField());
     if (target.kind == picker::Target::Kind::RecordField)
-        return m_main.ui().datarecord[size_t(target.field)];
-    return m_main.ui().suchfeld;
+        return m_controls.recordFields[size_t(target.field)];
+    return m_controls.searchField;
 }
 
 void CharPickerController::placeAtTarget() {
@@ -220,17 +216,17 @@ void CharPickerController::placeAtTarget() {
     const QPoint left(at.left() - kGap - size.width(), at.top());
     const QPoint right(at.right() + 1 + kGap, at.top());
     // On a small desk a corner of the window may be the only free place.
-    const QRect window = m_main.frameGeometry();
+    const QRect window = m_controls.window->frameGeometry();
     const QList<QPoint> corners{window.bottomRight() - QPoint(size.width(), size.height()),
                                 window.topRight() - QPoint(size.width(), 0),
                                 window.bottomLeft() - QPoint(0, size.height()), window.topLeft()};
-    if (box == m_main.ui().suchfeld) {
+    if (box == m_controls.searchField) {
         // Over the result area under the search field.
         placeBeside(box, QList<QPoint>{below, right, left, above} + corners);
         return;
     }
     // Beside the editor, level with the field, so no other field is covered either.
-    const int editorLeft = m_main.ui().recordGroup->mapToGlobal(QPoint(0, 0)).x();
+    const int editorLeft = m_controls.recordGroup->mapToGlobal(QPoint(0, 0)).x();
     placeBeside(box,
                 QList<QPoint>{QPoint(editorLeft - kGap - size.width(), at.top()), left, right, below, above} +
                     corners);
@@ -242,8 +238,8 @@ void CharPickerController::cUni_Click() {
 }
 
 void CharPickerController::cUni2_Click() {
-    m_main.clearSearchPrompt();
-    m_editor.setPoshelper(picker::kSearchFieldTarget);
+    m_actions.clearSearchPrompt();
+    m_state.setRecordFocusField(picker::kSearchFieldTarget);
     showPicker();
     placeAtTarget();
     m_window->Label1()->show();
@@ -256,20 +252,19 @@ void CharPickerController::ZeichenU_Click(int index) {
     if (m_window)
         m_window->TC()->setText(picker::codeText(index));
 
-    const MainWindowUi& ui = m_main.ui();
-    const picker::Target target = picker::targetOf(m_editor.poshelper());
+    const picker::Target target = picker::targetOf(m_state.recordFocusField());
     switch (target.kind) {
     case picker::Target::Kind::SearchField:
-        ui.suchfeld->setText(picker::appendLetter(ui.suchfeld->text(), *letter));
+        m_controls.searchField->setText(picker::appendLetter(m_controls.searchField->text(), *letter));
         break;
     case picker::Target::Kind::RecordField: {
-        QLineEdit* field = ui.datarecord[size_t(target.field)];
+        QLineEdit* field = m_controls.recordFields[size_t(target.field)];
         field->setText(picker::appendLetter(field->text(), *letter));
-        m_main.activateWindow();
+        m_controls.window->activateWindow();
         field->setFocus(Qt::OtherFocusReason);
         field->end(false);
         // A letter from here counts as typed.
-        m_editor.datarecord_Change(target.field);
+        m_actions.typedIntoField(target.field);
         break;
     }
     case picker::Target::Kind::None:
@@ -286,7 +281,7 @@ void CharPickerController::setend_Click() {
     window->close(); // deletes it
     // The keys go back to the main window.
     if (wasActive)
-        m_main.activateWindow();
+        m_controls.window->activateWindow();
 }
 
 } // namespace korvalo

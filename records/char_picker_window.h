@@ -1,20 +1,25 @@
 #pragma once
 
 #include "records/char_picker.h"
+#include "records/codec.h"
+#include "state/console_state.h"
 
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace korvalo {
 
-class MainWindow;
 class PictureBox;
-class RecordEditor;
 
 // The special-character picker uniZ: a borderless tool window with a button
 // ZeichenU(index) for each letter, the code of the last chosen letter (TC), the close
@@ -40,6 +45,31 @@ private:
     PictureBox* m_setend = nullptr;
 };
 
+// The controls the picker works on (objectNames in brackets).
+struct CharPickerControls {
+    // The window the picker stays on; the letters' keys go back to it.
+    QWidget* window = nullptr;
+    std::array<QLineEdit*, kGuestFieldCount> recordFields{}; // datarecord 0 to 15
+    QGroupBox* recordGroup = nullptr;                        // the record editor, beside which cUni sits
+    QLineEdit* searchField = nullptr;                        // suchfeld
+    QGroupBox* searchGroup = nullptr;                        // the search, beside which cUni2 sits
+};
+
+struct CharPickerActions {
+    // The focus action of the search field: while it shows the prompt, the guest view
+    // is reset and the field emptied.
+    std::function<void()> clearSearchPrompt;
+    // A letter was put into record field n: counts as typed there.
+    std::function<void(int field)> typedIntoField;
+};
+
+// What the picker is built with; the state's recordFocusField() says where a letter goes.
+struct CharPickerInput {
+    ConsoleState& state;
+    CharPickerControls controls;
+    CharPickerActions actions;
+};
+
 // Opens the picker from the buttons cUni (for the record field last chosen) and cUni2
 // (for the search field) beside the box it types into, and puts the chosen letters
 // where they belong: into the record field that last had the focus, or into the
@@ -47,7 +77,7 @@ private:
 class CharPickerController : public QObject {
     Q_OBJECT
 public:
-    CharPickerController(MainWindow& main, RecordEditor& editor);
+    explicit CharPickerController(CharPickerInput input);
 
     void cUni_Click();
     void cUni2_Click();
@@ -72,8 +102,9 @@ private:
     // Beside that box, never over it.
     void placeAtTarget();
 
-    MainWindow& m_main;
-    RecordEditor& m_editor;
+    ConsoleState& m_state;
+    const CharPickerControls m_controls;
+    const CharPickerActions m_actions;
     QPushButton* m_cUni = nullptr;
     QPushButton* m_cUni2 = nullptr;
     QPointer<CharPickerWindow> m_window;

@@ -1,6 +1,5 @@
 #include "records/record_editor.h"
 
-#include "app/main_window.h"
 #include "records/editor_rules.h"
 #include "widgets/dialogs.h"
 
@@ -34,12 +33,11 @@ bool leavesField(Qt::FocusReason reason) {
 
 } // namespace
 
-RecordEditor::RecordEditor(MainWindow& main)
-    : QObject(&main), m_main(main),
-      m_store(main.context().server, main.context().account, main.context().folders, main.context().clock,
-              main.context().keys) {
+RecordEditor::RecordEditor(RecordEditorInput input)
+    : m_state(input.state), m_context(input.context), m_form(std::move(input.controls)),
+      m_actions(std::move(input.actions)),
+      m_store(m_context.server, m_context.account, m_context.folders, m_context.clock, m_context.keys) {
     setObjectName(QStringLiteral("recordEditor"));
-    const MainWindowUi& ui = m_main.ui();
 
     for (int i = kFirstShownField; i <= kLastShownField; ++i) {
         QLineEdit* edit = field(i);
@@ -50,35 +48,37 @@ RecordEditor::RecordEditor(MainWindow& main)
     for (size_t i = 0; i + 1 < ed::kEditorTabOrder.size(); ++i)
         QWidget::setTabOrder(field(ed::kEditorTabOrder[i]), field(ed::kEditorTabOrder[i + 1]));
 
-    connect(ui.SaveDatensatzN, &QPushButton::clicked, this, &RecordEditor::SaveDatensatzN_Click);
-    connect(ui.changedata, &QPushButton::clicked, this, [this] { changedata_Click(); });
-    connect(ui.deleteDatensatz, &QPushButton::clicked, this, &RecordEditor::deleteDatensatz_Click);
-
-    // The outbox: what waits for a branch goes out before the branch is asked for,
-    // and stays visible in its guest list until the server took it.
-    connect(&m_main, &MainWindow::aboutToRequestBranch, this, [this](const QString& key) {
-        if (m_sendingOutbox)
-            return;
-        const RecordStore::FlushResult flushed = m_store.flushOutbox(key);
-        tellOutboxProblems(flushed);
-        if (flushed.waiting > 0)
-            keepTryingWhileWaiting(flushed.waiting);
-    });
-    connect(&m_main, &MainWindow::serverAnswersAgain, this, [this] {
-        if (m_store.pendingCount() > 0)
-            sendWaitingChanges();
-    });
+    connect(m_form.create, &QPushButton::clicked, this, &RecordEditor::SaveDatensatzN_Click);
+    connect(m_form.change, &QPushButton::clicked, this, [this] { changedata_Click(); });
+    connect(m_form.remove, &QPushButton::clicked, this, &RecordEditor::deleteDatensatz_Click);
     setOutboxTimer(std::make_unique<QtPollTimer>(kOutboxRetryMs));
-    connect(&m_main, &MainWindow::guestListLoaded, this, [this](const QString& key) {
-        m_store.mergePending(m_main.state().guestsForEdit(), key);
-        tellWhenChangesWait(key);
-    });
+}
+
+// The outbox: what waits for a branch goes out before the branch is asked for, and
+// stays visible in its guest list until the server took it.
+void RecordEditor::sendBeforeBranchRequest(const QString& branchKey) {
+    if (m_sendingOutbox)
+        return;
+    const RecordStore::FlushResult flushed = m_store.flushOutbox(branchKey);
+    tellOutboxProblems(flushed);
+    if (flushed.waiting > 0)
+        keepTryingWhileWaiting(flushed.waiting);
+}
+
+void RecordEditor::showWaitingChanges(const QString& branchKey) {
+    m_store.mergePending(m_state.guestsForEdit(), branchKey);
+    tellWhenChangesWait(branchKey);
+}
+
+void RecordEditor::sendWhenServerAnswers() {
+    if (m_store.pendingCount() > 0)
+        sendWaitingChanges();
 }
 
 RecordEditor::~RecordEditor() = default;
 
 QLineEdit* RecordEditor::field(int index) const {
-    return m_main.ui().datarecord[size_t(index)];
+    return m_form.fields[size_t(index)];
 }
 
 int RecordEditor::fieldOf(const QObject* object) const {
@@ -103,14 +103,6 @@ void RecordEditor::showFields(const GuestRecord& record) {
     }
 }
 
-int RecordEditor::poshelper() const {
-    return m_main.state().recordFocusField();
-}
-
-void RecordEditor::setPoshelper(int field) {
-    m_main.state().setRecordFocusField(field);
-}
-
 // ---- Keys, focus and typing ---------------------------------------------------------
 
 bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -123,7 +115,7 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
             return true;
         break;
     case QEvent::FocusIn:
-        setPoshelper(index);
+        m_state.setRecordFocusField(index);
         break;
     case QEvent::FocusOut:
         if (leavesField(static_cast<QFocusEvent*>(event)->reason()))
@@ -159,18 +151,17 @@ bool RecordEditor::datarecord_KeyPress(int index, const QKeyEvent& event) {
 }
 
 void RecordEditor::datarecord_Change(int) {
-    if (const std::optional<bool> show = ed::saveButtonAfterTyping(m_changeMode, m_main.currentBranchKey())) {
+    if (const std::optional<bool> show = ed::saveButtonAfterTyping(m_changeMode, m_state.branchKey())) {
         // "Speichern" and "Ändern" share one place: while a guest is open for
         // changing, the place is Ändern's.
-        const MainWindowUi& ui = m_main.ui();
-        ui.SaveDatensatzN->setVisible(*show && !ui.changedata->isVisibleTo(&m_main));
+        m_form.create->setVisible(*show && !m_form.change->isVisibleTo(m_form.window));
     }
-    m_main.setMeldung(QString());
+    m_actions.setStatus(QString());
 }
 
 void RecordEditor::datarecord_LostFocus(int index) {
     QLineEdit* edit = field(index);
-    const ed::FieldCheck check = ed::Leave_Field(index, edit->text(), m_main.context().clock.today());
+    const ed::FieldCheck check = ed::Leave_Field(index, edit->text(), m_context.clock.today());
     if (!check.accepted) {
         refuseField(index, check.message);
         return;
@@ -182,7 +173,7 @@ void RecordEditor::datarecord_LostFocus(int index) {
 void RecordEditor::refuseField(int index, const QString& message) {
     QApplication::beep();
     field(index)->setFocus(Qt::OtherFocusReason);
-    m_main.setMeldung(message);
+    m_actions.setStatus(message);
 }
 
 // A click on "Speichern" right after typing a refused birth date or postcode sends the
@@ -192,7 +183,7 @@ bool RecordEditor::newRecordFieldsAccepted() {
         const QString text = field(index)->text();
         if (text.isEmpty())
             continue;
-        const ed::FieldCheck check = ed::Leave_Field(index, text, m_main.context().clock.today());
+        const ed::FieldCheck check = ed::Leave_Field(index, text, m_context.clock.today());
         if (!check.accepted) {
             refuseField(index, check.message);
             return false;
@@ -204,22 +195,22 @@ bool RecordEditor::newRecordFieldsAccepted() {
 // ---- Create, change, delete ---------------------------------------------------------
 
 void RecordEditor::SaveDatensatzN_Click() {
-    const QString key = m_main.currentBranchKey();
+    const QString key = m_state.branchKey();
     GuestRecord record = fields();
     // The document chosen is stored with the new guest, as a change stores it.
-    if (const std::optional<QString> document = ed::documentField(m_main.ui().Dokument->currentIndex()))
+    if (const std::optional<QString> document = ed::documentField(m_form.document->currentIndex()))
         record[FieldDocument] = *document;
     switch (ed::checkCreate(key, record)) {
     case ed::CreateStart::NoBranch:
-        Dialogs::information(&m_main, ed::kChooseBranchTitle, ed::kChooseBranchFirst);
+        Dialogs::information(m_form.window, ed::kChooseBranchTitle, ed::kChooseBranchFirst);
         return;
     case ed::CreateStart::AskInternalContact:
         if (!newRecordFieldsAccepted())
             return;
-        if (!Dialogs::question(&m_main, ed::kInternalContactTitle, ed::kInternalContactQuestion,
+        if (!Dialogs::question(m_form.window, ed::kInternalContactTitle, ed::kInternalContactQuestion,
                                Dialogs::Icon::Error))
             return;
-        ed::Make_InternalContact(record, m_main.context().clock.today());
+        ed::Make_InternalContact(record, m_context.clock.today());
         break;
     case ed::CreateStart::Ready:
         if (!newRecordFieldsAccepted())
@@ -227,12 +218,12 @@ void RecordEditor::SaveDatensatzN_Click() {
         break;
     }
 
-    const RecordStore::Outcome outcome = m_store.Create_Record(record, m_main.state().guestsForEdit(), key);
+    const RecordStore::Outcome outcome = m_store.Create_Record(record, m_state.guestsForEdit(), key);
     showFields(record);
     showOutcome(outcome);
     if (outcome.listed()) {
-        m_main.state().setOpenGuest(outcome.guest, outcome.encodedIndex);
-        m_main.markRecordFormSaved();
+        m_state.setOpenGuest(outcome.guest, outcome.encodedIndex);
+        m_actions.markFormSaved();
         guestListChanged();
         showSavedGuest(outcome);
     }
@@ -241,7 +232,7 @@ void RecordEditor::SaveDatensatzN_Click() {
     case RecordStore::Result::UploadFailed:
     case RecordStore::Result::TooLong:
         // Nothing was stored: the form keeps its input and may be sent again.
-        m_main.ui().SaveDatensatzN->show();
+        m_form.create->show();
         break;
     default:
         break;
@@ -249,106 +240,102 @@ void RecordEditor::SaveDatensatzN_Click() {
 }
 
 std::optional<RecordStore::Outcome> RecordEditor::changedata_Click() {
-    const MainWindowUi& ui = m_main.ui();
     // Only the stored guest the form shows can be changed.
-    if (m_main.state().openGuestKey().isEmpty() || m_main.state().openGuest().isNull()) {
-        m_main.setMeldung(ed::kNoGuestOpen);
+    if (m_state.openGuestKey().isEmpty() || m_state.openGuest().isNull()) {
+        m_actions.setStatus(ed::kNoGuestOpen);
         return std::nullopt;
     }
-    const std::optional<QString> document = ed::documentField(ui.Dokument->currentIndex());
+    const std::optional<QString> document = ed::documentField(m_form.document->currentIndex());
     if (!document) {
-        m_main.setMeldung(ed::kChooseDocument);
+        m_actions.setStatus(ed::kChooseDocument);
         return std::nullopt;
     }
     field(FieldDocument)->setText(*document);
-    if (!Dialogs::destructiveQuestion(&m_main, ed::kQuestionTitle, ed::kChangeQuestion))
+    if (!Dialogs::destructiveQuestion(m_form.window, ed::kQuestionTitle, ed::kChangeQuestion))
         return std::nullopt;
 
-    for (QWidget* button : std::initializer_list<QWidget*>{ui.deleteDatensatz, ui.changedata,
-                                                           ui.SaveDatensatzN, ui.sperr_butt, ui.Command15})
+    for (QWidget* button : std::initializer_list<QWidget*>{m_form.remove, m_form.change, m_form.create,
+                                                           m_form.openBlockPanel, m_form.oasisQuery})
         button->hide();
-    m_main.repaint();
+    m_form.window->repaint();
 
     m_changeMode = true;
     GuestRecord record = fields();
-    const RecordStore::Outcome outcome =
-        m_store.Change_Record(record, m_main.state().openGuestKey(), m_main.state().openGuest(),
-                              m_main.state().guestsForEdit(), m_main.currentBranchKey());
+    const RecordStore::Outcome outcome = m_store.Change_Record(
+        record, m_state.openGuestKey(), m_state.openGuest(), m_state.guestsForEdit(), m_state.branchKey());
     showFields(record);
     showOutcome(outcome);
     if (outcome.listed()) {
-        m_main.state().setOpenGuest(outcome.guest, outcome.encodedIndex);
-        m_main.markRecordFormSaved();
+        m_state.setOpenGuest(outcome.guest, outcome.encodedIndex);
+        m_actions.markFormSaved();
         guestListChanged();
     }
     m_changeMode = false;
     // The guest stays open with its buttons, whether or not the change went through.
-    if (!m_main.state().openGuestKey().isEmpty() && !m_main.state().openGuest().isNull())
+    if (!m_state.openGuestKey().isEmpty() && !m_state.openGuest().isNull())
         showSavedGuest(outcome);
     if (outcome.result == RecordStore::Result::ChangedElsewhere) {
         // Nothing was sent: the form keeps the operator's input, and the branch's data
         // is loaded anew so that the version the server holds can be looked at.
-        m_main.refreshBranchData();
-        m_main.setMeldung(outcome.message);
-        Dialogs::information(&m_main, ed::kOutboxTitle, outcome.message);
+        m_actions.refreshBranchData();
+        m_actions.setStatus(outcome.message);
+        Dialogs::information(m_form.window, ed::kOutboxTitle, outcome.message);
     }
     return outcome;
 }
 
 void RecordEditor::showSavedGuest(const RecordStore::Outcome& outcome) {
     // Block entry closes its panel and shows the verdict itself.
-    if (m_main.ui().Sperren->isVisibleTo(&m_main))
+    if (m_form.blockPanel->isVisibleTo(m_form.window))
         return;
-    m_main.showGuestButtons();
+    m_actions.showGuestButtons();
     if (!outcome.listed())
         return;
     // The verdict of the guest as stored now; the outcome stays in meldung.
-    m_main.Check_Admission();
-    m_main.setMeldung(outcome.message);
+    m_actions.checkAdmission();
+    m_actions.setStatus(outcome.message);
 }
 
 void RecordEditor::deleteDatensatz_Click() {
-    if (m_main.state().openGuestKey().isEmpty() || m_main.state().openGuest().isNull()) {
-        m_main.setMeldung(ed::kNoGuestOpen);
+    if (m_state.openGuestKey().isEmpty() || m_state.openGuest().isNull()) {
+        m_actions.setStatus(ed::kNoGuestOpen);
         return;
     }
-    if (!Dialogs::destructiveQuestion(&m_main, ed::kQuestionTitle, ed::kDeleteQuestion))
+    if (!Dialogs::destructiveQuestion(m_form.window, ed::kQuestionTitle, ed::kDeleteQuestion))
         return;
-    m_main.ui().deleteDatensatz->hide();
-    m_main.repaint();
+    m_form.remove->hide();
+    m_form.window->repaint();
 
-    const RecordStore::Outcome outcome = m_store.Delete_Record(
-        fields(), m_main.state().openGuestKey(), m_main.state().guestsForEdit(), m_main.currentBranchKey());
+    const RecordStore::Outcome outcome =
+        m_store.Delete_Record(fields(), m_state.openGuestKey(), m_state.guestsForEdit(), m_state.branchKey());
     if (outcome.result != RecordStore::Result::Deleted) {
-        m_main.setMeldung(outcome.message);
+        m_actions.setStatus(outcome.message);
         return;
     }
     guestListChanged();
-    m_main.Reset_GuestView();
-    m_main.setMeldung(outcome.message);
+    m_actions.resetGuestView();
+    m_actions.setStatus(outcome.message);
 }
 
 void RecordEditor::showOutcome(const RecordStore::Outcome& outcome) {
-    const MainWindowUi& ui = m_main.ui();
     if (outcome.result == RecordStore::Result::KeptInOutbox ||
         outcome.result == RecordStore::Result::OutboxNotWritten)
         keepTryingWhileWaiting(1);
     if (outcome.searchPromptReset) {
-        ui.suchfeld->setText(ed::kSearchPrompt);
-        ui.SaveDatensatzN->hide();
+        m_form.searchField->setText(ed::kSearchPrompt);
+        m_form.create->hide();
     }
     if (outcome.result == RecordStore::Result::Duplicate) {
-        ui.SaveDatensatzN->hide();
-        ui.TextOK->hide();
-        ui.TextNO->hide();
+        m_form.create->hide();
+        m_form.admitted->hide();
+        m_form.refused->hide();
     }
-    m_main.setMeldung(outcome.message);
+    m_actions.setStatus(outcome.message);
 }
 
 void RecordEditor::guestListChanged() {
     // The search and the block list work on the guest list as it is now.
-    m_main.guestListChanged();
-    m_main.blockListChanged();
+    m_actions.guestListChanged();
 }
 
 // ---- Outbox ------------------------------------------------------------------------------
@@ -357,9 +344,9 @@ void RecordEditor::flushOutboxAtStart() {
     const RecordStore::FlushResult result = m_store.flushOutbox();
     tellOutboxProblems(result);
     if (!result.written)
-        m_main.setMeldung(ed::kOutboxNotWritten);
+        m_actions.setStatus(ed::kOutboxNotWritten);
     else if (result.waiting > 0)
-        m_main.setMeldung(ed::kKeptInOutbox);
+        m_actions.setStatus(ed::kKeptInOutbox);
     keepTryingWhileWaiting(result.waiting);
 }
 
@@ -383,13 +370,13 @@ void RecordEditor::sendWaitingChanges() {
     m_sendingOutbox = false;
     keepTryingWhileWaiting(result.waiting);
     if (result.sent > 0)
-        m_main.setMeldung(ed::outboxSentText(result.sent));
+        m_actions.setStatus(ed::outboxSentText(result.sent));
     tellOutboxProblems(result);
 }
 
 void RecordEditor::tellOutboxProblems(const RecordStore::FlushResult& flushed) {
     if (!flushed.problems.isEmpty())
-        Dialogs::information(&m_main, ed::kOutboxTitle, flushed.problems.join(u"\n\n"_s));
+        Dialogs::information(m_form.window, ed::kOutboxTitle, flushed.problems.join(u"\n\n"_s));
 }
 
 void RecordEditor::tellWhenChangesWait(const QString& branchKey) {
@@ -397,13 +384,11 @@ void RecordEditor::tellWhenChangesWait(const QString& branchKey) {
         return;
     // The branch load writes its own status when it ends; this one comes after it.
     QTimer::singleShot(0, this, [this, branchKey] {
-        if (m_main.currentBranchKey() != branchKey)
+        if (m_state.branchKey() != branchKey)
             return;
         if (const QString note = m_store.waitingNote(branchKey); !note.isEmpty())
-            m_main.setMeldung(note);
+            m_actions.setStatus(note);
     });
 }
-
-// ---- Attaching ---------------------------------------------------------------------------
 
 } // namespace korvalo

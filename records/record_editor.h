@@ -1,22 +1,71 @@
 #pragma once
 
-#include "messages/poll_timer.h"
+#include "core/poll_timer.h"
 #include "records/codec.h"
 #include "records/record_store.h"
+#include "state/console_context.h"
+#include "state/console_state.h"
 
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace korvalo {
 
-class MainWindow;
+// The controls the record editor works on (objectNames in brackets).
+struct RecordFormControls {
+    // The window the form sits in: owner of the editor's message boxes.
+    QWidget* window = nullptr;
+    std::array<QLineEdit*, kGuestFieldCount> fields{}; // datarecord 0 to 15
+    QComboBox* document = nullptr;                     // Dokument
+    QPushButton* create = nullptr;                     // SaveDatensatzN "Speichern"
+    QPushButton* change = nullptr;                     // changedata "Ändern"
+    QPushButton* remove = nullptr;                     // deleteDatensatz "Löschen"
+    QPushButton* openBlockPanel = nullptr;             // sperr_butt "Sperren"
+    QPushButton* oasisQuery = nullptr;                 // Command15 "Prüfung"
+    QWidget* blockPanel = nullptr;                     // Sperren
+    QLineEdit* searchField = nullptr;                  // suchfeld
+    QLabel* admitted = nullptr;                        // TextOK
+    QLabel* refused = nullptr;                         // TextNO
+};
+
+// What the record editor has the window do around a stored guest.
+struct RecordEditorActions {
+    // The status line meldung.
+    std::function<void(const QString&)> setStatus;
+    // The form as it is now counts as saved (no question before a reset).
+    std::function<void()> markFormSaved;
+    // The buttons of a stored guest ("Ändern", "Löschen", "Sperren", "Prüfung").
+    std::function<void()> showGuestButtons;
+    // The admission verdict of the guest in the form.
+    std::function<void()> checkAdmission;
+    // The chosen branch's data loaded again when the server holds newer.
+    std::function<void()> refreshBranchData;
+    // The empty guest view (after a delete).
+    std::function<void()> resetGuestView;
+    // A guest was added to or removed from the guest list: searches and the block
+    // list follow.
+    std::function<void()> guestListChanged;
+};
+
+struct RecordEditorInput {
+    ConsoleState& state;
+    // The services the editor stores through (server, account, folders, clock, keys).
+    const ConsoleContext& context;
+    RecordFormControls controls;
+    RecordEditorActions actions;
+};
 
 // The record editor of the main window: the fields datarecord 1 to 11 with their key
 // filter and their checks on leaving, and the buttons "Speichern" (create), "Ändern"
@@ -25,8 +74,8 @@ class MainWindow;
 class RecordEditor : public QObject {
     Q_OBJECT
 public:
-    // Built by the console's composition root (attachEditing); lives as a child of the main window.
-    explicit RecordEditor(MainWindow& main);
+    // Built by the console's composition root (attachEditing).
+    explicit RecordEditor(RecordEditorInput input);
     ~RecordEditor() override;
 
     // SaveDatensatzN: creates the guest in the fields.
@@ -41,9 +90,6 @@ public:
 
     // Set while a change runs: keeps "Speichern" hidden while typing.
     bool changeMode() const { return m_changeMode; }
-    // The record field that last received the focus; 0 for the search field.
-    int poshelper() const;
-    void setPoshelper(int field);
     // Typing in record field n (also a letter of the character picker).
     void datarecord_Change(int field);
 
@@ -52,7 +98,15 @@ public:
     void showFields(const GuestRecord& record);
 
     RecordStore& store() { return m_store; }
-    MainWindow& mainWindow() { return m_main; }
+
+    // Before the guest data of a branch is requested: what waits for that branch in
+    // the outbox goes out first.
+    void sendBeforeBranchRequest(const QString& branchKey);
+    // The guest list of a branch was read: what waits in the outbox for it is shown
+    // in it, and the status line tells that it waits.
+    void showWaitingChanges(const QString& branchKey);
+    // The server answers again after an outage: what waits is sent.
+    void sendWhenServerAnswers();
 
     // Sends what waits in the outbox (start of the console); meldung tells when some
     // of it still waits.
@@ -85,7 +139,10 @@ private:
     // What the outbox could not send (refusals, changes made elsewhere), in one box.
     void tellOutboxProblems(const RecordStore::FlushResult& flushed);
 
-    MainWindow& m_main;
+    ConsoleState& m_state;
+    const ConsoleContext& m_context;
+    const RecordFormControls m_form;
+    const RecordEditorActions m_actions;
     RecordStore m_store;
     bool m_changeMode = false;
     std::unique_ptr<PollTimer> m_outboxTimer;

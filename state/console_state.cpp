@@ -81,6 +81,13 @@ void ConsoleState::setVersionLine(const QString& line) {
     Q_EMIT versionLineChanged(m_versionLine);
 }
 
+void ConsoleState::setStatusText(const QString& text) {
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    Q_EMIT statusTextChanged(m_statusText);
+}
+
 void ConsoleState::setServerReachable() {
     if (m_serverReachable)
         return;

@@ -83,6 +83,10 @@ public:
     const QString& versionLine() const { return m_versionLine; }
     void setVersionLine(const QString& line);
 
+    // The text of the status line meldung: what the console last told the operator.
+    const QString& statusText() const { return m_statusText; }
+    void setStatusText(const QString& text);
+
     // ---- Server and data time ----
     // False while the last requests of a branch load did not reach the server: the
     // window shows the data of dataTime() (empty: no data loaded at all).
@@ -100,6 +104,7 @@ Q_SIGNALS:
     void headOfficeChanged();
     void oasisLoginChanged(const QString& login);
     void versionLineChanged(const QString& line);
+    void statusTextChanged(const QString& text);
     void serverStateChanged(bool reachable);
 
 private:
@@ -113,6 +118,7 @@ private:
     HeadOfficeSettings m_headOffice;
     QString m_oasisLogin;
     QString m_versionLine;
+    QString m_statusText;
     bool m_serverReachable = true;
     QString m_dataTime;
 };

@@ -7,7 +7,9 @@
 #include "tests/editor_ui/editing_console.h"
 #include "widgets/title_strip.h"
 
+#include <QGridLayout>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 using namespace korvalo;
 using namespace korvalo::test;
@@ -181,6 +183,58 @@ private Q_SLOTS:
         QCOMPARE(c.main->focusWidget(), target);
         QCOMPARE(target->cursorPosition(), int(result.size()));
         QVERIFY(c.shown(c.ui().SaveDatensatzN)); // the letter counts as typed
+    }
+
+    // The picker on the controls of a plain window, with no main window or editor:
+    // the state says where a letter goes, a letter in a record field is reported as
+    // typed, and cUni2 clears the prompt through its action and points the state at
+    // the search field.
+    void pickerOnHandedControls() {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        CharPickerControls controls;
+        controls.window = &window;
+        controls.recordGroup = new QGroupBox(&window);
+        auto* fields = new QGridLayout(controls.recordGroup);
+        for (size_t i = 0; i < controls.recordFields.size(); ++i)
+            fields->addWidget(controls.recordFields[i] = new QLineEdit(controls.recordGroup), int(i), 0);
+        controls.searchGroup = new QGroupBox(&window);
+        auto* search = new QGridLayout(controls.searchGroup);
+        search->addWidget(controls.searchField = new QLineEdit(u"Suchtext"_s, controls.searchGroup), 0, 0);
+        column->addWidget(controls.searchGroup);
+        column->addWidget(controls.recordGroup);
+
+        ConsoleState state;
+        state.setRecordFocusField(FieldTown);
+        QList<int> typed;
+        int promptsCleared = 0;
+        CharPickerActions actions;
+        actions.clearSearchPrompt = [&] {
+            ++promptsCleared;
+            controls.searchField->clear();
+        };
+        actions.typedIntoField = [&typed](int field) { typed << field; };
+        CharPickerController picker(CharPickerInput{state, controls, actions});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The Qt focus elsewhere does not count.
+        controls.recordFields[FieldStreet]->setFocus();
+
+        QVERIFY(userClick(picker.cUni()));
+        QVERIFY(picker.uniZ());
+        QVERIFY(userClick(picker.uniZ()->ZeichenU(1)));
+        QCOMPARE(controls.recordFields[FieldTown]->text(), u"á"_s);
+        QCOMPARE(controls.recordFields[FieldStreet]->text(), QString());
+        QCOMPARE(typed, QList<int>{FieldTown});
+
+        QVERIFY(userClick(picker.uniZ()->setend()));
+        QVERIFY(userClick(picker.cUni2()));
+        QCOMPARE(promptsCleared, 1);
+        QCOMPARE(state.recordFocusField(), picker::kSearchFieldTarget);
+        QVERIFY(userClick(picker.uniZ()->ZeichenU(1)));
+        QCOMPARE(controls.searchField->text(), u"á"_s);
+        QCOMPARE(typed, QList<int>{FieldTown});
     }
 
     // A letter appended to the postcode passes by the key filter; leaving the field

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -296,6 +297,82 @@ private Q_SLOTS:
         QVERIFY(!c.shown(c.ui().SaveDatensatzN));
         QVERIFY(!c.shown(c.ui().TextOK));
         QVERIFY(!c.shown(c.ui().TextNO));
+    }
+
+    // The editor on the controls of a plain window, with no main window: the focus
+    // goes into the state, and what follows a create and a delete reaches the window
+    // only through the actions it was handed, in this order.
+    void editorOnHandedControls() {
+        ConsoleHarness h;
+        h.setBranchList({kBranchEntry});
+        h.setServerStamp(kBranch, kNow.addDays(-1));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        RecordFormControls form;
+        form.window = &window;
+        for (QLineEdit*& field : form.fields)
+            column->addWidget(field = new QLineEdit(&window));
+        column->addWidget(form.document = new QComboBox(&window));
+        column->addWidget(form.searchField = new QLineEdit(&window));
+        for (QPushButton** button :
+             {&form.create, &form.change, &form.remove, &form.openBlockPanel, &form.oasisQuery})
+            column->addWidget(*button = new QPushButton(u"-"_s, &window));
+        column->addWidget(form.blockPanel = new QWidget(&window));
+        column->addWidget(form.admitted = new QLabel(&window));
+        column->addWidget(form.refused = new QLabel(&window));
+        for (QWidget* hidden : std::initializer_list<QWidget*>{form.create, form.change, form.remove,
+                                                               form.openBlockPanel, form.blockPanel})
+            hidden->hide();
+
+        ConsoleState state;
+        state.setBranch({kBranch, u"12345   Neustadt"_s});
+        QStringList done;
+        QString status;
+        RecordEditorActions actions;
+        actions.setStatus = [&status](const QString& text) { status = text; };
+        actions.markFormSaved = [&done] { done << u"markFormSaved"_s; };
+        actions.showGuestButtons = [&done, &form] {
+            done << u"showGuestButtons"_s;
+            form.remove->show();
+        };
+        actions.checkAdmission = [&done] { done << u"checkAdmission"_s; };
+        actions.refreshBranchData = [&done] { done << u"refreshBranchData"_s; };
+        actions.resetGuestView = [&done] { done << u"resetGuestView"_s; };
+        actions.guestListChanged = [&done] { done << u"guestListChanged"_s; };
+        RecordEditor editor(RecordEditorInput{state, *h.context, form, actions});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        form.fields[FieldFirstNames]->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(state.recordFocusField(), int(FieldFirstNames));
+        for (const auto& [f, text] :
+             std::initializer_list<std::pair<int, QString>>{{FieldFamilyName, u"schmidt"_s},
+                                                            {FieldFirstNames, u"anna"_s},
+                                                            {FieldBirthDate, u"03.04.1975"_s},
+                                                            {FieldBirthplace, u"köln"_s},
+                                                            {FieldHouseNumber, u"5"_s}}) {
+            form.fields[size_t(f)]->setFocus(Qt::MouseFocusReason);
+            EditingConsole::typeKeys(form.fields[size_t(f)], text);
+        }
+        QCOMPARE(state.recordFocusField(), int(FieldHouseNumber));
+        QVERIFY(form.create->isVisible());
+        QVERIFY(userClick(form.create));
+
+        QCOMPARE(status, kCreatedOnServer);
+        QCOMPARE(done, (QStringList{u"markFormSaved"_s, u"guestListChanged"_s, u"showGuestButtons"_s,
+                                    u"checkAdmission"_s}));
+        QCOMPARE(state.guests().size(), 1);
+        QVERIFY(state.hasOpenGuest());
+        QCOMPARE(form.searchField->text(), kSearchPrompt);
+        QVERIFY2(h.messages.isEmpty(), qPrintable(h.messages.join(u'|')));
+
+        done.clear();
+        QVERIFY(userClick(form.remove));
+        QCOMPARE(h.messages.size(), 1); // the question, answered "Ja"
+        QCOMPARE(status, kDeletedOnServer);
+        QCOMPARE(done, (QStringList{u"guestListChanged"_s, u"resetGuestView"_s}));
+        QCOMPARE(state.guests().size(), 0);
     }
 
     // A letter that neither the token table nor Windows-1252 holds would reach the
