@@ -6,6 +6,7 @@
 
 namespace korvalo {
 
+class IdConsoleWindow;
 class MainWindow;
 class RecordEditor;
 
@@ -15,6 +16,10 @@ class RecordEditor;
 // The main window svr_Main with the parts it works with from its start: the settings
 // panels, the OASIS logins, the message center's button.
 std::unique_ptr<MainWindow> buildMainWindow(const ConsoleContext& context);
+
+// The ID console svr_Main_ID over the loaded (hidden) main window: its state and
+// "KORVALO" back to it. The main window must outlive it.
+std::unique_ptr<IdConsoleWindow> buildIdConsole(const ConsoleContext& context, MainWindow& main);
 
 // Once the main window is loaded (Form_Load): the record editor and what works with
 // it, the block panel, the character picker and the OASIS agent buttons. Sends what

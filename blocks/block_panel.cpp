@@ -169,7 +169,7 @@ void BlockPanelController::sperr_butt_Click() {
     for (QWidget* button : std::initializer_list<QWidget*>{ui.deleteDatensatz, ui.sperr_butt, ui.Command15,
                                                            ui.changedata, ui.SaveDatensatzN})
         button->hide();
-    const bool oasis = !ui.OASISseite->text().isEmpty();
+    const bool oasis = !m_main.state().headOffice().oasisSite.isEmpty();
     ui.Command7->setVisible(oasis);
     ui.Label68->setVisible(oasis);
 
@@ -188,7 +188,7 @@ void BlockPanelController::Picture6_Click() {
     ui.deleteDatensatz->show();
     ui.sperr_butt->show();
     ui.changedata->show();
-    if (!ui.OASISseite->text().isEmpty())
+    if (!m_main.state().headOffice().oasisSite.isEmpty())
         ui.Command15->show();
 }
 

@@ -3,7 +3,6 @@
 #include "app/main_window.h"
 #include "blocks/special_chars.h"
 #include "oasis/agent_job.h"
-#include "oasis/oasis_logins.h"
 #include "platform/program_watch.h"
 #include "platform/programs.h"
 #include "records/record_editor.h"
@@ -57,7 +56,7 @@ void OasisAgentButtons::startGuestJob(const QString& kind) {
 }
 
 void OasisAgentButtons::startAgent() {
-    const OasisAccess access = activeOasisAccess(m_main);
+    const OasisAccess access = m_main.state().oasisAccess();
     const QPoint centre = m_main.geometry().center();
     m_job.setConsoleCentre(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y()));
     const OasisAgentJobFile::StartResult result = m_job.Start_OASISAgent(access.login, access.address);

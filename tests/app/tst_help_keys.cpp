@@ -3,6 +3,7 @@
 // a modal prompt, where it still takes clicks.
 
 #include "app/account_setup.h"
+#include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
@@ -149,7 +150,7 @@ private Q_SLOTS:
             target = window->findChild<QWidget*>(u"Text1"_s);
             break;
         case Place::IdConsole:
-            own = std::make_unique<IdConsoleWindow>(*c.h.context, c.main.get());
+            own = buildIdConsole(*c.h.context, *c.main);
             window = target = own.get();
             break;
         case Place::HelpWindow: {
