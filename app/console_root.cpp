@@ -2,13 +2,19 @@
 
 #include "app/main_window.h"
 #include "blocks/block_panel.h"
+#include "idconsole/id_console.h"
 #include "logs/log_form.h"
 #include "messages/message_center_window.h"
 #include "oasis/agent_buttons.h"
-#include "oasis/oasis_logins.h"
+#include "oasis/oasis_login_chooser.h"
 #include "records/char_picker_window.h"
 #include "records/record_editor.h"
+#include "settings/branch_settings_editor.h"
+#include "settings/head_office_settings_editor.h"
+#include "settings/settings_panels.h"
+#include "widgets/title_strip.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 
 namespace korvalo {
@@ -22,6 +28,38 @@ void wireMessages(MainWindow& main) {
                      [&main] { openMessageCenter(main); });
 }
 
+// The head-office settings, the local OASIS logins and the branch settings panel.
+void wireSettings(MainWindow& main) {
+    const ConsoleContext& context = main.context();
+    const MainWindowUi& ui = main.ui();
+    auto setStatus = [&main](const QString& text) { main.setMeldung(text); };
+
+    auto* headOffice = new HeadOfficeSettingsEditor(
+        context, main.state(),
+        HeadOfficeSettingsControls{ui.headOfficePanel, ui.Settings2, ui.Settings, ui.RX},
+        HeadOfficeSettingsActions{[&main] { main.Timer1_Timer(); }, setStatus});
+    auto* logins = new OasisLoginChooser(
+        context, main.state(),
+        OasisLoginControls{ui.headOfficePanel, ui.OASISauswahl_1, ui.OASISauswahl0, ui.oasisGroup},
+        setStatus);
+    auto* branch = new BranchSettingsEditor(
+        context, main.state(), BranchSettingsControls{ui.branchPanel, ui.Settings, ui.Settings2, ui.RX},
+        BranchSettingsActions{[&main] {
+            main.guestData().Download_BranchList();
+            main.Read_FilesLics();
+        }});
+    for (QObject* part :
+         {static_cast<QObject*>(headOffice), static_cast<QObject*>(logins), static_cast<QObject*>(branch)})
+        main.attachPart(part);
+
+    QObject::connect(&main, &MainWindow::headOfficeLoaded, logins, &OasisLoginChooser::Read_OASIS);
+    QObject::connect(&main, &MainWindow::headOfficeLoaded, headOffice,
+                     &HeadOfficeSettingsEditor::showPictureFolder);
+    QObject::connect(&main, &MainWindow::branchRegistryReset, branch, &BranchSettingsEditor::showNoBranch);
+    main.addDiscardCheck([branch] { return branch->confirmDiscardIfOpen(); });
+    main.addDiscardCheck([headOffice] { return headOffice->confirmDiscardIfOpen(); });
+}
+
 // "Auswertungen-Logfile" opens the log window of the chosen branch.
 void wireLogs(MainWindow& main) {
     QObject::connect(main.ui().logs, &QPushButton::clicked, &main, [&main] { openLogWindow(main); });
@@ -31,9 +69,15 @@ void wireLogs(MainWindow& main) {
 
 std::unique_ptr<MainWindow> buildMainWindow(const ConsoleContext& context) {
     auto main = std::make_unique<MainWindow>(context);
+    wireSettings(*main);
     wireMessages(*main);
     wireLogs(*main);
     return main;
+}
+
+std::unique_ptr<IdConsoleWindow> buildIdConsole(const ConsoleContext& context, MainWindow& main) {
+    return std::make_unique<IdConsoleWindow>(context, main.state(),
+                                             IdConsoleActions{[&main] { main.show(); }});
 }
 
 // ---- Editing: the record editor, the block panel, the character picker, the agent buttons ----
@@ -132,7 +176,7 @@ void buildAgentButtons(MainWindow& main, RecordEditor& editor) {
     controls.enterBlock = ui.Command7;
     const MainWindow* window = &main;
     main.attachPart(new OasisAgentButtons(AgentButtonsInput{
-        main.context().folders, editor, controls, [window] { return activeOasisAccess(*window); }}));
+        main.context().folders, editor, controls, [window] { return window->state().oasisAccess(); }}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 namespace korvalo {
 
 class LogForm;
+class IdConsoleWindow;
 class MainWindow;
 class MessageCenterWindow;
 class RecordEditor;
@@ -18,6 +19,10 @@ class RecordEditor;
 // The main window svr_Main with the parts it works with from its start: the settings
 // panels, the OASIS logins, the buttons of the message center and the log window.
 std::unique_ptr<MainWindow> buildMainWindow(const ConsoleContext& context);
+
+// The ID console svr_Main_ID over the loaded (hidden) main window: its state and
+// "KORVALO" back to it. The main window must outlive it.
+std::unique_ptr<IdConsoleWindow> buildIdConsole(const ConsoleContext& context, MainWindow& main);
 
 // Once the main window is loaded (Form_Load): the record editor and what works with
 // it, the block panel, the character picker and the OASIS agent buttons. Sends what

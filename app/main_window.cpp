@@ -8,13 +8,11 @@
 #include "blocks/special_chars.h"
 #include "core/profilestore.h"
 #include "core/waiting.h"
-#include "oasis/oasis_logins.h"
 #include "records/branch_registry.h"
 #include "records/guest_list.h"
 #include "records/guest_result_model.h"
-#include "settings/branch_settings.h"
 #include "settings/folder_list.h"
-#include "settings/head_office_settings.h"
+#include "settings/head_office_settings_service.h"
 #include "settings/password_prompt.h"
 #include "settings/service_code.h"
 #include "widgets/dialogs.h"
@@ -138,13 +136,6 @@ MainWindow::MainWindow(const ConsoleContext& context, QWidget* parent)
     printer->setLogo(printLogo());
     m_printer = std::move(printer);
     connectSearchAndBlockLists();
-
-    m_mainSettings = new MainSettings(*this);
-    m_branchSettings = new BranchSettings(*this);
-    m_oasisLogins = new OasisLogins(*this);
-    for (QObject* part : {static_cast<QObject*>(m_mainSettings), static_cast<QObject*>(m_branchSettings),
-                          static_cast<QObject*>(m_oasisLogins)})
-        attachPart(part);
 }
 
 MainWindow::~MainWindow() {
@@ -248,11 +239,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::confirmDiscardAll() {
-    if (shown(m_ui.setuppic) && !m_branchSettings->confirmDiscard())
-        return false;
-    if (shown(m_ui.setuppic2) && !m_mainSettings->confirmDiscard())
-        return false;
+    for (const std::function<bool()>& check : std::as_const(m_discardChecks)) {
+        if (!check())
+            return false;
+    }
     return confirmDiscardRecordForm();
+}
+
+void MainWindow::addDiscardCheck(std::function<bool()> check) {
+    m_discardChecks.append(std::move(check));
 }
 
 bool MainWindow::Form_Load(const QString& versionLine) {
@@ -274,7 +269,7 @@ bool MainWindow::Form_Load(const QString& versionLine) {
         showAccessLevel(AccessLevel::Full);
     }
 
-    m_oasisLogins->Read_OASIS();
+    Q_EMIT headOfficeLoaded();
 
     Load_BranchRegistry();
 
@@ -282,10 +277,6 @@ bool MainWindow::Form_Load(const QString& versionLine) {
     m_ui.suchfeld->setEnabled(true);
     m_ui.Settings->show();
     m_ui.Settings2->show();
-
-    m_mainSettings->showPictureFolder(
-        ProfileStore::Read_Profile(m_context.folders.svrIni(), QStringLiteral("start"),
-                                   QStringLiteral("GpicP"), QStringLiteral("c:\\")));
     m_timer1.start();
     return true;
 }
@@ -299,16 +290,8 @@ void MainWindow::fillDocumentSelector() {
 }
 
 void MainWindow::loadHeadOfficeSettings() {
-    m_state.setHeadOffice(parseMainIni(Fetch_MainIni(m_context.server, m_context.account)));
-    const HeadOfficeSettings& headOffice = m_state.headOffice();
-    m_ui.pwdm->setText(headOffice.fullPassword);
-    m_ui.pwds->setText(headOffice.dataPassword);
-    m_ui.pwdd->setText(headOffice.blocksPassword);
-    m_ui.OASISseite->setText(headOffice.oasisSite);
-    m_ui.OASISB->setText(headOffice.oasisUser);
-    m_ui.OASISBN->setText(headOffice.oasisUserNr);
-    m_ui.OASISP->setText(headOffice.oasisPassword);
-    m_mainSettings->markSaved();
+    m_state.setHeadOffice(
+        HeadOfficeSettingsService(m_context.server, m_context.account, m_context.keys).load());
 }
 
 bool MainWindow::askPassword() {
@@ -387,7 +370,7 @@ void MainWindow::Load_BranchRegistry() {
     setMeldung(QString());
     m_guestData.removeWorkingFiles();
     // No branch in the settings panel yet: its defaults, nothing asked of the server.
-    m_branchSettings->showNoBranch();
+    Q_EMIT branchRegistryReset();
     m_guestData.Download_BranchList();
     Read_FilesLics();
     m_ui.suchfeld->setEnabled(true);

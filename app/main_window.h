@@ -25,10 +25,6 @@
 
 namespace korvalo {
 
-class BranchSettings;
-class MainSettings;
-class OasisLogins;
-
 // The main window svr_Main: branch list, guest view, record editor and the buttons of
 // the head office.
 class MainWindow : public QWidget {
@@ -84,6 +80,9 @@ public:
     // Before the console ends: the record form and an open settings panel, each asked
     // about when it holds unsaved input. False when the operator kept one.
     bool confirmDiscardAll();
+    // A part's own question before the console ends (asked before the record form's):
+    // false keeps the console.
+    void addDiscardCheck(std::function<bool()> check);
 
     // The buttons of a stored guest the form shows: "Ändern", "Löschen", "Sperren" and,
     // with an OASIS address, "Prüfung"; "Speichern" goes.
@@ -148,7 +147,7 @@ public:
     void setPrinter(std::unique_ptr<Printer> printer);
 
     const MainWindowUi& ui() const { return m_ui; }
-    const HeadOfficeSettings& headOffice() const { return m_state.headOffice(); }
+    const MainIni& headOffice() const { return m_state.headOffice(); }
     std::optional<AccessLevel> accessLevel() const { return m_state.accessLevel(); }
     QString currentBranchKey() const;
     const ConsoleContext& context() const { return m_context; }
@@ -161,12 +160,12 @@ public:
     // it is deleted before the controls are.
     void attachPart(QObject* part);
 
-    // The settings panels and the local OASIS logins.
-    MainSettings& mainSettings() const { return *m_mainSettings; }
-    BranchSettings& branchSettings() const { return *m_branchSettings; }
-    OasisLogins& oasisLogins() const { return *m_oasisLogins; }
-
 Q_SIGNALS:
+    // The load: the head-office settings are in the state and the password prompt is
+    // passed; what this computer keeps (local OASIS logins, picture folder) follows.
+    void headOfficeLoaded();
+    // The load: the branch registry is read anew, no branch is chosen in the settings.
+    void branchRegistryReset();
     // Before the guest data of a branch is requested from the server (branch load and
     // every search): the moment to send what waits for that branch.
     void aboutToRequestBranch(const QString& branchKey);
@@ -226,9 +225,7 @@ private:
     GuestDataService m_guestData;
     QTimer m_timer1;
     QPointer<PasswordPrompt> m_prompt;
-    MainSettings* m_mainSettings = nullptr;
-    BranchSettings* m_branchSettings = nullptr;
-    OasisLogins* m_oasisLogins = nullptr;
+    QList<std::function<bool()>> m_discardChecks;
 
     qsizetype m_list1Count = 0;    // entries of List1, the raw record lines
     GuestList m_suchenergebnis;    // suchenergebnis: guests of the last search

@@ -274,7 +274,7 @@ void StartWindow::Command1_Click() {
         return;
     attachEditing(*m_main);
     m_main->hide();
-    m_idConsole = std::make_unique<IdConsoleWindow>(m_context, m_main.get());
+    m_idConsole = buildIdConsole(m_context, *m_main);
     const QString bid = ProfileStore::Read_Profile(m_context.folders.svrIni(), QStringLiteral("start"),
                                                    QStringLiteral("BID"), QStringLiteral("0"));
     if (bid == u"1")

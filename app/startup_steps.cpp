@@ -12,8 +12,4 @@ bool Load_OasisMap(DataServer& server, const AccountConfig& account, const Local
     return Save_Reply(reply.text, folders.oasis2Ini());
 }
 
-Reply Fetch_MainIni(DataServer& server, const AccountConfig& account) {
-    return server.Get_Text(ServerAddress(account.base).accountFile(account.folder, u"main.ini"));
-}
-
 } // namespace korvalo

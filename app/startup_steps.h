@@ -11,7 +11,4 @@ namespace korvalo {
 // when the copy was replaced.
 bool Load_OasisMap(DataServer& server, const AccountConfig& account, const LocalFolders& folders);
 
-// The reply for main.ini.
-Reply Fetch_MainIni(DataServer& server, const AccountConfig& account);
-
 } // namespace korvalo

@@ -1,17 +1,14 @@
 #include "idconsole/id_console.h"
 
-#include "app/main_window.h"
-#include "app/main_window_ui.h"
-#include "app/start_window.h"
 #include "core/address.h"
 #include "core/cp1252.h"
 #include "core/profilestore.h"
 #include "core/reply_rules.h"
 #include "idconsole/id_settings.h"
-#include "oasis/oasis_logins.h"
 #include "oasis/portal_opener.h"
 #include "records/branch_registry.h"
 #include "records/codec.h"
+#include "state/console_state.h"
 #include "widgets/dialogs.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
@@ -36,17 +33,6 @@ namespace korvalo {
 
 namespace {
 
-const QString kHint = QStringLiteral("Hinweis");
-const QString kNotLoaded =
-    QStringLiteral("Der Server ist nicht erreichbar - die Einstellungen dieser Filiale "
-                   "wurden nicht geladen. Bitte die Filiale erneut auswählen.");
-
-void toggleMasking(QLineEdit* box, QPushButton* button) {
-    const bool mask = box->echoMode() == QLineEdit::Normal;
-    setPasswordMasking(box, mask);
-    button->setText(mask ? QStringLiteral("abc") : QStringLiteral("***"));
-}
-
 // The list keeps each branch's full line (postcode---name---key---since) and shows
 // postcode and name.
 class BranchLineDelegate final : public QStyledItemDelegate {
@@ -66,8 +52,10 @@ QByteArray readBytes(const QString& file) {
 
 } // namespace
 
-IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context), m_mainWindow(mainWindow) {
+IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, const ConsoleState& state,
+                                 IdConsoleActions actions, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_context(context), m_state(state),
+      m_actions(std::move(actions)), m_settings(context.server, context.account, context.folders) {
     setObjectName(QStringLiteral("svr_Main_ID"));
     setWindowTitle(QString::fromUtf16(platform::kConsoleCaption));
 
@@ -75,7 +63,8 @@ IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* main
     column->setContentsMargins(0, 0, 0, 0);
     auto* strip = new TitleStrip(this);
     versinfo = strip->versinfo();
-    versinfo->setText(m_mainWindow ? m_mainWindow->ui().versinfo->text() : StartWindow::versionLine());
+    versinfo->setText(m_state.versionLine());
+    connect(&m_state, &ConsoleState::versionLineChanged, versinfo, &QLabel::setText);
     column->addWidget(strip);
     connect(strip->rx(), &PictureBox::clicked, this, [] { Dialogs::endProgram(); });
     connect(strip->down(), &PictureBox::clicked, this, &QWidget::showMinimized);
@@ -116,7 +105,7 @@ IdConsoleWindow::IdConsoleWindow(const ConsoleContext& context, MainWindow* main
     // Middle: the settings panel of the chosen branch.
     setuppic = named(new QGroupBox(QStringLiteral("Filial Einstellungen"), this), "setuppic");
     auto* panel = new QVBoxLayout(setuppic);
-    fdetails = named(new QLabel(QStringLiteral("keine Filial ausgewählt"), setuppic), "fdetails");
+    fdetails = named(new QLabel(branchtext::noBranch(), setuppic), "fdetails");
     QFont bold = fdetails->font();
     bold.setBold(true);
     fdetails->setFont(bold);
@@ -258,41 +247,37 @@ void IdConsoleWindow::List2_Click() {
         return;
     const QStringList fields = chosen.first().data(Qt::EditRole).toString().split(QStringLiteral("---"));
     fdetails->setText(fields.mid(0, 3).join(QStringLiteral("   ")));
-    meldungs->setText(QStringLiteral("Moment bitte... Konfiguration wird geladen."));
+    meldungs->setText(branchtext::loading());
     meldungs->repaint();
     setuppic->show();
     Read_FilialIniID();
-    meldungs->setText(m_loadFailed ? kNotLoaded : QString());
+    meldungs->setText(m_loadFailed ? branchtext::notLoaded() : QString());
 }
 
 void IdConsoleWindow::Read_FilialIniID() {
-    const QString file = m_context.folders.filialIni();
-    QFile::remove(file);
-    const Reply reply = m_context.server.Get_Text(
-        ServerAddress(m_context.account.base)
-            .accountFile(m_context.account.folder,
-                         QStringLiteral("x") + chosenKey() + QStringLiteral(".ini")));
+    const BranchSettingsService::Download loaded = m_settings.download(chosenKey());
     // Without a completed answer this branch's settings are unknown: the panel still
     // holds another branch's values, which must not be saved as this branch's.
-    m_loadFailed = !reply::isData(reply) && !reply::isMissingFile(reply);
-    if (m_loadFailed)
-        return;
-    if (reply::isErrorPage(reply)) {
-        Dialogs::information(this, kHint, QStringLiteral("Keine Konfiguration gefunden."));
-        return;
+    m_loadFailed = loaded == BranchSettingsService::Download::Failed;
+    // Without a file, or with an empty one, the panel keeps the values it showed;
+    // saving then creates the chosen branch's file from them.
+    switch (loaded) {
+    case BranchSettingsService::Download::Loaded:
+        Show_FilialIniID();
+        break;
+    case BranchSettingsService::Download::NoFile:
+        Dialogs::information(this, branchtext::hint(), branchtext::noConfiguration());
+        break;
+    case BranchSettingsService::Download::Empty:
+        Dialogs::error(this, branchtext::errorTitle(), branchtext::emptyConfiguration());
+        break;
+    case BranchSettingsService::Download::Failed:
+        break;
     }
-    if (reply.text.trimmed().isEmpty()) {
-        Dialogs::error(this, QStringLiteral("Fehler"),
-                       QStringLiteral("Keine Konfiguration gefunden. Bitte Zugangsdaten OASIS eingeben und "
-                                      "speichern."));
-        return;
-    }
-    Save_Reply(filialIniFromReply(reply.text), file);
-    Show_FilialIniID();
 }
 
 void IdConsoleWindow::Show_FilialIniID() {
-    const QString file = m_context.folders.filialIni();
+    const QString file = m_settings.localFile();
     auto read = [&file](const char* key, const char* fallback) {
         return ProfileStore::Read_Profile(file, QStringLiteral("clients"), QString::fromLatin1(key),
                                           QString::fromLatin1(fallback));
@@ -314,15 +299,11 @@ void IdConsoleWindow::Show_FilialIniID() {
 void IdConsoleWindow::savefiliale_Click() {
     const QString key = chosenKey();
     if (key.isEmpty()) {
-        Dialogs::information(this, kHint, QStringLiteral("Bitte zuerst Filiale auswählen."));
+        Dialogs::information(this, branchtext::hint(), branchtext::chooseBranch());
         return;
     }
     if (m_loadFailed) {
-        Dialogs::information(
-            this, kHint,
-            QStringLiteral("Die Einstellungen dieser Filiale wurden nicht geladen (Server nicht "
-                           "erreichbar) und werden daher nicht gespeichert. Bitte die Filiale "
-                           "erneut auswählen."));
+        Dialogs::information(this, branchtext::hint(), branchtext::notSavedUnloaded());
         return;
     }
     IdPanelValues v;
@@ -336,41 +317,23 @@ void IdConsoleWindow::savefiliale_Click() {
     v.startWithWindows = WinStart->isChecked();
     v.menuPassword = pwdn1->text();
     const QList<SettingWrite> writes = idSettingWrites(v, m_context.keys);
-    if (const std::optional<SettingWrite> bad = unsendableSetting(writes)) {
-        Dialogs::information(
-            this, kHint,
-            QStringLiteral("Das Feld \"%1\" darf kein Komma und keinen Zeilenumbruch enthalten.")
-                .arg(bad->typedIn));
+    if (const std::optional<QString> refusal = BranchSettingsService::refusal(writes)) {
+        Dialogs::information(this, branchtext::hint(), *refusal);
         return;
     }
-    if (const std::optional<SettingWrite> bad = unstorableSetting(writes)) {
-        Dialogs::information(this, kHint, unstorableSettingText(*bad));
-        return;
-    }
-    const QString file = m_context.folders.filialIni();
-    for (const SettingWrite& w : writes)
-        ProfileStore::Write_Profile(file, w.section, w.key, w.value);
     // The log key goes out spelled "log", whatever the downloaded file called it.
-    writeFileAtomically(file, toCp1252(withKeySpelling(fromCp1252(readBytes(file)), u"clients", u"log")));
-
-    const QString query =
-        m_context.account.folder + u';' + key + branchUploadText(fromCp1252(readBytes(file)));
-    const Reply reply =
-        m_context.server.Get_Text(ServerAddress(m_context.account.base).script(u"addfilialini.cgi", query));
-    if (reply.completed && !reply::hasErrorStatus(reply) && reply::isExactOK(reply.text))
-        Dialogs::information(
-            this, kHint,
-            QStringLiteral("Die Daten wurden erfolgreich an den Server gesenden und stehen nach "
-                           "dem Neustart der Filial-Software zur Verfügung."));
+    m_settings.storeLocally(writes, u"log");
+    if (m_settings.upload(key) == reply::WriteOutcome::Done)
+        Dialogs::information(this, branchtext::hint(), branchtext::uploaded());
     else
-        Dialogs::error(this, QStringLiteral("Fehler"), QStringLiteral("Fehler beim Upload !!!"));
+        Dialogs::error(this, branchtext::errorTitle(), branchtext::uploadFailed());
 }
 
 void IdConsoleWindow::Command3_Click() {
     const QString address = ProfileStore::Read_Profile(
         m_context.folders.accountIni(), QStringLiteral("oasis"), QStringLiteral("portal"), QString());
     if (address.trimmed().isEmpty()) {
-        Dialogs::information(this, kHint,
+        Dialogs::information(this, branchtext::hint(),
                              QStringLiteral("Die Adresse des OASIS-Portals ist nicht eingerichtet "
                                             "(account.ini, Abschnitt [oasis], Schlüssel portal)."));
         return;
@@ -381,17 +344,17 @@ void IdConsoleWindow::Command3_Click() {
 void IdConsoleWindow::Command4_Click() {
     ProfileStore::Write_Profile(m_context.folders.svrIni(), QStringLiteral("start"), QStringLiteral("BID"),
                                 QStringLiteral("0"));
-    if (m_mainWindow)
-        m_mainWindow->show();
+    if (m_actions.showMainWindow)
+        m_actions.showMainWindow();
     hide();
 }
 
 void IdConsoleWindow::Command5_Click() {
-    toggleMasking(OASISpwd, Command5);
+    togglePasswordMasking({OASISpwd}, Command5);
 }
 
 void IdConsoleWindow::Command12_Click() {
-    toggleMasking(pwdn1, Command12);
+    togglePasswordMasking({pwdn1}, Command12);
 }
 
 void IdConsoleWindow::Command6_Click() {
@@ -403,9 +366,7 @@ void IdConsoleWindow::Command14_Click() {
 }
 
 void IdConsoleWindow::openPortalWindow(bool manageBlocks) {
-    if (!m_mainWindow)
-        return;
-    openPortal(this, m_context.folders, PortalRequest{activeOasisAccess(*m_mainWindow), manageBlocks});
+    openPortal(this, m_context.folders, PortalRequest{m_state.oasisAccess(), manageBlocks});
 }
 
 void IdConsoleWindow::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "settings/branch_settings_service.h"
 #include "state/console_context.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -14,7 +17,13 @@ class QStringListModel;
 
 namespace korvalo {
 
-class MainWindow;
+class ConsoleState;
+
+// What the ID console asks of the console around it.
+struct IdConsoleActions {
+    // "KORVALO": the main window comes (this window then hides).
+    std::function<void()> showMainWindow;
+};
 
 // svr_Main_ID, the console of the branches with ID check: their list from
 // showflicsID.cgi, a small part of each branch's settings file, and the OASIS portal
@@ -22,7 +31,10 @@ class MainWindow;
 class IdConsoleWindow : public QWidget {
     Q_OBJECT
 public:
-    IdConsoleWindow(const ConsoleContext& context, MainWindow* mainWindow, QWidget* parent = nullptr);
+    // state: the version line and the OASIS access of the main window, which is loaded
+    // (hidden) in any case.
+    IdConsoleWindow(const ConsoleContext& context, const ConsoleState& state, IdConsoleActions actions,
+                    QWidget* parent = nullptr);
 
     // showflicsID.cgi into flicsBID.ini (a failed request keeps the last list).
     void Load_BranchListID();
@@ -57,7 +69,9 @@ private:
     void openPortalWindow(bool manageBlocks);
 
     ConsoleContext m_context;
-    MainWindow* m_mainWindow;
+    const ConsoleState& m_state;
+    IdConsoleActions m_actions;
+    BranchSettingsService m_settings;
     bool m_loadFailed = false;
     int m_rowSelectedBeforePress = -1;
 

@@ -34,29 +34,4 @@ QList<SettingWrite> idSettingWrites(const IdPanelValues& v, KeyDigitSource& keys
     return w;
 }
 
-QString withKeySpelling(QStringView iniText, QStringView section, QStringView key) {
-    QString out;
-    out.reserve(iniText.size());
-    bool inSection = false;
-    for (QStringView line : iniText.tokenize(u'\n', Qt::KeepEmptyParts)) {
-        const QStringView trimmed = line.trimmed();
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            inSection =
-                trimmed.sliced(1, trimmed.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-        } else if (inSection) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq > 0 && line.first(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-                out += key;
-                out += line.sliced(eq);
-                out += u'\n';
-                continue;
-            }
-        }
-        out += line;
-        out += u'\n';
-    }
-    out.chop(1); // the one added after the last part
-    return out;
-}
-
 } // namespace korvalo

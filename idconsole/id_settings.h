@@ -23,9 +23,4 @@ struct IdPanelValues {
 // box). Check boxes give "1" or "0". Other keys of the file are not touched.
 QList<SettingWrite> idSettingWrites(const IdPanelValues& values, KeyDigitSource& keys);
 
-// iniText with the line of key in section spelled exactly as key (the profile store
-// keeps the spelling a key was first written with: "LOG" stays "LOG" otherwise).
-// Everything else stays as it is.
-QString withKeySpelling(QStringView iniText, QStringView section, QStringView key);
-
 } // namespace korvalo

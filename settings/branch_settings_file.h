@@ -90,4 +90,9 @@ QString unstorableSettingText(const SettingWrite& write);
 // True when text holds "," or a line break.
 bool splitsSettingsLine(QStringView text);
 
+// iniText with the line of key in section spelled exactly as key (the profile store
+// keeps the spelling a key was first written with: "LOG" stays "LOG" otherwise).
+// Everything else stays as it is.
+QString withKeySpelling(QStringView iniText, QStringView section, QStringView key);
+
 } // namespace korvalo

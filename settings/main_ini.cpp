@@ -7,8 +7,8 @@
 
 namespace korvalo {
 
-HeadOfficeSettings parseMainIni(QStringView reply) {
-    HeadOfficeSettings s;
+MainIni parseMainIni(QStringView reply) {
+    MainIni s;
     if (reply::isErrorPage(reply))
         return s;
     s.raw = reply.toString();
@@ -36,11 +36,11 @@ HeadOfficeSettings parseMainIni(QStringView reply) {
     return s;
 }
 
-HeadOfficeSettings parseMainIni(const Reply& reply) {
+MainIni parseMainIni(const Reply& reply) {
     // Only a missing file says there are no settings; no answer, a failure of the
     // server or a page in place of the file leave them unknown.
     if (!reply::isData(reply) && !reply::isMissingFile(reply)) {
-        HeadOfficeSettings unknown;
+        MainIni unknown;
         unknown.unknown = true;
         return unknown;
     }
@@ -49,7 +49,7 @@ HeadOfficeSettings parseMainIni(const Reply& reply) {
     return parseMainIni(QStringView(reply.text));
 }
 
-ConsolePasswords HeadOfficeSettings::promptPasswords() const {
+ConsolePasswords MainIni::promptPasswords() const {
     if (fullPasswordDamaged())
         return {};
     return {fullPassword, dataPassword, blocksPassword};

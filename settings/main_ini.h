@@ -17,7 +17,7 @@ class KeyDigitSource;
 // and password. Passwords and the OASIS user id and password travel as setting code
 // text; here they are decoded. A coded value that is not empty but decodes to
 // nothing is damaged: it stays empty and is listed in damaged.
-struct HeadOfficeSettings {
+struct MainIni {
     QString raw;            // PWDSS: the reply as received ("" when it was not used)
     QString fullPassword;   // PWD1
     QString dataPassword;   // PWD2
@@ -45,10 +45,10 @@ struct HeadOfficeSettings {
 // Reads the reply text for main.ini. An error page (it holds "<HTML>") loads
 // nothing; a missing value stays empty. A line break after the last value is not
 // part of it.
-HeadOfficeSettings parseMainIni(QStringView reply);
+MainIni parseMainIni(QStringView reply);
 // The same for a whole reply: a reply with an error status loads nothing either; a
 // request that did not complete, or any error status but 404, leaves it unknown.
-HeadOfficeSettings parseMainIni(const Reply& reply);
+MainIni parseMainIni(const Reply& reply);
 
 // What the head-office settings panel sends: its boxes as typed.
 struct HeadOfficeInput {

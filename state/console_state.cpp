@@ -62,16 +62,16 @@ void ConsoleState::setAccessLevel(AccessLevel level) {
     Q_EMIT accessLevelChanged(level);
 }
 
-void ConsoleState::setHeadOffice(const HeadOfficeSettings& settings) {
+void ConsoleState::setHeadOffice(const MainIni& settings) {
     m_headOffice = settings;
     Q_EMIT headOfficeChanged();
 }
 
-void ConsoleState::setOasisLogin(const QString& login) {
-    if (login == m_oasisLogin)
+void ConsoleState::setOasisAccess(const OasisAccess& access) {
+    if (access == m_oasisAccess)
         return;
-    m_oasisLogin = login;
-    Q_EMIT oasisLoginChanged(m_oasisLogin);
+    m_oasisAccess = access;
+    Q_EMIT oasisAccessChanged(m_oasisAccess);
 }
 
 void ConsoleState::setVersionLine(const QString& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oasis/oasis_login.h"
 #include "records/guest_list.h"
 #include "settings/access_level.h"
 #include "settings/main_ini.h"
@@ -71,12 +72,15 @@ public:
     void setAccessLevel(AccessLevel level);
 
     // The head-office settings as last loaded from or stored on the server.
-    const HeadOfficeSettings& headOffice() const { return m_headOffice; }
-    void setHeadOffice(const HeadOfficeSettings& settings);
+    const MainIni& headOffice() const { return m_headOffice; }
+    void setHeadOffice(const MainIni& settings);
 
-    // The OASIS login the checks use (a line of oadata.ini); empty: the head office's.
-    const QString& oasisLogin() const { return m_oasisLogin; }
-    void setOasisLogin(const QString& login);
+    // The portal address and the login every OASIS action uses (the portal window, the
+    // agent's job file, the ID console): the boxes of the head-office settings panel
+    // as typed, saved or not, with the local login chosen there when its user id is
+    // not empty.
+    const OasisAccess& oasisAccess() const { return m_oasisAccess; }
+    void setOasisAccess(const OasisAccess& access);
 
     // The version line of the program ("Version ..."), shown by the main window and the
     // ID console alike.
@@ -102,7 +106,7 @@ Q_SIGNALS:
     void openGuestChanged();
     void accessLevelChanged(AccessLevel level);
     void headOfficeChanged();
-    void oasisLoginChanged(const QString& login);
+    void oasisAccessChanged(const OasisAccess& access);
     void versionLineChanged(const QString& line);
     void statusTextChanged(const QString& text);
     void serverStateChanged(bool reachable);
@@ -115,8 +119,8 @@ private:
     QString m_openGuestKey;
     int m_recordFocusField = 0;
     std::optional<AccessLevel> m_accessLevel;
-    HeadOfficeSettings m_headOffice;
-    QString m_oasisLogin;
+    MainIni m_headOffice;
+    OasisAccess m_oasisAccess;
     QString m_versionLine;
     QString m_statusText;
     bool m_serverReachable = true;

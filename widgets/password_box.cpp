@@ -1,6 +1,7 @@
 #include "widgets/password_box.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace korvalo {
 
@@ -11,6 +12,13 @@ void setPasswordMasking(QLineEdit* box, bool masked) {
     if (!box->styleSheet().contains(rule))
         box->setStyleSheet(box->styleSheet() + rule);
     box->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void togglePasswordMasking(std::initializer_list<QLineEdit*> boxes, QPushButton* button) {
+    const bool mask = boxes.size() > 0 && (*boxes.begin())->echoMode() == QLineEdit::Normal;
+    for (QLineEdit* box : boxes)
+        setPasswordMasking(box, mask);
+    button->setText(mask ? QStringLiteral("abc") : QStringLiteral("***"));
 }
 
 } // namespace korvalo

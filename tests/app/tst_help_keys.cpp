@@ -150,7 +150,7 @@ private Q_SLOTS:
             target = window->findChild<QWidget*>(u"Text1"_s);
             break;
         case Place::IdConsole:
-            own = std::make_unique<IdConsoleWindow>(*c.h.context, c.main.get());
+            own = buildIdConsole(*c.h.context, *c.main);
             window = target = own.get();
             break;
         case Place::HelpWindow: {

@@ -35,7 +35,7 @@ struct IdConsole {
     bool start() {
         if (!c.start())
             return false;
-        id = std::make_unique<IdConsoleWindow>(*c.h.context, c.main.get());
+        id = buildIdConsole(*c.h.context, *c.main);
         c.main->hide();
         id->show();
         id->activateWindow();
@@ -96,6 +96,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(t.c.h.folders().flicsBidIni()));
         QVERIFY(!t.id->setuppic->isVisibleTo(t.id.get()));
         QCOMPARE(t.id->versinfo->text(), t.c.ui().versinfo->text());
+        // The version line is the console's, not a copy taken once.
+        t.c.main->state().setVersionLine(u"Version 9.9.9"_s);
+        QCOMPARE(t.id->versinfo->text(), u"Version 9.9.9"_s);
 
         t.choose(1);
         QVERIFY(t.id->setuppic->isVisibleTo(t.id.get()));

@@ -11,7 +11,6 @@
 #include "app/start_window.h"
 #include "app/startup_steps.h"
 #include "idconsole/id_console.h"
-#include "oasis/oasis_logins.h"
 #include "oasis/portal_window.h"
 #include "tests/oasis/portal_test_main.h"
 #include "tests/support/grab_console.h"
@@ -51,7 +50,8 @@ int main(int argc, char** argv) {
         return test::shootAtSizes(window, target, name, test::kDocSizes, 700);
     };
 
-    IdConsoleWindow id(console.context, &main);
+    const std::unique_ptr<IdConsoleWindow> shown = buildIdConsole(console.context, main);
+    IdConsoleWindow& id = *shown;
     id.move(0, 0);
     id.show();
     const int row = parser.value(options.row).toInt();
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         return 2;
 
     OasisWebWindow web(console.context.folders.oasis2Ini(), &id);
-    web.setRequest(PortalRequest{activeOasisAccess(main), false});
+    web.setRequest(PortalRequest{main.state().oasisAccess(), false});
     web.show();
     if (!QTest::qWaitFor([&] { return web.statusHistory().contains(QStringLiteral("Login...")); }, 20000)) {
         qWarning("status: %s", qPrintable(web.statusHistory().join(u'|')));

@@ -8,9 +8,9 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "oasis/oasis_logins.h"
-#include "settings/branch_settings.h"
-#include "settings/head_office_settings.h"
+#include "oasis/oasis_login_chooser.h"
+#include "settings/branch_settings_editor.h"
+#include "settings/head_office_settings_editor.h"
 #include "settings/settings_panels.h"
 #include "tests/support/grab_console.h"
 #include "tests/support/grab_shots.h"
@@ -60,16 +60,16 @@ int main(int argc, char** argv) {
         office.OASISB2->setText(user);
         office.OASISBN2->setText(number);
         office.OASISP2->setText(password);
-        main.oasisLogins().OASISsonstSave_Click();
+        main.findChild<OasisLoginChooser*>()->OASISsonstSave_Click();
     }
     office.OASISauswahl_0->setCurrentIndex(0);
-    main.oasisLogins().OASISauswahl_Click(0);
-    main.mainSettings().Settings2_Click();
+    main.findChild<OasisLoginChooser*>()->OASISauswahl_Click(0);
+    main.findChild<HeadOfficeSettingsEditor*>()->Settings2_Click();
     if (!shoot(QStringLiteral("main_settings")))
         return 2;
     Q_EMIT office.Picture7->clicked();
 
-    main.branchSettings().Settings_Click();
+    main.findChild<BranchSettingsEditor*>()->Settings_Click();
     if (!main.ui().branchPanel->List2->selectionModel()->hasSelection())
         return 3;
     if (!shoot(QStringLiteral("branch_settings")))

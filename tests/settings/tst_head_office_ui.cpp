@@ -102,6 +102,57 @@ private Q_SLOTS:
         QVERIFY(!c.shown(c.ui().setuppic2));
     }
 
+    // The console state holds main.ini as loaded and as last saved; the panel shows
+    // whatever the state holds. The OASIS actions use the boxes as typed, saved or
+    // not; a save that does not go through leaves the state as it was.
+    void stateAndPanel() {
+        SettingsConsole c;
+        c.setServerFile(u"main.ini"_s, ",,,https://alt.example/,,001,");
+        QVERIFY(c.start());
+        const ConsoleState& state = c.main->state();
+        HeadOfficePanel& p = c.office();
+        QCOMPARE(state.headOffice().oasisSite, u"https://alt.example/"_s);
+        QCOMPARE(state.oasisAccess().address, u"https://alt.example/"_s);
+        openPanel(c);
+
+        SettingsConsole::type(p.OASISseite, u"https://neu.example/"_s);
+        SettingsConsole::type(p.OASISB, u"zentrale"_s);
+        QCOMPARE(state.headOffice().oasisSite, u"https://alt.example/"_s);
+        QCOMPARE(state.oasisAccess(),
+                 (OasisAccess{u"https://neu.example/"_s, {u"zentrale"_s, u"001"_s, QString()}}));
+
+        QStringList said;
+        Dialogs::setMessageHandler([&](const Dialogs::Message& box) {
+            said << box.title + u": "_s + box.text;
+            return true;
+        });
+        c.watched.neverArrives = "mainini.cgi";
+        SettingsConsole::click(p.Command8);
+        QCOMPARE(said, QStringList{kUploadFailed});
+        QCOMPARE(state.headOffice().oasisSite, u"https://alt.example/"_s);
+
+        said.clear();
+        SettingsConsole::click(p.Command8);
+        QCOMPARE(said, QStringList{kSaved});
+        QCOMPARE(state.headOffice().oasisSite, u"https://neu.example/"_s);
+        QCOMPARE(state.headOffice().oasisUser, u"zentrale"_s);
+
+        MainIni other;
+        other.oasisSite = u"https://drei.example/"_s;
+        other.oasisUserNr = u"007"_s;
+        c.main->state().setHeadOffice(other);
+        QCOMPARE(p.OASISseite->text(), u"https://drei.example/"_s);
+        QCOMPARE(p.OASISB->text(), QString());
+        QCOMPARE(p.OASISBN->text(), u"007"_s);
+        QCOMPARE(state.oasisAccess(),
+                 (OasisAccess{u"https://drei.example/"_s, {QString(), u"007"_s, QString()}}));
+        // What the state holds counts as saved: closing asks nothing.
+        said.clear();
+        SettingsConsole::click(p.Picture7);
+        QVERIFY(said.isEmpty());
+        QVERIFY(!c.shown(c.ui().setuppic2));
+    }
+
     // The three passwords start masked and are shown or masked together.
     void masking() {
         SettingsConsole c;

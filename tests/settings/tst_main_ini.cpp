@@ -47,7 +47,7 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(bool, loaded);
         QFETCH(QStringList, values);
-        const HeadOfficeSettings s = parseMainIni(reply);
+        const MainIni s = parseMainIni(reply);
         QCOMPARE(s.loaded, loaded);
         QCOMPARE(s.raw, loaded ? reply : QString());
         QCOMPARE(QStringList({s.fullPassword, s.dataPassword, s.blocksPassword, s.oasisSite, s.oasisUser,
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(QStringList, damaged);
         QFETCH(bool, prompt);
         QFETCH(QStringList, promptPasswords);
-        const HeadOfficeSettings s = parseMainIni(reply);
+        const MainIni s = parseMainIni(reply);
         QCOMPARE(s.damaged, damaged);
         QCOMPARE(s.needsPasswordPrompt(), prompt);
         const ConsolePasswords p = s.promptPasswords();
@@ -96,12 +96,11 @@ private Q_SLOTS:
     void errorStatusLoadsNothing() {
         SequenceKeyDigits keys{4, 9, 2};
         const QString pwd1 = Encode_Setting(SettingFullPassword, u"Admin1"_s, keys);
-        const HeadOfficeSettings missing =
-            parseMainIni(Reply{u"<html><body>404 Not Found</body></html>"_s, true, 404});
+        const MainIni missing = parseMainIni(Reply{u"<html><body>404 Not Found</body></html>"_s, true, 404});
         QVERIFY(!missing.loaded);
         QVERIFY(!missing.needsPasswordPrompt());
         QVERIFY(!parseMainIni(Reply{pwd1, true, 500}).loaded);
-        const HeadOfficeSettings found = parseMainIni(Reply{pwd1, true, 200});
+        const MainIni found = parseMainIni(Reply{pwd1, true, 200});
         QVERIFY(found.loaded);
         QCOMPARE(found.fullPassword, u"Admin1"_s);
     }

@@ -50,7 +50,7 @@ private Q_SLOTS:
         QVERIFY(!c.shown(c.ui().OASISauswahl_1));
         QCOMPARE(c.office().OASISauswahl_0->currentText(), QString());
         QCOMPARE(c.office().OASISauswahl_0->placeholderText(), u"- Auswahl -"_s);
-        QCOMPARE(activeOasisAccess(*c.main), (OasisAccess{kSite, kGlobal}));
+        QCOMPARE(c.main->state().oasisAccess(), (OasisAccess{kSite, kGlobal}));
     }
 
     // Lines of 10 characters or fewer are skipped; a plain password of an older file
@@ -73,26 +73,26 @@ private Q_SLOTS:
 
         QCOMPARE(c.ui().OASISauswahl_1->currentIndex(), -1);
         SettingsConsole::choose(c.ui().OASISauswahl_1, u"Süd West"_s);
-        QCOMPARE(activeOasisAccess(*c.main).login, (OasisLogin{u"sued"_s, u"003"_s, u"süd"_s}));
+        QCOMPARE(c.main->state().oasisAccess().login, (OasisLogin{u"sued"_s, u"003"_s, u"süd"_s}));
         // Both pickers show the active login, wherever it was chosen.
         QCOMPARE(c.office().OASISauswahl_0->currentText(), u"Süd West"_s);
 
         // Chosen in the settings panel: the active login of the whole console.
         SettingsConsole::choose(c.office().OASISauswahl_0, u"Nord"_s);
-        QCOMPARE(activeOasisAccess(*c.main), (OasisAccess{kSite, {u"nord2"_s, u"002"_s, u"pw-alt"_s}}));
+        QCOMPARE(c.main->state().oasisAccess(), (OasisAccess{kSite, {u"nord2"_s, u"002"_s, u"pw-alt"_s}}));
         QVERIFY(c.shown(c.office().OASISSonstDel));
         QCOMPARE(c.ui().OASISauswahl_1->currentText(), u"Nord"_s);
 
         // Back to the global login: only the user id box is emptied.
         SettingsConsole::click(c.office().Picture7);
         SettingsConsole::choose(c.ui().OASISauswahl_1, u"Ab"_s);
-        QCOMPARE(activeOasisAccess(*c.main).login, (OasisLogin{u"c"_s, u"de"_s, QString()}));
+        QCOMPARE(c.main->state().oasisAccess().login, (OasisLogin{u"c"_s, u"de"_s, QString()}));
         SettingsConsole::click(c.ui().OASISauswahl0);
         QCOMPARE(c.ui().meldung->text(), u"Standard - OASIS Login ausgewählt."_s);
         QCOMPARE(c.ui().OASISauswahl_1->currentIndex(), -1);
         QCOMPARE(c.office().OASISauswahl_0->currentIndex(), -1);
         QCOMPARE(c.office().OASISBN2->text(), u"de"_s);
-        QCOMPARE(activeOasisAccess(*c.main), (OasisAccess{kSite, kGlobal}));
+        QCOMPARE(c.main->state().oasisAccess(), (OasisAccess{kSite, kGlobal}));
     }
 
     // Saved logins are sealed in the file, survive a restart, and the last deletion
@@ -114,7 +114,8 @@ private Q_SLOTS:
         // The saved login is in the boxes, so it is the active one: both pickers say so.
         QCOMPARE(p.OASISauswahl_0->currentText(), u"Filiale Nord"_s);
         QCOMPARE(c.ui().OASISauswahl_1->currentText(), u"Filiale Nord"_s);
-        QCOMPARE(activeOasisAccess(*c.main).login, (OasisLogin{u"nordUser"_s, u"002"_s, u"Geheim-Nord"_s}));
+        QCOMPARE(c.main->state().oasisAccess().login,
+                 (OasisLogin{u"nordUser"_s, u"002"_s, u"Geheim-Nord"_s}));
         const QByteArray stored = ConsoleHarness::readLocal(c.h.folders().oadataIni());
         QVERIFY(stored.startsWith("Filiale Nord---nordUser---002---sealed:"));
         QVERIFY(!stored.contains("Geheim"));
@@ -125,7 +126,8 @@ private Q_SLOTS:
         c.main->Timer1_Timer();
         QVERIFY(c.shown(c.ui().OASISauswahl_1));
         SettingsConsole::choose(c.ui().OASISauswahl_1, u"Filiale Nord"_s);
-        QCOMPARE(activeOasisAccess(*c.main).login, (OasisLogin{u"nordUser"_s, u"002"_s, u"Geheim-Nord"_s}));
+        QCOMPARE(c.main->state().oasisAccess().login,
+                 (OasisLogin{u"nordUser"_s, u"002"_s, u"Geheim-Nord"_s}));
 
         SettingsConsole::click(c.ui().Settings2);
         // Edited after choosing: nothing matches, nothing is deleted.
@@ -143,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!c.shown(c.ui().OASISauswahl_1));
         QVERIFY(!c.shown(c.ui().OASISauswahl0));
         QCOMPARE(c.office().OASISB2->text(), QString());
-        QCOMPARE(activeOasisAccess(*c.main), (OasisAccess{kSite, kGlobal}));
+        QCOMPARE(c.main->state().oasisAccess(), (OasisAccess{kSite, kGlobal}));
         QVERIFY(!c.shown(c.office().OASISSonstDel));
     }
 

@@ -57,7 +57,7 @@ private Q_SLOTS:
                                  u"ab"_s,      u"001"_s,    u"Geheimß"_s};
         const QString line = mainIniLine(in, keys);
         QCOMPARE(line.count(u','), 6);
-        const HeadOfficeSettings back = parseMainIni(line);
+        const MainIni back = parseMainIni(line);
         QCOMPARE(back.fullPassword, u"Admin,1"_s);
         QCOMPARE(back.dataPassword, u"Daten2"_s);
         QCOMPARE(back.blocksPassword, u"Sperr3"_s);

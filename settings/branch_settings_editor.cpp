@@ -1,20 +1,16 @@
-#include "settings/branch_settings.h"
+#include "settings/branch_settings_editor.h"
 
-#include "app/main_window.h"
-#include "core/address.h"
-#include "core/cp1252.h"
 #include "core/profilestore.h"
-#include "core/reply_rules.h"
+#include "records/branch_registry.h"
 #include "records/codec.h"
-#include "settings/branch_settings_file.h"
 #include "settings/settings_panels.h"
+#include "state/console_state.h"
 #include "widgets/close_keys.h"
 #include "widgets/dialogs.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,36 +24,29 @@ namespace korvalo {
 
 namespace {
 
-const QString kHint = QStringLiteral("Hinweis");
-const QString kChooseBranch = QStringLiteral("Bitte zuerst Filiale auswählen.");
-const QString kNoBranch = QStringLiteral("keine Filial ausgewählt");
 const QString kPlaceholderKey = QStringLiteral("xxxxx");
-const QString kNotLoaded =
-    QStringLiteral("Der Server ist nicht erreichbar - die Einstellungen dieser Filiale "
-                   "wurden nicht geladen. Bitte die Filiale erneut auswählen.");
-
-void toggleMasking(QLineEdit* box, QPushButton* button) {
-    const bool mask = box->echoMode() == QLineEdit::Normal;
-    setPasswordMasking(box, mask);
-    button->setText(mask ? QStringLiteral("abc") : QStringLiteral("***"));
-}
 
 } // namespace
 
-BranchSettings::BranchSettings(MainWindow& main) : QObject(&main), m_main(main) {
+BranchSettingsEditor::BranchSettingsEditor(const ConsoleContext& context, const ConsoleState& state,
+                                           const BranchSettingsControls& controls,
+                                           BranchSettingsActions actions, QObject* parent)
+    : QObject(parent), m_keys(context.keys), m_state(state),
+      m_service(context.server, context.account, context.folders), m_controls(controls),
+      m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("branchSettings"));
     BranchSettingsPanel& p = panel();
-    connect(main.ui().Settings, &QPushButton::clicked, this, &BranchSettings::Settings_Click);
-    connect(p.Picture1, &PictureBox::clicked, this, &BranchSettings::Picture1_Click);
+    connect(m_controls.openButton, &QPushButton::clicked, this, &BranchSettingsEditor::Settings_Click);
+    connect(p.Picture1, &PictureBox::clicked, this, &BranchSettingsEditor::Picture1_Click);
     closeOnEscape(p.Picture1, &p);
-    connect(p.savefiliale, &QPushButton::clicked, this, &BranchSettings::savefiliale_Click);
-    connect(p.Command5, &QPushButton::clicked, this, &BranchSettings::Command5_Click);
-    connect(p.Command12, &QPushButton::clicked, this, &BranchSettings::Command12_Click);
+    connect(p.savefiliale, &QPushButton::clicked, this, &BranchSettingsEditor::savefiliale_Click);
+    connect(p.Command5, &QPushButton::clicked, this, &BranchSettingsEditor::Command5_Click);
+    connect(p.Command12, &QPushButton::clicked, this, &BranchSettingsEditor::Command12_Click);
     // The rules act on every change of the box, by the operator or by the code.
-    connect(p.Check3, &QCheckBox::toggled, this, &BranchSettings::Check3_Click);
-    connect(p.nomin, &QCheckBox::toggled, this, &BranchSettings::nomin_Click);
-    connect(p.winblock, &QCheckBox::toggled, this, &BranchSettings::winblock_Click);
-    connect(p.FaceAktiv, &QCheckBox::toggled, this, &BranchSettings::FaceAktiv_Click);
+    connect(p.Check3, &QCheckBox::toggled, this, &BranchSettingsEditor::Check3_Click);
+    connect(p.nomin, &QCheckBox::toggled, this, &BranchSettingsEditor::nomin_Click);
+    connect(p.winblock, &QCheckBox::toggled, this, &BranchSettingsEditor::winblock_Click);
+    connect(p.FaceAktiv, &QCheckBox::toggled, this, &BranchSettingsEditor::FaceAktiv_Click);
     // A new selection (mouse or keys) loads the branch; a click on the row already
     // selected loads it again (after a failed load, for instance).
     connect(p.List2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -85,11 +74,7 @@ BranchSettings::BranchSettings(MainWindow& main) : QObject(&main), m_main(main) 
     p.List2->viewport()->installEventFilter(this);
 }
 
-BranchSettingsPanel& BranchSettings::panel() const {
-    return *m_main.ui().branchPanel;
-}
-
-bool BranchSettings::eventFilter(QObject* watched, QEvent* event) {
+bool BranchSettingsEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panel().List2->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndexList selected = panel().List2->selectionModel()->selectedRows();
         m_rowSelectedBeforePress = selected.isEmpty() ? -1 : selected.first().row();
@@ -97,31 +82,32 @@ bool BranchSettings::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool BranchSettings::branchChosen() const {
+bool BranchSettingsEditor::branchChosen() const {
     return panel().List2->selectionModel()->hasSelection();
 }
 
-void BranchSettings::Settings_Click() {
-    const MainWindowUi& ui = m_main.ui();
-    ui.Settings->hide();
-    ui.Settings2->hide();
-    ui.RX->hide();
-    ui.setuppic->show();
-    ui.setuppic->raise();
+void BranchSettingsEditor::Settings_Click() {
+    m_controls.openButton->hide();
+    m_controls.headOfficeButton->hide();
+    m_controls.closeIcon->hide();
+    panel().show();
+    panel().raise();
 
-    QString remembered;
-    const QModelIndexList chosen = ui.lics->selectionModel()->selectedRows();
-    if (!chosen.isEmpty())
-        remembered = chosen.first().data(Qt::EditRole).toString();
     panel().list2Model->setStringList({});
-    Reload_BranchList(remembered);
+    Reload_BranchList(m_state.branchKey());
 }
 
-void BranchSettings::Reload_BranchList(const QString& remembered) {
-    m_main.guestData().Download_BranchList();
-    m_main.Read_FilesLics();
+void BranchSettingsEditor::Reload_BranchList(const QString& rememberedKey) {
+    m_actions.reloadBranchList();
     const QStringList entries = panel().list2Model->stringList();
-    const qsizetype row = remembered.isEmpty() ? -1 : entries.indexOf(remembered);
+    qsizetype row = -1;
+    for (qsizetype i = 0; !rememberedKey.isEmpty() && i < entries.size(); ++i) {
+        const std::optional<BranchEntry> entry = parseBranchEntry(entries.at(i));
+        if (entry && entry->key == rememberedKey) {
+            row = i;
+            break;
+        }
+    }
     if (row < 0) {
         // No branch chosen: the panel waits for a choice.
         showNoBranch();
@@ -131,17 +117,17 @@ void BranchSettings::Reload_BranchList(const QString& remembered) {
                                                      QItemSelectionModel::ClearAndSelect);
 }
 
-void BranchSettings::showNoBranch() {
+void BranchSettingsEditor::showNoBranch() {
     BranchSettingsPanel& p = panel();
-    p.fdetails->setText(kNoBranch);
+    p.fdetails->setText(branchtext::noBranch());
     p.flizenz->setText(kPlaceholderKey);
     p.meldungs->clear();
     m_loadFailed = false;
-    QFile::remove(m_main.context().folders.filialIni());
+    m_service.forgetLocal();
     Show_FilialIni();
 }
 
-void BranchSettings::List2_Click() {
+void BranchSettingsEditor::List2_Click() {
     BranchSettingsPanel& p = panel();
     const QModelIndexList chosen = p.List2->selectionModel()->selectedRows();
     if (chosen.isEmpty())
@@ -149,38 +135,24 @@ void BranchSettings::List2_Click() {
     const QStringList fields = chosen.first().data(Qt::EditRole).toString().split(QStringLiteral("---"));
     p.fdetails->setText(fields.mid(0, 3).join(QStringLiteral("   ")));
     p.flizenz->setText(fields.value(2));
-    p.meldungs->setText(QStringLiteral("Moment bitte... Konfiguration wird geladen."));
+    p.meldungs->setText(branchtext::loading());
     p.meldungs->repaint();
     Read_FilialIni();
-    p.meldungs->setText(m_loadFailed ? kNotLoaded : QString());
+    p.meldungs->setText(m_loadFailed ? branchtext::notLoaded() : QString());
 }
 
-void BranchSettings::Read_FilialIni() {
-    const ConsoleContext& context = m_main.context();
-    const QString file = context.folders.filialIni();
-    QFile::remove(file);
-    const QString key = panel().flizenz->text();
-    const Reply reply = context.server.Get_Text(
-        ServerAddress(context.account.base)
-            .accountFile(context.account.folder, QStringLiteral("x") + key + QStringLiteral(".ini")));
-    // Only a reply that says the file is missing may show the defaults as the
-    // branch's settings; without an answer, with a failure of the server or a page in
-    // place of the file, the branch's real settings are unknown and must not be
-    // overwritten.
-    m_loadFailed = !reply::isData(reply) && !reply::isMissingFile(reply);
-    if (m_loadFailed) {
-        Show_FilialIni();
-        return;
-    }
-    if (reply::isErrorPage(reply))
-        Dialogs::information(&m_main, kHint, QStringLiteral("Keine Konfiguration gefunden."));
-    else
-        Save_Reply(filialIniFromReply(reply.text), file);
+void BranchSettingsEditor::Read_FilialIni() {
+    const BranchSettingsService::Download loaded = m_service.download(panel().flizenz->text());
+    m_loadFailed = loaded == BranchSettingsService::Download::Failed;
+    // Without a file (or with an empty one) the panel shows the defaults; saving then
+    // creates the branch's file from them.
+    if (loaded == BranchSettingsService::Download::NoFile)
+        Dialogs::information(panel().window(), branchtext::hint(), branchtext::noConfiguration());
     Show_FilialIni();
 }
 
-void BranchSettings::Show_FilialIni() {
-    const QString file = m_main.context().folders.filialIni();
+void BranchSettingsEditor::Show_FilialIni() {
+    const QString file = m_service.localFile();
     BranchSettingsPanel& p = panel();
     m_loading = true;
     // Every load starts from unchecked boxes, so the rules that fire while loading give
@@ -217,7 +189,7 @@ void BranchSettings::Show_FilialIni() {
     markSaved();
 }
 
-QStringList BranchSettings::controlValues() const {
+QStringList BranchSettingsEditor::controlValues() const {
     QStringList values;
     for (const QCheckBox* box : panel().findChildren<QCheckBox*>())
         values << box->objectName() + (box->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0"));
@@ -226,36 +198,36 @@ QStringList BranchSettings::controlValues() const {
     return values;
 }
 
-void BranchSettings::markSaved() {
+void BranchSettingsEditor::markSaved() {
     m_savedValues = controlValues();
 }
 
-bool BranchSettings::inputChanged() const {
+bool BranchSettingsEditor::inputChanged() const {
     return controlValues() != m_savedValues;
 }
 
-bool BranchSettings::confirmDiscard() {
+bool BranchSettingsEditor::confirmDiscard() {
     if (!inputChanged())
         return true;
-    if (!Dialogs::discardInput(&m_main))
+    if (!Dialogs::discardInput(panel().window()))
         return false;
     // Dropped: what the panel shows until the next load counts as seen.
     markSaved();
     return true;
 }
 
-void BranchSettings::savefiliale_Click() {
+bool BranchSettingsEditor::confirmDiscardIfOpen() {
+    return !panel().isVisibleTo(panel().window()) || confirmDiscard();
+}
+
+void BranchSettingsEditor::savefiliale_Click() {
     BranchSettingsPanel& p = panel();
     if (!branchChosen()) {
-        Dialogs::information(&m_main, kHint, kChooseBranch);
+        Dialogs::information(panel().window(), branchtext::hint(), branchtext::chooseBranch());
         return;
     }
     if (m_loadFailed) {
-        Dialogs::information(
-            &m_main, kHint,
-            QStringLiteral("Die Einstellungen dieser Filiale wurden nicht geladen (Server nicht "
-                           "erreichbar) und werden daher nicht gespeichert. Bitte die Filiale "
-                           "erneut auswählen."));
+        Dialogs::information(panel().window(), branchtext::hint(), branchtext::notSavedUnloaded());
         return;
     }
     BranchPanelValues v;
@@ -286,39 +258,20 @@ void BranchSettings::savefiliale_Click() {
     v.relayPort = p.RP->text();
     v.relaySeconds = p.R1sec->text();
 
-    const ConsoleContext& context = m_main.context();
-    const QList<SettingWrite> writes = branchSettingWrites(v, context.keys);
-    if (const std::optional<SettingWrite> bad = unsendableSetting(writes)) {
-        Dialogs::information(
-            &m_main, kHint,
-            QStringLiteral("Das Feld \"%1\" darf kein Komma und keinen Zeilenumbruch enthalten.")
-                .arg(bad->typedIn));
+    const QList<SettingWrite> writes = branchSettingWrites(v, m_keys);
+    if (const std::optional<QString> refusal = BranchSettingsService::refusal(writes)) {
+        Dialogs::information(panel().window(), branchtext::hint(), *refusal);
         return;
     }
-    if (const std::optional<SettingWrite> bad = unstorableSetting(writes)) {
-        Dialogs::information(&m_main, kHint, unstorableSettingText(*bad));
-        return;
-    }
-    const QString file = context.folders.filialIni();
-    for (const SettingWrite& w : writes)
-        ProfileStore::Write_Profile(file, w.section, w.key, w.value);
-
-    QFile stored(file);
-    const QString text = stored.open(QIODevice::ReadOnly) ? fromCp1252(stored.readAll()) : QString();
-    const QString query = context.account.folder + u';' + p.flizenz->text() + branchUploadText(text);
-    const Reply reply =
-        context.server.Get_Text(ServerAddress(context.account.base).script(u"addfilialini.cgi", query));
-    if (reply.completed && !reply::hasErrorStatus(reply) && reply::isExactOK(reply.text)) {
+    m_service.storeLocally(writes);
+    if (m_service.upload(p.flizenz->text()) == reply::WriteOutcome::Done) {
         markSaved();
-        Dialogs::information(
-            &m_main, kHint,
-            QStringLiteral("Die Daten wurden erfolgreich an den Server gesenden und stehen nach "
-                           "dem Neustart der Filial-Software zur Verfügung."));
+        Dialogs::information(panel().window(), branchtext::hint(), branchtext::uploaded());
     } else
-        Dialogs::error(&m_main, QStringLiteral("Fehler"), QStringLiteral("Fehler beim Upload !!!"));
+        Dialogs::error(panel().window(), branchtext::errorTitle(), branchtext::uploadFailed());
 }
 
-void BranchSettings::Check3_Click() {
+void BranchSettingsEditor::Check3_Click() {
     BranchSettingsPanel& p = panel();
     if (!p.Check3->isChecked())
         return;
@@ -326,13 +279,13 @@ void BranchSettings::Check3_Click() {
     p.winblock->setChecked(false);
 }
 
-void BranchSettings::nomin_Click() {
+void BranchSettingsEditor::nomin_Click() {
     BranchSettingsPanel& p = panel();
     if (p.nomin->isChecked())
         p.Check3->setChecked(false);
 }
 
-void BranchSettings::winblock_Click() {
+void BranchSettingsEditor::winblock_Click() {
     BranchSettingsPanel& p = panel();
     if (!p.winblock->isChecked())
         return;
@@ -341,27 +294,26 @@ void BranchSettings::winblock_Click() {
     p.Check3->setChecked(false);
 }
 
-void BranchSettings::FaceAktiv_Click() {
+void BranchSettingsEditor::FaceAktiv_Click() {
     if (!m_loading && !branchChosen())
-        Dialogs::information(&m_main, kHint, kChooseBranch);
+        Dialogs::information(panel().window(), branchtext::hint(), branchtext::chooseBranch());
 }
 
-void BranchSettings::Command5_Click() {
-    toggleMasking(panel().OASISpwd, panel().Command5);
+void BranchSettingsEditor::Command5_Click() {
+    togglePasswordMasking({panel().OASISpwd}, panel().Command5);
 }
 
-void BranchSettings::Command12_Click() {
-    toggleMasking(panel().pwdn1, panel().Command12);
+void BranchSettingsEditor::Command12_Click() {
+    togglePasswordMasking({panel().pwdn1}, panel().Command12);
 }
 
-void BranchSettings::Picture1_Click() {
+void BranchSettingsEditor::Picture1_Click() {
     if (!confirmDiscard())
         return;
-    const MainWindowUi& ui = m_main.ui();
-    ui.setuppic->hide();
-    ui.RX->show();
-    ui.Settings->show();
-    ui.Settings2->show();
+    panel().hide();
+    m_controls.closeIcon->show();
+    m_controls.openButton->show();
+    m_controls.headOfficeButton->show();
 }
 
 } // namespace korvalo

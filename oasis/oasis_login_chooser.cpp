@@ -1,8 +1,8 @@
-#include "oasis/oasis_logins.h"
+#include "oasis/oasis_login_chooser.h"
 
-#include "app/main_window.h"
 #include "records/branch_registry.h"
 #include "settings/settings_panels.h"
+#include "state/console_state.h"
 #include "widgets/dialogs.h"
 
 #include <QComboBox>
@@ -19,31 +19,40 @@ const QString kErrorTitle = QStringLiteral("Fehler!!!");
 
 } // namespace
 
-OasisAccess activeOasisAccess(const MainWindow& main) {
-    const MainWindowUi& ui = main.ui();
-    const HeadOfficePanel& p = *ui.headOfficePanel;
-    return chooseOasisAccess(p.OASISseite->text(),
-                             OasisLogin{p.OASISB->text(), p.OASISBN->text(), p.OASISP->text()},
-                             OasisLogin{p.OASISB2->text(), p.OASISBN2->text(), p.OASISP2->text()});
-}
-
-OasisLogins::OasisLogins(MainWindow& main)
-    : QObject(&main), m_main(main),
-      m_file(main.context().folders.oadataIni(), SecretSeal(main.context().folders.sealKey())) {
+OasisLoginChooser::OasisLoginChooser(const ConsoleContext& context, ConsoleState& state,
+                                     const OasisLoginControls& controls,
+                                     std::function<void(const QString&)> setStatus, QObject* parent)
+    : QObject(parent), m_state(state), m_controls(controls), m_setStatus(std::move(setStatus)),
+      m_oadataIni(context.folders.oadataIni()),
+      m_file(context.folders.oadataIni(), SecretSeal(context.folders.sealKey())) {
     setObjectName(QStringLiteral("oasisLogins"));
-    const HeadOfficePanel& p = *main.ui().headOfficePanel;
+    const HeadOfficePanel& p = panel();
     connect(picker(0), &QComboBox::activated, this, [this] { OASISauswahl_Click(0); });
     connect(picker(1), &QComboBox::activated, this, [this] { OASISauswahl_Click(1); });
-    connect(main.ui().OASISauswahl0, &QPushButton::clicked, this, &OasisLogins::OASISauswahl0_Click);
-    connect(p.OASISsonstSave, &QPushButton::clicked, this, &OasisLogins::OASISsonstSave_Click);
-    connect(p.OASISSonstDel, &QPushButton::clicked, this, &OasisLogins::OASISSonstDel_Click);
+    connect(m_controls.resetButton, &QPushButton::clicked, this, &OasisLoginChooser::OASISauswahl0_Click);
+    connect(p.OASISsonstSave, &QPushButton::clicked, this, &OasisLoginChooser::OASISsonstSave_Click);
+    connect(p.OASISSonstDel, &QPushButton::clicked, this, &OasisLoginChooser::OASISSonstDel_Click);
+    for (QLineEdit* box : {p.OASISseite, p.OASISB, p.OASISBN, p.OASISP, p.OASISB2, p.OASISBN2, p.OASISP2})
+        connect(box, &QLineEdit::textChanged, this, &OasisLoginChooser::publishAccess);
+    publishAccess();
 }
 
-QComboBox* OasisLogins::picker(int index) const {
-    return index == 0 ? m_main.ui().headOfficePanel->OASISauswahl_0 : m_main.ui().OASISauswahl_1;
+QWidget* OasisLoginChooser::dialogParent() const {
+    return panel().window();
 }
 
-void OasisLogins::insertLabel(const QString& label) {
+void OasisLoginChooser::publishAccess() {
+    const HeadOfficePanel& p = panel();
+    m_state.setOasisAccess(chooseOasisAccess(
+        p.OASISseite->text(), OasisLogin{p.OASISB->text(), p.OASISBN->text(), p.OASISP->text()},
+        OasisLogin{p.OASISB2->text(), p.OASISBN2->text(), p.OASISP2->text()}));
+}
+
+QComboBox* OasisLoginChooser::picker(int index) const {
+    return index == 0 ? panel().OASISauswahl_0 : m_controls.mainPicker;
+}
+
+void OasisLoginChooser::insertLabel(const QString& label) {
     // Both pickers hold the same labels in the same order.
     for (int i : {0, 1}) {
         QComboBox* box = picker(i);
@@ -62,33 +71,32 @@ void OasisLogins::insertLabel(const QString& label) {
     }
 }
 
-void OasisLogins::showActive(const QString& label) {
+void OasisLoginChooser::showActive(const QString& label) {
     for (int i : {0, 1}) {
         QComboBox* box = picker(i);
         box->setCurrentIndex(label.isEmpty() ? -1 : box->findText(label));
     }
 }
 
-void OasisLogins::showMainPicker(bool shown) {
-    const MainWindowUi& ui = m_main.ui();
-    ui.OASISauswahl_1->setVisible(shown);
-    ui.OASISauswahl0->setVisible(shown);
+void OasisLoginChooser::showMainPicker(bool shown) {
+    m_controls.mainPicker->setVisible(shown);
+    m_controls.resetButton->setVisible(shown);
     if (shown)
-        ui.oasisGroup->show();
+        m_controls.oasisGroup->show();
 }
 
-void OasisLogins::Read_OASIS() {
-    if (!QFileInfo::exists(m_main.context().folders.oadataIni()))
+void OasisLoginChooser::Read_OASIS() {
+    if (!QFileInfo::exists(m_oadataIni))
         return;
     m_list = m_file.read();
     for (const LocalOasisLogin& login : std::as_const(m_list))
         insertLabel(login.label);
 }
 
-void OasisLogins::OASISauswahl_Click(int index) {
-    HeadOfficePanel& p = *m_main.ui().headOfficePanel;
+void OasisLoginChooser::OASISauswahl_Click(int index) {
+    HeadOfficePanel& p = panel();
     p.OASISsunter->clear();
-    m_main.setMeldung(QString());
+    m_setStatus(QString());
     QComboBox* chosen = picker(index);
     if (chosen->currentIndex() < 0)
         return;
@@ -105,31 +113,30 @@ void OasisLogins::OASISauswahl_Click(int index) {
         p.OASISBN2->setText(found->login.userNr);
         p.OASISP2->setText(found->login.password);
         if (found->passwordUnreadable)
-            m_main.setMeldung(
-                QStringLiteral("Das Passwort dieses OASIS Logins kann auf diesem Computer nicht "
-                               "gelesen werden - bitte neu eingeben."));
+            m_setStatus(QStringLiteral("Das Passwort dieses OASIS Logins kann auf diesem Computer nicht "
+                                       "gelesen werden - bitte neu eingeben."));
     }
     if (picker(0)->currentIndex() >= 0)
         p.OASISSonstDel->show();
 }
 
-void OasisLogins::OASISauswahl0_Click() {
+void OasisLoginChooser::OASISauswahl0_Click() {
     showActive(QString());
-    m_main.setMeldung(QStringLiteral("Standard - OASIS Login ausgewählt."));
-    m_main.ui().headOfficePanel->OASISB2->clear();
+    m_setStatus(QStringLiteral("Standard - OASIS Login ausgewählt."));
+    panel().OASISB2->clear();
 }
 
-void OasisLogins::OASISsonstSave_Click() {
-    HeadOfficePanel& p = *m_main.ui().headOfficePanel;
+void OasisLoginChooser::OASISsonstSave_Click() {
+    HeadOfficePanel& p = panel();
     p.OASISSonstDel->hide();
-    if (p.OASISseite->text().size() < 10) {
-        Dialogs::error(&m_main, kErrorTitle,
+    if (m_state.oasisAccess().address.size() < 10) {
+        Dialogs::error(dialogParent(), kErrorTitle,
                        QStringLiteral("Bitte speichern Sie zuerst die Adresse für OASIS Web ab."));
         return;
     }
     const QString label = p.OASISsunter->text();
     if (label.size() < 4) {
-        Dialogs::error(&m_main, kErrorTitle,
+        Dialogs::error(dialogParent(), kErrorTitle,
                        QStringLiteral("Bitte vergeben Sie einen eindeutigen Namen/Bezeichnung."));
         return;
     }
@@ -138,13 +145,13 @@ void OasisLogins::OASISsonstSave_Click() {
     login.login = OasisLogin{p.OASISB2->text(), p.OASISBN2->text(), p.OASISP2->text()};
     if (const std::optional<QString> field = unstorableOasisField(label, login.login)) {
         Dialogs::error(
-            &m_main, kErrorTitle,
+            dialogParent(), kErrorTitle,
             QStringLiteral("Das Feld \"%1\" darf weder \"---\" noch einen Zeilenumbruch enthalten.")
                 .arg(*field));
         return;
     }
     if (const std::optional<QString> refusal = outsideCp1252OasisField(label, login.login)) {
-        Dialogs::error(&m_main, kErrorTitle, *refusal);
+        Dialogs::error(dialogParent(), kErrorTitle, *refusal);
         return;
     }
     const QList<LocalOasisLogin> before = m_list;
@@ -152,7 +159,7 @@ void OasisLogins::OASISsonstSave_Click() {
     if (!Write_OASIS()) {
         m_list = before;
         Dialogs::error(
-            &m_main, kErrorTitle,
+            dialogParent(), kErrorTitle,
             QStringLiteral("Der OASIS Login konnte auf diesem Computer nicht gespeichert werden."));
         return;
     }
@@ -161,15 +168,15 @@ void OasisLogins::OASISsonstSave_Click() {
     // The boxes hold the saved login, which is now the active one.
     showActive(label);
     Dialogs::information(
-        &m_main, QStringLiteral("Hinweis"),
+        dialogParent(), QStringLiteral("Hinweis"),
         QStringLiteral("Der OASIS Login \"%1\" wurde auf diesem Computer gespeichert.").arg(label));
 }
 
-void OasisLogins::OASISSonstDel_Click() {
-    HeadOfficePanel& p = *m_main.ui().headOfficePanel;
+void OasisLoginChooser::OASISSonstDel_Click() {
+    HeadOfficePanel& p = panel();
     const int chosen = picker(0)->currentIndex();
     if (chosen < 0) {
-        Dialogs::information(&m_main, QStringLiteral("Hinweis"),
+        Dialogs::information(dialogParent(), QStringLiteral("Hinweis"),
                              QStringLiteral("Bitte zuerst eintrag aus der Liste wählen."));
         return;
     }
@@ -185,7 +192,7 @@ void OasisLogins::OASISSonstDel_Click() {
         if (!Write_OASIS()) {
             m_list.insert(i, removed);
             Dialogs::error(
-                &m_main, kErrorTitle,
+                dialogParent(), kErrorTitle,
                 QStringLiteral("Der OASIS Login konnte auf diesem Computer nicht gelöscht werden."));
             return;
         }
@@ -200,7 +207,7 @@ void OasisLogins::OASISSonstDel_Click() {
     }
 }
 
-bool OasisLogins::Write_OASIS() {
+bool OasisLoginChooser::Write_OASIS() {
     const bool written = m_file.write(m_list);
     if (written && m_list.isEmpty())
         showMainPicker(false);

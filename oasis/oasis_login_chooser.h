@@ -3,30 +3,45 @@
 #include "oasis/oasis_login.h"
 #include "oasis/oasis_login_file.h"
 
+#include "state/console_context.h"
+
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class QComboBox;
+class QPushButton;
+class QWidget;
 
 namespace korvalo {
 
-class MainWindow;
+class ConsoleState;
+class HeadOfficePanel;
 
-// The portal address and the login every OASIS action of the console uses (the
-// portal window, the agent's job file, the ID console): the local login chosen in a
-// picker when its user id box OASISB2 is not empty, else the global login of the
-// head-office settings; the address is always the global OASISseite. Read from the
-// boxes at the moment of the call, saved or not.
-OasisAccess activeOasisAccess(const MainWindow& main);
+// What the login chooser works on: the head-office settings panel (its global OASIS
+// boxes, picker 0 and the boxes of the local login) and the main window's picker
+// beside "OASIS Web LOGIN".
+struct OasisLoginControls {
+    HeadOfficePanel* panel = nullptr;
+    QComboBox* mainPicker = nullptr;    // OASISauswahl_1
+    QPushButton* resetButton = nullptr; // OASISauswahl0, back to the global login
+    QWidget* oasisGroup = nullptr;      // the main window's OASIS group
+};
 
 // The local OASIS logins of this computer (oadata.ini) and the choice of the active
 // login: OASISList, the pickers OASISauswahl_0 (head-office settings panel) and
 // OASISauswahl_1 (main window, beside "OASIS Web LOGIN") with its reset button
 // OASISauswahl0, and the boxes OASISB2, OASISBN2, OASISP2, OASISsunter.
-class OasisLogins : public QObject {
+//
+// It keeps the state's OASIS access up to date with every change of the boxes, saved
+// or not: the address of OASISseite, the local login when its user id box OASISB2 is
+// not empty, else the global login of the head-office settings.
+class OasisLoginChooser : public QObject {
     Q_OBJECT
 public:
-    explicit OasisLogins(MainWindow& main);
+    OasisLoginChooser(const ConsoleContext& context, ConsoleState& state, const OasisLoginControls& controls,
+                      std::function<void(const QString&)> setStatus, QObject* parent = nullptr);
 
     // Loads oadata.ini into OASISList and both pickers (once, at the main window's load).
     void Read_OASIS();
@@ -45,13 +60,20 @@ public:
     const QList<LocalOasisLogin>& OASISList() const { return m_list; }
 
 private:
+    HeadOfficePanel& panel() const { return *m_controls.panel; }
+    QWidget* dialogParent() const;
+    // The boxes as the state's OASIS access.
+    void publishAccess();
     QComboBox* picker(int index) const;
     void insertLabel(const QString& label);
     void showMainPicker(bool shown);
     // Both pickers show the login of label (the global login: none).
     void showActive(const QString& label);
 
-    MainWindow& m_main;
+    ConsoleState& m_state;
+    OasisLoginControls m_controls;
+    std::function<void(const QString&)> m_setStatus;
+    QString m_oadataIni;
     OasisLoginFile m_file;
     QList<LocalOasisLogin> m_list;
 };
