@@ -1,17 +1,29 @@
 #include "app/console_root.h"
 
 #include "app/main_window.h"
+#include "audit/guest_report.h"
+#include "audit/guest_report_print.h"
+#include "audit/journal_window.h"
 #include "blocks/block_panel.h"
+#include "blocks/guest_search.h"
+#include "blocks/printer.h"
+#include "core/waiting.h"
+#include "core/waiting_server.h"
 #include "idconsole/id_console.h"
+#include "journal/journal_reader.h"
+#include "journal/journal_writer.h"
 #include "logs/log_form.h"
 #include "messages/message_center_window.h"
 #include "oasis/agent_buttons.h"
 #include "oasis/oasis_login_chooser.h"
+#include "platform/user_name.h"
+#include "records/branch_registry.h"
 #include "records/char_picker_window.h"
 #include "records/record_editor.h"
 #include "settings/branch_settings_editor.h"
 #include "settings/head_office_settings_editor.h"
 #include "settings/settings_panels.h"
+#include "widgets/dialogs.h"
 #include "widgets/title_strip.h"
 
 #include <QGroupBox>
@@ -67,8 +79,159 @@ void wireLogs(MainWindow& main) {
 
 } // namespace
 
+// ---- Change journal: every write recorded, the window "Änderungsprotokoll", "Auskunft" ----
+
+namespace {
+
+// Holds the console's journal for the whole run: a child of the main window, deleted
+// after the parts that write into it.
+class ConsoleJournal : public QObject {
+public:
+    ConsoleJournal(MainWindow& main, const ConsoleContext& outer)
+        : QObject(&main), m_main(main), m_writer(journal::journalFolder(main.context().folders),
+                                                 main.context().clock, platform::getUserName()),
+          m_waiting(dynamic_cast<WaitingDataServer*>(&outer.server)) {
+        setObjectName(QStringLiteral("consoleJournal"));
+        // A journal that cannot be written never stops a write: a red status line and
+        // one box in the run.
+        m_writer.setFailureHandler([this](const QString& message) {
+            QMetaObject::invokeMethod(
+                this, [this, message] { tellFailure(message); }, Qt::QueuedConnection);
+        });
+        QObject::connect(&main.state(), &ConsoleState::accessLevelChanged, this,
+                         [this](AccessLevel level) { m_writer.setAccessLevel(accessLevelText(level)); });
+        if (const std::optional<AccessLevel> level = main.state().accessLevel())
+            m_writer.setAccessLevel(accessLevelText(*level));
+    }
+
+    journal::Writer& writer() { return m_writer; }
+    // Whether the last request of the console was cancelled with "Abbrechen".
+    bool lastRequestCancelled() const { return m_waiting && m_waiting->lastRequestCancelled(); }
+
+    JournalWindowSources sources() {
+        m_printer = std::make_unique<SystemPrinter>(m_main.context().folders, m_main.context().clock,
+                                                    QStringLiteral("Änderungsprotokoll"));
+        return JournalWindowSources{journal::journalFolder(m_main.context().folders), &m_main.context().clock,
+                                    m_printer.get(), m_main.context().account.id};
+    }
+
+private:
+    static QString accessLevelText(AccessLevel level) {
+        switch (level) {
+        case AccessLevel::Full:
+            return QStringLiteral("Vollzugriff");
+        case AccessLevel::DataAndBlocks:
+            return QStringLiteral("Daten ändern / Sperren eintragen");
+        case AccessLevel::BlocksOnly:
+            return QStringLiteral("nur Sperren");
+        }
+        return QString();
+    }
+
+    void tellFailure(const QString& message) {
+        const QString text = QStringLiteral("Änderungsprotokoll kann nicht geschrieben werden: ") + message;
+        m_main.setMeldung(text);
+        if (m_told)
+            return;
+        m_told = true;
+        Dialogs::information(&m_main, QStringLiteral("Änderungsprotokoll"),
+                             text + QStringLiteral("\nDie Änderungen selbst werden weiter gespeichert."));
+    }
+
+    MainWindow& m_main;
+    journal::Writer m_writer;
+    WaitingDataServer* m_waiting;
+    std::unique_ptr<Printer> m_printer;
+    bool m_told = false;
+};
+
+ConsoleJournal* journalOf(MainWindow& main) {
+    return main.findChild<ConsoleJournal*>(QStringLiteral("consoleJournal"), Qt::FindDirectChildrenOnly);
+}
+
+bool fullAccess(const MainWindow& main) {
+    return main.state().accessLevel() == AccessLevel::Full;
+}
+
+// "Auskunft erstellen": the open guest in every branch where the same person is
+// registered, with its history, printed; the creation is recorded in the journal.
+void createGuestReport(MainWindow& main, ConsoleJournal& journal) {
+    const ConsoleState& state = main.state();
+    if (!fullAccess(main) || state.openGuest().isNull())
+        return;
+    const ConsoleContext& context = main.context();
+    journal::GuestReportInput input;
+    input.guest = loadGuest(state.openGuest(), accountKeyDigit(context.account.id)).record;
+    input.accountId = context.account.id;
+    input.user = platform::getUserName();
+    input.now = context.clock.now();
+    QList<journal::BranchGuests> branches;
+    for (const QString& row : state.branchRows()) {
+        if (const std::optional<BranchEntry> entry = parseBranchEntry(row); entry && isBranchKey(entry->key))
+            branches.append({entry->key, branchCaption(*entry), {}});
+    }
+    WaitJob job(QStringLiteral("Auskunft wird erstellt …"));
+    runWaiting(context.waiter, job, [&] {
+        for (journal::BranchGuests& branch : branches) {
+            if (branch.key == state.branchKey())
+                branch.guests = state.guests();
+            else
+                branch.guests = main.guestData().loadBranch(branch.key).guests;
+        }
+    });
+    if (job.cancelled())
+        return;
+    input.branches = std::move(branches);
+    input.journal = journal::wholeJournal(journal::journalFolder(context.folders), context.clock.today());
+    SystemPrinter printer(context.folders, context.clock, QStringLiteral("Auskunft"));
+    journal::printGuestReport(printer, journal::buildGuestReport(input), &journal.writer(), state.branchKey(),
+                              state.branchLabel());
+}
+
+void wireJournal(MainWindow& main, const ConsoleContext& outer) {
+    auto* journal = new ConsoleJournal(main, outer);
+    const MainWindowUi& ui = main.ui();
+    QObject::connect(ui.Aenderungsprotokoll, &QPushButton::clicked, &main, [&main, journal] {
+        if (fullAccess(main))
+            openJournalWindow(journal->sources(), &main);
+    });
+    QObject::connect(ui.guestJournal, &QPushButton::clicked, &main, [&main, journal] {
+        if (fullAccess(main) && main.state().hasOpenGuest())
+            openGuestJournal(journal->sources(), main.state().openGuestKey(),
+                             displayText(main.state().openGuest()), &main);
+    });
+    QObject::connect(ui.Auskunft, &QPushButton::clicked, &main,
+                     [&main, journal] { createGuestReport(main, *journal); });
+}
+
+// The writes of the editing parts go into the journal.
+void journalEditing(MainWindow& main, RecordEditor& editor, OasisAgentButtons& agent) {
+    ConsoleJournal* journal = journalOf(main);
+    if (!journal)
+        return;
+    const ConsoleState& state = main.state();
+    const QStringList* rows = &state.branchRows();
+    editor.store().setJournal(&journal->writer(), [&state, rows](const QString& key) {
+        if (key == state.branchKey())
+            return state.branchLabel();
+        for (const QString& row : *rows) {
+            if (const std::optional<BranchEntry> entry = parseBranchEntry(row); entry && entry->key == key)
+                return branchCaption(*entry);
+        }
+        return QString();
+    });
+    editor.store().setCancelCheck([journal] { return journal->lastRequestCancelled(); });
+    const QString account = main.context().account.id;
+    agent.jobFile().setJournal(&journal->writer(), [&state, account] {
+        return OasisAgentJobFile::JournalBranch{state.branchKey(), state.branchLabel(), account};
+    });
+}
+
+} // namespace
+
 std::unique_ptr<MainWindow> buildMainWindow(const ConsoleContext& context) {
     auto main = std::make_unique<MainWindow>(context);
+    wireJournal(*main, context);
     wireSettings(*main);
     wireMessages(*main);
     wireLogs(*main);
@@ -167,7 +330,7 @@ void buildCharPicker(MainWindow& main, RecordEditor& editor) {
     QObject::connect(&main, &MainWindow::searchStarting, picker, &CharPickerController::setend_Click);
 }
 
-void buildAgentButtons(MainWindow& main, RecordEditor& editor) {
+OasisAgentButtons* buildAgentButtons(MainWindow& main, RecordEditor& editor) {
     const MainWindowUi& ui = main.ui();
     AgentButtonControls controls;
     controls.window = &main;
@@ -175,8 +338,10 @@ void buildAgentButtons(MainWindow& main, RecordEditor& editor) {
     controls.query = ui.Command15;
     controls.enterBlock = ui.Command7;
     const MainWindow* window = &main;
-    main.attachPart(new OasisAgentButtons(AgentButtonsInput{
-        main.context().folders, editor, controls, [window] { return window->state().oasisAccess(); }}));
+    auto* buttons = new OasisAgentButtons(AgentButtonsInput{
+        main.context().folders, editor, controls, [window] { return window->state().oasisAccess(); }});
+    main.attachPart(buttons);
+    return buttons;
 }
 
 } // namespace
@@ -187,7 +352,8 @@ RecordEditor& attachEditing(MainWindow& main) {
     RecordEditor* editor = buildRecordEditor(main);
     buildBlockPanel(main, *editor);
     buildCharPicker(main, *editor);
-    buildAgentButtons(main, *editor);
+    OasisAgentButtons* agent = buildAgentButtons(main, *editor);
+    journalEditing(main, *editor, *agent);
     editor->flushOutboxAtStart();
     return *editor;
 }

@@ -362,6 +362,7 @@ void MainWindow::Timer1_Timer() {
     }
     if (m_ui.licsModel->rowCount() > 0)
         m_ui.Command13->show();
+    m_ui.Aenderungsprotokoll->setVisible(m_state.accessLevel() == AccessLevel::Full);
 }
 
 void MainWindow::Load_BranchRegistry() {
@@ -624,6 +625,8 @@ void MainWindow::clearRecordForm() {
     m_ui.changedata->hide();
     m_ui.sperr_butt->hide();
     m_ui.Command15->hide();
+    m_ui.guestJournal->hide();
+    m_ui.Auskunft->hide();
     m_ui.GBild->hide();
     m_guestPicture = QPixmap();
 }
@@ -844,6 +847,9 @@ void MainWindow::showGuestButtons() {
     m_ui.changedata->show();
     m_ui.sperr_butt->show();
     m_ui.Command15->setVisible(!m_state.headOffice().oasisSite.isEmpty());
+    const bool fullAccess = m_state.accessLevel() == AccessLevel::Full;
+    m_ui.guestJournal->setVisible(fullAccess);
+    m_ui.Auskunft->setVisible(fullAccess);
 }
 
 void MainWindow::showGuestPicture(const QString& index) {

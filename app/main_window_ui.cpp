@@ -166,7 +166,6 @@ void MainWindowUi::buildBranches(QWidget* left, QVBoxLayout* leftColumn) {
     lics->setToolTip(QStringLiteral("Filiale wählen (F5: gewählte Filiale neu laden)"));
     lics->setItemDelegate(new BranchEntryDelegate(lics));
     branchesBox->addWidget(lics);
-    flictemp = hiddenLabel(branches, "flictemp", QStringLiteral("-"));
     leftColumn->addWidget(branches, 1);
 }
 
@@ -180,7 +179,9 @@ void MainWindowUi::buildFunctions(QWidget* left, QVBoxLayout* leftColumn) {
     MessCenter = makeButton(functions, "MessCenter", QStringLiteral("Message - Center"));
     Command13 = makeButton(functions, "Command13", QStringLiteral("Sperrliste aller Filialen dru&cken"));
     Command13->setToolTip(QStringLiteral("Sperrliste aller Filialen drucken (Alt+C)"));
-    for (QPushButton* b : {Settings, Settings2, MessCenter, Command13}) {
+    Aenderungsprotokoll = makeButton(functions, "Aenderungsprotokoll", QStringLiteral("Änderungsprotokoll"));
+    Aenderungsprotokoll->setToolTip(QStringLiteral("Wer hat wann welche Sperre eingetragen oder aufgehoben"));
+    for (QPushButton* b : {Settings, Settings2, MessCenter, Command13, Aenderungsprotokoll}) {
         functionsBox->addWidget(b);
         b->hide();
     }
@@ -238,8 +239,6 @@ void MainWindowUi::buildSearch(QWidget* middle, QVBoxLayout* middleColumn) {
     nextsearch->setToolTip(QStringLiteral("In allen Filialen suchen (Alt+A)"));
     weitersuchen = makeButton(searchGroup, "weitersuchen", QStringLiteral("&weiter suchen"));
     weitersuchen->setToolTip(QStringLiteral("In den weiteren Filialen suchen (Alt+W)"));
-    nsuchen = hiddenLabel(searchGroup, "nsuchen", QStringLiteral("0"));
-    nstxt = hiddenLabel(searchGroup, "nstxt", QStringLiteral("---"));
     searchBox->addWidget(suchfeld, 0, 0, 1, 2);
     searchBox->addWidget(suchen, 0, 2);
     searchBox->addWidget(nextsearch, 1, 0);
@@ -298,7 +297,6 @@ void MainWindowUi::buildListButtons(QGroupBox* results, QVBoxLayout* resultsBox)
     listButtons->addWidget(Print2);
     listButtons->addStretch(1);
     listButtons->addWidget(logs);
-    sperrlistdruck = hiddenLabel(results, "sperrlistdruck", QStringLiteral("0"));
     Sperrliste->hide();
     Print2->hide();
     logs->hide();
@@ -515,6 +513,10 @@ void MainWindowUi::buildEditButtons(QWidget* right, QVBoxLayout* rightColumn) {
     Command15->setToolTip(QStringLiteral("OASIS Abfrage (Alt+F)"));
     CheckIt = makeButton(right, "CheckIt", QStringLiteral("Abfrage starten"));
     chip_save_1 = makeButton(right, "chip_save_1", QStringLiteral("Chipkarte löschen"));
+    guestJournal = makeButton(right, "guestJournal", QStringLiteral("Verlauf"));
+    guestJournal->setToolTip(QStringLiteral("Änderungsprotokoll dieses Gastes"));
+    Auskunft = makeButton(right, "Auskunft", QStringLiteral("Auskunft erstellen"));
+    Auskunft->setToolTip(QStringLiteral("Alles, was über diesen Gast gespeichert ist, als Bericht"));
     // "Speichern" and "Ändern" share one place and are never shown together.
     editButtons->addWidget(SaveDatensatzN, 0, 0);
     editButtons->addWidget(changedata, 0, 0);
@@ -523,10 +525,12 @@ void MainWindowUi::buildEditButtons(QWidget* right, QVBoxLayout* rightColumn) {
     editButtons->addWidget(Command15, 0, 3);
     editButtons->addWidget(chip_save_1, 0, 4);
     editButtons->addWidget(CheckIt, 0, 5);
+    editButtons->addWidget(guestJournal, 1, 0);
+    editButtons->addWidget(Auskunft, 1, 1, 1, 2);
     for (int c = 0; c < 6; ++c)
         editButtons->setColumnStretch(c, 1);
-    for (QPushButton* b :
-         {SaveDatensatzN, changedata, deleteDatensatz, sperr_butt, Command15, CheckIt, chip_save_1})
+    for (QPushButton* b : {SaveDatensatzN, changedata, deleteDatensatz, sperr_butt, Command15, CheckIt,
+                           chip_save_1, guestJournal, Auskunft})
         b->hide();
     rightColumn->addLayout(editButtons);
 }

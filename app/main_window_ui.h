@@ -45,7 +45,6 @@ struct MainWindowUi {
     QListView* lics = nullptr;
     QStringListModel* licsModel = nullptr;
     QLabel* Licname = nullptr;
-    QLabel* flictemp = nullptr; // hidden: BranchKey of the current branch
 
     // Functions
     QPushButton* Settings = nullptr;
@@ -53,6 +52,7 @@ struct MainWindowUi {
     QPushButton* MessCenter = nullptr;
     QPushButton* logs = nullptr;
     QPushButton* Command13 = nullptr;
+    QPushButton* Aenderungsprotokoll = nullptr; // the change journal (full access only)
     QGroupBox* oasisGroup = nullptr;
     QPushButton* Command6 = nullptr;
     QComboBox* OASISauswahl_1 = nullptr;
@@ -64,8 +64,6 @@ struct MainWindowUi {
     QPushButton* suchen = nullptr;
     QPushButton* nextsearch = nullptr;
     QPushButton* weitersuchen = nullptr;
-    QLabel* nsuchen = nullptr; // hidden
-    QLabel* nstxt = nullptr;   // hidden
 
     // Result area: result list, block list and guest picture share one place.
     QListView* Ergebnisse = nullptr;
@@ -75,7 +73,6 @@ struct MainWindowUi {
     QLabel* GBild = nullptr;
     QPushButton* Sperrliste = nullptr;
     QPushButton* Print2 = nullptr;
-    QLabel* sperrlistdruck = nullptr; // hidden: "1" while the all-branch printout is made
 
     // Record editor
     QGroupBox* recordGroup = nullptr;
@@ -100,6 +97,10 @@ struct MainWindowUi {
     QPushButton* Command15 = nullptr;
     QPushButton* CheckIt = nullptr;
     QPushButton* chip_save_1 = nullptr;
+    // The open guest's history in the change journal, and the report about the guest
+    // (full access only).
+    QPushButton* guestJournal = nullptr;
+    QPushButton* Auskunft = nullptr;
 
     // Block panel, laid over the search and result area
     QFrame* Sperren = nullptr;

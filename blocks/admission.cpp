@@ -1,8 +1,8 @@
 #include "blocks/admission.h"
 
 #include "blocks/block_entry.h"
-#include "blocks/record_status.h"
 #include "core/clock.h"
+#include "records/record_status.h"
 
 namespace korvalo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "blocks/record_status.h"
 #include "records/codec.h"
+#include "records/record_status.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "blocks/block_list_print.h"
 
-#include "blocks/record_status.h"
 #include "core/clock.h"
 #include "records/branch_registry.h"
+#include "records/record_status.h"
 
 namespace korvalo {
 

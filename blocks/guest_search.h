@@ -2,6 +2,7 @@
 
 #include "records/codec.h"
 #include "records/guest_list.h"
+#include "records/search_prompt.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,8 +20,6 @@ namespace korvalo {
 
 // ---- Texts of the search --------------------------------------------------------
 
-// The prompt the search field shows; it counts as no search text.
-inline const QString kSearchPrompt = QStringLiteral("Bitte Suchtext eingeben.");
 inline const QString kNoGuestFound = QStringLiteral("Kein Datensatz gefunden !");
 inline const QString kGuestFound = QStringLiteral("Datensatz gefunden.");
 QString severalGuestsFoundText(qsizetype count);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "blocks/guest_search.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
+#include "records/search_prompt.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "records/guest_list.h"
 
-#include "blocks/record_status.h"
 #include "core/cp1252.h"
 #include "records/branch_registry.h"
+#include "records/record_status.h"
 #include "records/token_table.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "records/record_store.h"
 
+#include "audit/journal_guest.h"
 #include "core/cp1252.h"
 #include "core/profilestore.h"
 #include "core/reply_rules.h"
 #include "core/server_limits.h"
 #include "core/waiting.h"
-#include "journal/journal_guest.h"
 #include "journal/journal_writer.h"
 #include "records/branch_registry.h"
 #include "records/editor_rules.h"

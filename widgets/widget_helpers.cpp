@@ -15,12 +15,6 @@ QLabel* makeLabel(QWidget* parent, QAnyStringView name, const QString& text) {
     return named(new QLabel(text, parent), name);
 }
 
-QLabel* hiddenLabel(QWidget* parent, QAnyStringView name, const QString& text) {
-    QLabel* label = makeLabel(parent, name, text);
-    label->hide();
-    return label;
-}
-
 QLabel* captionLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: #34495e;"));

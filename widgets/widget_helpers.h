@@ -26,9 +26,6 @@ QPushButton* makeButton(QWidget* parent, QAnyStringView name, const QString& cap
 // A label named name (no name when name is empty).
 QLabel* makeLabel(QWidget* parent, QAnyStringView name, const QString& text = QString());
 
-// A hidden label named name holding text.
-QLabel* hiddenLabel(QWidget* parent, QAnyStringView name, const QString& text);
-
 // The caption above or beside a box, in the muted colour of captions.
 QLabel* captionLabel(QWidget* parent, const QString& text);
 

@@ -11,7 +11,7 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "blocks/record_status.h"
+#include "records/record_status.h"
 #include "core/clock.h"
 #include "core/profilestore.h"
 #include "records/codec.h"

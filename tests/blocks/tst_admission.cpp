@@ -1,7 +1,7 @@
 // The admission check of a loaded guest, and its agreement with the block lists.
 
 #include "blocks/admission.h"
-#include "blocks/record_status.h"
+#include "records/record_status.h"
 
 #include <QTest>
 

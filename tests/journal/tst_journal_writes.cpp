@@ -4,7 +4,7 @@
 
 #include "core/dataserver.h"
 #include "core/waiting.h"
-#include "journal/journal_guest.h"
+#include "audit/journal_guest.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_writer.h"
 #include "oasis/agent_job.h"

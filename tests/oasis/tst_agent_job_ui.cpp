@@ -7,7 +7,7 @@
 #include "core/ini_text.h"
 #include "oasis/agent_buttons.h"
 #include "platform/programs.h"
-#include "tests/editor_ui/editing_console.h"
+#include "tests/support/editing_console.h"
 
 #include <QDir>
 #include <QFile>

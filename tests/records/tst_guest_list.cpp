@@ -1,7 +1,7 @@
 // Branch list entries, the list order, reading and decoding a branch's guest file,
 // display texts, result entries and the block test of the lists.
 
-#include "blocks/record_status.h"
+#include "records/record_status.h"
 #include "core/clock.h"
 #include "core/cp1252.h"
 #include "records/branch_registry.h"

@@ -5,8 +5,8 @@
 #include "core/dataserver.h"
 #include "core/profilestore.h"
 #include "settings/branch_settings_service.h"
+#include "testkit/server_fixture.h"
 #include "tests/support/fault_proxy.h"
-#include "tests/support/server_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 
 #include "blocks/printer.h"
 #include "journal/journal_export.h"
-#include "journal/journal_window.h"
+#include "audit/journal_window.h"
 #include "testkit/user_input.h"
-#include "tests/journal/journal_sample.h"
+#include "tests/audit/journal_sample.h"
 #include "widgets/dialogs.h"
 #include "widgets/help_window.h"
 

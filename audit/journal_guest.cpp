@@ -1,9 +1,9 @@
-#include "journal/journal_guest.h"
+#include "audit/journal_guest.h"
 
 #include "blocks/block_entry.h"
-#include "blocks/record_status.h"
 #include "core/clock.h"
 #include "core/cp1252.h"
+#include "records/record_status.h"
 
 namespace korvalo::journal {
 

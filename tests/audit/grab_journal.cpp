@@ -5,13 +5,13 @@
 // DIR/auskunft.png (the report's first page, drawn from its PDF by pdftoppm at 80 dpi).
 
 #include "blocks/printer.h"
-#include "journal/guest_report.h"
-#include "journal/guest_report_print.h"
-#include "journal/journal_guest.h"
-#include "journal/journal_window.h"
+#include "audit/guest_report.h"
+#include "audit/guest_report_print.h"
+#include "audit/journal_guest.h"
+#include "audit/journal_window.h"
 #include "records/guest_list.h"
 #include "records/index_number.h"
-#include "tests/journal/journal_sample.h"
+#include "tests/audit/journal_sample.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

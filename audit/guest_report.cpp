@@ -1,9 +1,9 @@
-#include "journal/guest_report.h"
+#include "audit/guest_report.h"
 
+#include "audit/journal_guest.h"
+#include "audit/journal_view.h"
 #include "blocks/block_entry.h"
 #include "blocks/guest_search.h"
-#include "journal/journal_guest.h"
-#include "journal/journal_view.h"
 #include "records/editor_rules.h"
 
 namespace korvalo::journal {

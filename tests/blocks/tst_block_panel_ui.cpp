@@ -4,7 +4,7 @@
 
 #include "blocks/block_entry.h"
 #include "records/char_picker_window.h"
-#include "tests/editor_ui/editing_console.h"
+#include "tests/support/editing_console.h"
 #include "widgets/title_strip.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "audit/journal_view.h"
 #include "core/clock.h"
-#include "journal/journal_view.h"
 
 #include <QDate>
 #include <QString>

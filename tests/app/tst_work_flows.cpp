@@ -4,7 +4,7 @@
 // the window and the access level in the status line.
 
 #include "app/status_texts.h"
-#include "tests/editor_ui/editing_console.h"
+#include "tests/support/editing_console.h"
 #include "tests/messages/clock_poll_timer.h"
 #include "widgets/title_strip.h"
 

@@ -1,4 +1,4 @@
-#include "journal/guest_report_print.h"
+#include "audit/guest_report_print.h"
 
 #include "journal/journal_reader.h"
 #include "journal/journal_writer.h"

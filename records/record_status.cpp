@@ -1,4 +1,4 @@
-#include "blocks/record_status.h"
+#include "records/record_status.h"
 
 #include "core/clock.h"
 

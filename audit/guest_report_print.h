@@ -1,7 +1,7 @@
 #pragma once
 
+#include "audit/guest_report.h"
 #include "blocks/printer.h"
-#include "journal/guest_report.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "journal/journal_view.h"
+#include "audit/journal_view.h"
 
 #include "blocks/guest_search.h"
 #include "journal/journal_export.h"

@@ -3,7 +3,7 @@
 #include "app/status_line.h"
 #include "app/status_texts.h"
 #include "records/record_store.h"
-#include "tests/editor_ui/editing_console.h"
+#include "tests/support/editing_console.h"
 
 #include <QLabel>
 #include <QTest>

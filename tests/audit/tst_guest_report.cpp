@@ -3,9 +3,9 @@
 // service writes; its creation is a journal entry.
 
 #include "blocks/printer.h"
-#include "journal/guest_report.h"
-#include "journal/guest_report_print.h"
-#include "journal/journal_guest.h"
+#include "audit/guest_report.h"
+#include "audit/guest_report_print.h"
+#include "audit/journal_guest.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_writer.h"
 #include "records/guest_list.h"

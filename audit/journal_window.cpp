@@ -1,4 +1,4 @@
-#include "journal/journal_window.h"
+#include "audit/journal_window.h"
 
 #include "blocks/printer.h"
 #include "core/profilestore.h"

@@ -5,7 +5,7 @@
 
 #include "app/status_line.h"
 #include "app/status_texts.h"
-#include "tests/editor_ui/editing_console.h"
+#include "tests/support/editing_console.h"
 #include "widgets/title_strip.h"
 
 #include <QClipboard>
