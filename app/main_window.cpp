@@ -456,7 +456,9 @@ void MainWindow::Select_Branch(int row) {
     m_ui.suchfeld->setEnabled(true);
     if (!m_searchingAllBranches)
         Reset_GuestView();
-    setMeldung(status::pleaseWait(), true);
+    // The search in all branches shows its progress bar instead of painting this
+    // for every branch.
+    setMeldung(status::pleaseWait(), !m_searchingAllBranches);
 
     const QString entryLine = m_ui.licsModel->index(row).data().toString();
     if (const std::optional<BranchEntry> entry = parseBranchEntry(entryLine)) {
@@ -469,14 +471,16 @@ void MainWindow::Select_Branch(int row) {
     if (isBranchKey(key)) {
         Q_EMIT aboutToRequestBranch(key);
         const int failuresBefore = m_watch.failures();
+        // The branch shown before goes first, so that its memory serves the new one
+        // (the two are never held at once).
+        releaseGuestList();
         // Asking the server and decoding run off the window's thread; the window paints
         // meanwhile and takes no input.
         GuestDataService::Loaded loaded;
         runOffThread(QStringLiteral("Filialdaten werden gelesen …"),
-                     [&] { loaded = m_guestData.loadBranch(key); });
+                     [&] { loaded = m_guestData.loadBranch(key, [this] { m_release.wait(); }); });
         showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
-        releaseGuestList();
         m_state.replaceGuests(std::move(loaded.guests));
         Q_EMIT guestListLoaded(key);
     } else {

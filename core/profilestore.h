@@ -53,6 +53,9 @@ bool copyWorkingCopy(const QString& file, const QString& source);
 class WorkingCopyWriter {
 public:
     explicit WorkingCopyWriter(const QString& file);
+    // The working copy as a copy of the file source (copyWorkingCopy), made on the
+    // thread; it takes no parts.
+    WorkingCopyWriter(const QString& file, const QString& source);
     ~WorkingCopyWriter();
     WorkingCopyWriter(const WorkingCopyWriter&) = delete;
     WorkingCopyWriter& operator=(const WorkingCopyWriter&) = delete;

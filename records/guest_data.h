@@ -75,7 +75,9 @@ public:
     // The data part of choosing a branch: Refresh_GuestData when the branch has a
     // cache file, Download_GuestData otherwise; then the cache over the working copy
     // and Read_Files and Decode_GuestList on it.
-    Loaded loadBranch(const QString& branchKey);
+    // beforeDecode runs after the server was asked and before the decoding (a caller
+    // lets go of the branch it had there, so its memory serves the new one).
+    Loaded loadBranch(const QString& branchKey, const std::function<void()>& beforeDecode = {});
     // The cache over the working copy, and Read_Files and Decode_GuestList on it. The
     // guests are decoded from the cache file piece by piece (unless keepRawLines).
     Loaded loadCache(const QString& branchKey);
