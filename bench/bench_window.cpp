@@ -57,6 +57,15 @@ GuestRecord uniqueGuest(const QString& branchKey) {
                  u"01.02.2020;"_s + branchKey + u";0"_s);
 }
 
+// A person takes about a second between two actions; the work an action leaves to
+// the background (an index built, a list let go) is done by then and does not fall
+// into the next measurement.
+constexpr int kPersonPauseMs = 1000;
+
+void pauseAsAPerson() {
+    QTest::qWait(kPersonPauseMs);
+}
+
 double msOf(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -249,10 +258,12 @@ void BM_ChooseBranch_CacheCurrent(benchmark::State& state) {
     const QString cache = b.console.h.folders().branchCache(kBig);
     for (auto _ : state) {
         b.console.choose(kSmall);
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         b.console.choose(kBig);
         figures.window(msOf(timer));
+        pauseAsAPerson();
 
         timer.start();
         benchmark::DoNotOptimize(readAndScanLines(cache));
@@ -272,10 +283,12 @@ void BM_ChooseBranch_Download(benchmark::State& state) {
     for (auto _ : state) {
         b.console.choose(kSmall);
         b.markNewer();
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         b.console.choose(kBig);
         figures.window(msOf(timer));
+        pauseAsAPerson();
 
         timer.start();
         benchmark::DoNotOptimize(httpGet(address).body.size());
@@ -309,7 +322,9 @@ void BM_FirstSearchAfterLoad(benchmark::State& state) {
     Figures figures(state);
     for (auto _ : state) {
         b.console.choose(kSmall);
+        pauseAsAPerson();
         b.console.choose(kBig);
+        pauseAsAPerson();
         // Typed as a quick hand types (about 12 keys a second): what the operator waits
         // for is the time from Enter on.
         b.console.typeSearch(u"schmidt 17.01.1940"_s, kKeyDelayMs);
@@ -353,10 +368,12 @@ void BM_SaveBlockEntry(benchmark::State& state) {
         c.pressEnterInSearch();
         userClick(c.ui().sperr_butt);
         userClick(c.main->findChild<QRadioButton*>(block ? u"Option3"_s : u"Option5"_s));
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         userClick(c.ui().blockCommand2);
         figures.window(msOf(timer));
+        pauseAsAPerson();
         if (c.ui().meldung->text() != editor::kChanged) {
             state.SkipWithError(qPrintable(u"not saved: "_s + c.ui().meldung->text() + u" / "_s +
                                            c.h.messages.join(u" / "_s)));
@@ -371,8 +388,9 @@ BENCHMARK(BM_SaveBlockEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 qint64 g_rssAtStartKb = 0; // the bench process before any console or data
 
 // The peak memory of the process while a download of the big branch is chosen, after
-// everything the benchmarks before it did; beside it the peak of the first download,
-// in a console that had just started.
+// everything the benchmarks before it did; beside it the peak of the same download
+// with the branch open (loaded again with F5), and of the first download, in a
+// console that had just started.
 void BM_DownloadPeakMemory(benchmark::State& state) {
     BigBranch& b = bigBranch();
     if (!b.ok(state))
@@ -382,15 +400,27 @@ void BM_DownloadPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         b.console.choose(kSmall);
         b.markNewer();
+        pauseAsAPerson();
         if (!resetPeakMemory()) {
             state.SkipWithError("the peak memory cannot be reset here");
             return;
         }
         before = statusKb("VmRSS:");
         b.console.choose(kBig);
+        pauseAsAPerson(); // what the choice left to the background counts as well
         peak = statusKb("VmHWM:");
     }
+    // The same download while the branch is open: F5 loads it again.
+    b.markNewer();
+    pauseAsAPerson();
+    qint64 openPeak = 0;
+    if (resetPeakMemory()) {
+        QTest::keyClick(b.console.main.get(), Qt::Key_F5);
+        pauseAsAPerson();
+        openPeak = statusKb("VmHWM:");
+    }
     b.markCurrent();
+    state.counters["open_peak_MB"] = double(openPeak) / 1024.0;
     state.counters["peak_MB"] = double(peak) / 1024.0;
     state.counters["rise_MB"] = double(peak - before) / 1024.0;
     state.counters["file_MB"] = double(b.fileSize) / 1e6;
@@ -455,10 +485,12 @@ void BM_SearchAllBranches_HitInLast(benchmark::State& state) {
     const QString base = c.h.server.base() + u"korvalo/DATA/"_s + kFolder + u"/timestamp/"_s;
     for (auto _ : state) {
         c.typeSearch(u"Zander Quentin"_s);
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         userClick(c.ui().nextsearch);
         figures.window(msOf(timer));
+        pauseAsAPerson();
         if (c.main->currentBranchKey() != a.keys.last()) {
             state.SkipWithError(
                 qPrintable(u"the hit is not in the last branch: "_s + c.main->currentBranchKey()));
@@ -494,6 +526,7 @@ void BM_SearchAllBranches_FirstAfterStart(benchmark::State& state) {
             break;
         }
         c.typeSearch(u"Zander Quentin"_s);
+        pauseAsAPerson();
         const size_t before = ::mallinfo2().uordblks + ::mallinfo2().hblkhd;
         QElapsedTimer timer;
         timer.start();
