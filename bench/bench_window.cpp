@@ -36,8 +36,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace korvalo;
 using namespace korvalo::test;
@@ -92,6 +94,7 @@ public:
     void window(double ms) {
         m_state.SetIterationTime(ms / 1000.0);
         m_window += ms;
+        m_windows.push_back(ms);
         ++m_count;
     }
     void floor(double ms) { m_floor += ms; }
@@ -100,12 +103,21 @@ public:
             return;
         m_state.counters["floor_ms"] = m_floor / m_count;
         m_state.counters["x_floor"] = m_floor > 0 ? m_window / m_floor : 0.0;
+        m_state.counters["median_ms"] = median(m_windows);
+    }
+    static double median(std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const size_t mid = values.size() / 2;
+        return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
     }
 
 private:
     benchmark::State& m_state;
     double m_window = 0;
     double m_floor = 0;
+    std::vector<double> m_windows;
     int m_count = 0;
 };
 
@@ -520,6 +532,7 @@ void BM_SearchAllBranches_FirstAfterStart(benchmark::State& state) {
     }
     Console& c = a.console;
     qint64 rise = 0; // bytes
+    std::vector<double> times;
     for (auto _ : state) {
         if (!c.reopen()) {
             state.SkipWithError(qPrintable(c.error));
@@ -531,7 +544,9 @@ void BM_SearchAllBranches_FirstAfterStart(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         userClick(c.ui().nextsearch);
-        state.SetIterationTime(msOf(timer) / 1000.0);
+        const double ms = msOf(timer);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
         rise = qint64(::mallinfo2().uordblks + ::mallinfo2().hblkhd) - qint64(before);
         if (c.main->currentBranchKey() != a.keys.last()) {
             state.SkipWithError(
@@ -540,6 +555,7 @@ void BM_SearchAllBranches_FirstAfterStart(benchmark::State& state) {
         }
     }
     state.counters["branches"] = kBranches;
+    state.counters["median_ms"] = Figures::median(times);
     // What the branches kept decoded and indexed add to the memory the console has
     // in use (after the search, with the guests of the last branch shown).
     state.counters["kept_MB"] = double(rise) / (1024.0 * 1024.0);
@@ -583,6 +599,36 @@ void BM_StartToStartWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToStartWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// From the start of the console's program to its help text (the libraries it links
+// loaded, the application made); the floor is the same for the tree's command-line
+// tool, which links no window library. Both are found beside the bench.
+double runToEnd(const QString& program) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess run;
+    run.setStandardOutputFile(QProcess::nullDevice());
+    run.setStandardErrorFile(QProcess::nullDevice());
+    run.start(program, {u"--help"_s});
+    run.waitForFinished(-1);
+    return run.exitStatus() == QProcess::NormalExit ? msOf(timer) : -1.0;
+}
+
+void BM_ProgramStart(benchmark::State& state) {
+    const QString bin = QCoreApplication::applicationDirPath() + u"/"_s;
+    Figures figures(state);
+    for (auto _ : state) {
+        const double window = runToEnd(bin + u"korvalo2_svr"_s);
+        const double floor = runToEnd(bin + u"korvalo_tool"_s);
+        if (window < 0 || floor < 0) {
+            state.SkipWithError("korvalo2_svr or korvalo_tool did not run from the bench's folder");
+            return;
+        }
+        figures.window(window);
+        figures.floor(floor);
+    }
+}
+BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
