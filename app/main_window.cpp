@@ -58,6 +58,9 @@ namespace korvalo {
 
 namespace {
 
+// A branch of this many guests is let go before the next one is decoded.
+constexpr qsizetype kLetGoFirstGuests = 20000;
+
 // A focus the user gave the field (not the window coming back to the front).
 bool enteredByUser(const QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
@@ -471,14 +474,21 @@ void MainWindow::Select_Branch(int row) {
     if (isBranchKey(key)) {
         Q_EMIT aboutToRequestBranch(key);
         const int failuresBefore = m_watch.failures();
-        // The branch shown before goes first, so that its memory serves the new one
-        // (the two are never held at once).
+        // The branch shown before goes first; a large one is gone before the new one is
+        // decoded, so that its memory serves the new one (the two are never held at
+        // once). A small one goes meanwhile: waiting for the thread that lets it go
+        // would cost the search in all branches more than its memory.
+        const bool letGoFirst = m_state.guests().size() >= kLetGoFirstGuests;
         releaseGuestList();
         // Asking the server and decoding run off the window's thread; the window paints
         // meanwhile and takes no input.
         GuestDataService::Loaded loaded;
-        runOffThread(QStringLiteral("Filialdaten werden gelesen …"),
-                     [&] { loaded = m_guestData.loadBranch(key, [this] { m_release.wait(); }); });
+        runOffThread(QStringLiteral("Filialdaten werden gelesen …"), [&] {
+            loaded = m_guestData.loadBranch(key, [&] {
+                if (letGoFirst)
+                    m_release.wait();
+            });
+        });
         showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
         m_state.replaceGuests(std::move(loaded.guests));
