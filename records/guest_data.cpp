@@ -28,10 +28,9 @@ bool isSingleSegment(const QString& branchKey) {
     return !branchKey.isEmpty() && !branchKey.contains(u'/') && !branchKey.contains(u'\\');
 }
 
-// A guest data file is read in parts of this size, all through one buffer that stays
-// in the processor's cache; one of at most kWholeFileBytes at once (more than the
-// branches kept decoded can hold).
-constexpr qint64 kReadPart = 2 << 20;
+// A guest data file is read in parts of this size, all through one buffer; one of at
+// most kWholeFileBytes at once (more than the branches kept decoded can hold).
+constexpr qint64 kReadPart = 8 << 20;
 constexpr qint64 kWholeFileBytes = 16 << 20;
 
 GuestDataService::Loaded loadedGuests(DecodedGuests decoded) {
