@@ -4,7 +4,7 @@
 #include "core/localfolders.h"
 #include "core/waiting_server.h"
 #include "oasis/browser_setup.h"
-#include "oasis/portal_window.h"
+#include "oasis/portal_plugin_loader.h"
 #include "platform/single_instance.h"
 #include "state/console_context.h"
 #include "widgets/dialogs.h"
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     enterActivatesButtons();
     // F1 in every window: the handbook at that window's section.
     handbookOnF1();
-    installOasisWebWindow();
+    // The portal window and its browser are loaded when the portal is first opened.
+    installPortalPlugin();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KORVALO-Spielerschutz Main System"));

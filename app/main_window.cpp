@@ -55,6 +55,9 @@ namespace korvalo {
 
 namespace {
 
+// A branch of this many guests is let go before the next one is decoded.
+constexpr qsizetype kLetGoFirstGuests = 20000;
+
 // A focus the user gave the field (not the window coming back to the front).
 bool enteredByUser(const QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
@@ -437,7 +440,9 @@ void MainWindow::Select_Branch(int row) {
     m_ui.suchfeld->setEnabled(true);
     if (!m_searchingAllBranches)
         Reset_GuestView();
-    setMeldung(status::pleaseWait(), true);
+    // The search in all branches shows its progress bar instead of painting this
+    // for every branch.
+    setMeldung(status::pleaseWait(), !m_searchingAllBranches);
 
     const QString entryLine = m_ui.licsModel->index(row).data().toString();
     if (const std::optional<BranchEntry> entry = parseBranchEntry(entryLine)) {
@@ -450,14 +455,23 @@ void MainWindow::Select_Branch(int row) {
     if (isBranchKey(key)) {
         Q_EMIT aboutToRequestBranch(key);
         const int failuresBefore = m_watch.failures();
+        // The branch shown before goes first; a large one is gone before the new one is
+        // decoded, so that its memory serves the new one (the two are never held at
+        // once). A small one goes meanwhile: waiting for the thread that lets it go
+        // would cost the search in all branches more than its memory.
+        const bool letGoFirst = m_state.guests().size() >= kLetGoFirstGuests;
+        releaseGuestList();
         // Asking the server and decoding run off the window's thread; the window paints
         // meanwhile and takes no input.
         GuestDataService::Loaded loaded;
-        runOffThread(QStringLiteral("Filialdaten werden gelesen …"),
-                     [&] { loaded = m_guestData.loadBranch(key); });
+        runOffThread(QStringLiteral("Filialdaten werden gelesen …"), [&] {
+            loaded = m_guestData.loadBranch(key, [&] {
+                if (letGoFirst)
+                    m_release.wait();
+            });
+        });
         showServerState(key, m_watch.failures() > failuresBefore);
         m_list1Count = loaded.rawLineCount;
-        releaseGuestList();
         m_state.replaceGuests(std::move(loaded.guests));
         Q_EMIT guestListLoaded(key);
     } else {

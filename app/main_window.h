@@ -236,7 +236,7 @@ private:
     PendingSearchIndex m_pendingIndex; // the index of a branch just loaded, being built
     BackgroundRelease m_release;       // the guests of the branch loaded before
     QElapsedTimer m_progressPainted;   // the last time branchProgress was painted
-    static constexpr int kProgressPaintMs = 40;
+    static constexpr int kProgressPaintMs = 100;
     SearchOutcome m_lastSearch = SearchOutcome::NotRun;
     // The loaded branch has entries for Ergebnisse (kept also where the list itself
     // is not built).

@@ -36,8 +36,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace korvalo;
 using namespace korvalo::test;
@@ -55,6 +57,15 @@ const QString kSmallEntry = QStringLiteral("22222---Kleinfiliale---ZW22B---01.01
 GuestRecord uniqueGuest(const QString& branchKey) {
     return guest(u"ZANDQUEN02031981"_s, u"Zander"_s, u"Quentin"_s, u"02.03.1981"_s, u"Gera"_s,
                  u"01.02.2020;"_s + branchKey + u";0"_s);
+}
+
+// A person takes about a second between two actions; the work an action leaves to
+// the background (an index built, a list let go) is done by then and does not fall
+// into the next measurement.
+constexpr int kPersonPauseMs = 1000;
+
+void pauseAsAPerson() {
+    QTest::qWait(kPersonPauseMs);
 }
 
 double msOf(const QElapsedTimer& timer) {
@@ -83,6 +94,7 @@ public:
     void window(double ms) {
         m_state.SetIterationTime(ms / 1000.0);
         m_window += ms;
+        m_windows.push_back(ms);
         ++m_count;
     }
     void floor(double ms) { m_floor += ms; }
@@ -91,12 +103,21 @@ public:
             return;
         m_state.counters["floor_ms"] = m_floor / m_count;
         m_state.counters["x_floor"] = m_floor > 0 ? m_window / m_floor : 0.0;
+        m_state.counters["median_ms"] = median(m_windows);
+    }
+    static double median(std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const size_t mid = values.size() / 2;
+        return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
     }
 
 private:
     benchmark::State& m_state;
     double m_window = 0;
     double m_floor = 0;
+    std::vector<double> m_windows;
     int m_count = 0;
 };
 
@@ -249,10 +270,12 @@ void BM_ChooseBranch_CacheCurrent(benchmark::State& state) {
     const QString cache = b.console.h.folders().branchCache(kBig);
     for (auto _ : state) {
         b.console.choose(kSmall);
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         b.console.choose(kBig);
         figures.window(msOf(timer));
+        pauseAsAPerson();
 
         timer.start();
         benchmark::DoNotOptimize(readAndScanLines(cache));
@@ -272,10 +295,12 @@ void BM_ChooseBranch_Download(benchmark::State& state) {
     for (auto _ : state) {
         b.console.choose(kSmall);
         b.markNewer();
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         b.console.choose(kBig);
         figures.window(msOf(timer));
+        pauseAsAPerson();
 
         timer.start();
         benchmark::DoNotOptimize(httpGet(address).body.size());
@@ -309,7 +334,9 @@ void BM_FirstSearchAfterLoad(benchmark::State& state) {
     Figures figures(state);
     for (auto _ : state) {
         b.console.choose(kSmall);
+        pauseAsAPerson();
         b.console.choose(kBig);
+        pauseAsAPerson();
         // Typed as a quick hand types (about 12 keys a second): what the operator waits
         // for is the time from Enter on.
         b.console.typeSearch(u"schmidt 17.01.1940"_s, kKeyDelayMs);
@@ -353,10 +380,12 @@ void BM_SaveBlockEntry(benchmark::State& state) {
         c.pressEnterInSearch();
         userClick(c.ui().sperr_butt);
         userClick(c.main->findChild<QRadioButton*>(block ? u"Option3"_s : u"Option5"_s));
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         userClick(c.ui().blockCommand2);
         figures.window(msOf(timer));
+        pauseAsAPerson();
         if (c.ui().meldung->text() != editor::kChanged) {
             state.SkipWithError(qPrintable(u"not saved: "_s + c.ui().meldung->text() + u" / "_s +
                                            c.h.messages.join(u" / "_s)));
@@ -371,8 +400,9 @@ BENCHMARK(BM_SaveBlockEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 qint64 g_rssAtStartKb = 0; // the bench process before any console or data
 
 // The peak memory of the process while a download of the big branch is chosen, after
-// everything the benchmarks before it did; beside it the peak of the first download,
-// in a console that had just started.
+// everything the benchmarks before it did; beside it the peak of the same download
+// with the branch open (loaded again with F5), and of the first download, in a
+// console that had just started.
 void BM_DownloadPeakMemory(benchmark::State& state) {
     BigBranch& b = bigBranch();
     if (!b.ok(state))
@@ -382,15 +412,27 @@ void BM_DownloadPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         b.console.choose(kSmall);
         b.markNewer();
+        pauseAsAPerson();
         if (!resetPeakMemory()) {
             state.SkipWithError("the peak memory cannot be reset here");
             return;
         }
         before = statusKb("VmRSS:");
         b.console.choose(kBig);
+        pauseAsAPerson(); // what the choice left to the background counts as well
         peak = statusKb("VmHWM:");
     }
+    // The same download while the branch is open: F5 loads it again.
+    b.markNewer();
+    pauseAsAPerson();
+    qint64 openPeak = 0;
+    if (resetPeakMemory()) {
+        QTest::keyClick(b.console.main.get(), Qt::Key_F5);
+        pauseAsAPerson();
+        openPeak = statusKb("VmHWM:");
+    }
     b.markCurrent();
+    state.counters["open_peak_MB"] = double(openPeak) / 1024.0;
     state.counters["peak_MB"] = double(peak) / 1024.0;
     state.counters["rise_MB"] = double(peak - before) / 1024.0;
     state.counters["file_MB"] = double(b.fileSize) / 1e6;
@@ -455,10 +497,12 @@ void BM_SearchAllBranches_HitInLast(benchmark::State& state) {
     const QString base = c.h.server.base() + u"korvalo/DATA/"_s + kFolder + u"/timestamp/"_s;
     for (auto _ : state) {
         c.typeSearch(u"Zander Quentin"_s);
+        pauseAsAPerson();
         QElapsedTimer timer;
         timer.start();
         userClick(c.ui().nextsearch);
         figures.window(msOf(timer));
+        pauseAsAPerson();
         if (c.main->currentBranchKey() != a.keys.last()) {
             state.SkipWithError(
                 qPrintable(u"the hit is not in the last branch: "_s + c.main->currentBranchKey()));
@@ -488,17 +532,21 @@ void BM_SearchAllBranches_FirstAfterStart(benchmark::State& state) {
     }
     Console& c = a.console;
     qint64 rise = 0; // bytes
+    std::vector<double> times;
     for (auto _ : state) {
         if (!c.reopen()) {
             state.SkipWithError(qPrintable(c.error));
             break;
         }
         c.typeSearch(u"Zander Quentin"_s);
+        pauseAsAPerson();
         const size_t before = ::mallinfo2().uordblks + ::mallinfo2().hblkhd;
         QElapsedTimer timer;
         timer.start();
         userClick(c.ui().nextsearch);
-        state.SetIterationTime(msOf(timer) / 1000.0);
+        const double ms = msOf(timer);
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
         rise = qint64(::mallinfo2().uordblks + ::mallinfo2().hblkhd) - qint64(before);
         if (c.main->currentBranchKey() != a.keys.last()) {
             state.SkipWithError(
@@ -507,6 +555,7 @@ void BM_SearchAllBranches_FirstAfterStart(benchmark::State& state) {
         }
     }
     state.counters["branches"] = kBranches;
+    state.counters["median_ms"] = Figures::median(times);
     // What the branches kept decoded and indexed add to the memory the console has
     // in use (after the search, with the guests of the last branch shown).
     state.counters["kept_MB"] = double(rise) / (1024.0 * 1024.0);
@@ -550,6 +599,36 @@ void BM_StartToStartWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToStartWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// From the start of the console's program to its help text (the libraries it links
+// loaded, the application made); the floor is the same for the tree's command-line
+// tool, which links no window library. Both are found beside the bench.
+double runToEnd(const QString& program) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess run;
+    run.setStandardOutputFile(QProcess::nullDevice());
+    run.setStandardErrorFile(QProcess::nullDevice());
+    run.start(program, {u"--help"_s});
+    run.waitForFinished(-1);
+    return run.exitStatus() == QProcess::NormalExit ? msOf(timer) : -1.0;
+}
+
+void BM_ProgramStart(benchmark::State& state) {
+    const QString bin = QCoreApplication::applicationDirPath() + u"/"_s;
+    Figures figures(state);
+    for (auto _ : state) {
+        const double window = runToEnd(bin + u"korvalo2_svr"_s);
+        const double floor = runToEnd(bin + u"korvalo_tool"_s);
+        if (window < 0 || floor < 0) {
+            state.SkipWithError("korvalo2_svr or korvalo_tool did not run from the bench's folder");
+            return;
+        }
+        figures.window(window);
+        figures.floor(floor);
+    }
+}
+BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

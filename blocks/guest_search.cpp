@@ -412,21 +412,24 @@ void GuestSearchIndex::Bytes::splice(qsizetype from, qsizetype oldTo, const Byte
     const qsizetype cutTo = starts.at(oldTo);
     const qsizetype byteShift = middle.text.size() - (cutTo - cutFrom);
 
-    QByteArray joined;
-    joined.reserve(text.size() + byteShift);
-    joined.append(QByteArrayView(text).first(cutFrom));
-    joined.append(middle.text);
-    joined.append(QByteArrayView(text).sliced(cutTo));
-    text = std::move(joined);
+    // In place: a save changes a line or two, and a copy of the whole text of a large
+    // branch would cost more than the rest of the save.
+    text.replace(cutFrom, cutTo - cutFrom, middle.text);
 
-    QList<qsizetype> newStarts;
-    newStarts.reserve(starts.size() + lineShift);
-    newStarts.append(starts.first(from));
-    for (const qsizetype start : middle.starts)
-        newStarts.append(start + cutFrom);
-    for (qsizetype i = oldTo; i < starts.size(); ++i)
-        newStarts.append(starts.at(i) + byteShift);
-    starts = std::move(newStarts);
+    const qsizetype oldLines = oldTo - from;
+    const qsizetype newLines = middle.starts.size();
+    Q_ASSERT(newLines - oldLines == lineShift);
+    if (newLines > oldLines)
+        starts.insert(from + oldLines, newLines - oldLines, 0);
+    else if (newLines < oldLines)
+        starts.remove(from + newLines, oldLines - newLines);
+    qsizetype* const start = starts.data();
+    for (qsizetype i = 0; i < newLines; ++i)
+        start[from + i] = middle.starts.at(i) + cutFrom;
+    if (byteShift != 0) {
+        for (qsizetype i = from + newLines; i < starts.size(); ++i)
+            start[i] += byteShift;
+    }
 
     QList<qsizetype> newOthers;
     QList<QString> newTexts;

@@ -46,9 +46,17 @@ bool expect(QStringView text, qsizetype& pos, char16_t ch) {
     return false;
 }
 
-} // namespace
+// The parts of "DD.MM.YYYY" or "DD.MM.YYYY hh:mm[:ss]", checked; the date alone is
+// invalid when the text is none. No QDateTime is made here: one in local time asks
+// the system's time zone each time, which a list of 100,000 guests would feel.
+struct DateTimeParts {
+    QDate date;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
 
-QDateTime parseDateTime(QStringView input) {
+DateTimeParts parseParts(QStringView input) {
     const QStringView text = input.trimmed();
     qsizetype pos = 0;
     const int day = readNumber(text, pos, 2);
@@ -65,7 +73,7 @@ QDateTime parseDateTime(QStringView input) {
     if (!date.isValid())
         return {};
     if (pos == text.size())
-        return QDateTime(date, QTime(0, 0));
+        return {date};
     if (!expect(text, pos, u' '))
         return {};
     while (pos < text.size() && text[pos] == u' ')
@@ -82,12 +90,18 @@ QDateTime parseDateTime(QStringView input) {
         if (second < 0)
             return {};
     }
-    if (pos != text.size())
+    if (pos != text.size() || !QTime::isValid(hour, minute, second))
         return {};
-    const QTime time(hour, minute, second);
-    if (!time.isValid())
+    return {date, hour, minute, second};
+}
+
+} // namespace
+
+QDateTime parseDateTime(QStringView input) {
+    const DateTimeParts parts = parseParts(input);
+    if (!parts.date.isValid())
         return {};
-    return QDateTime(date, time);
+    return QDateTime(parts.date, QTime(parts.hour, parts.minute, parts.second));
 }
 
 QDate parseStrictDate(QStringView text) {
@@ -101,8 +115,7 @@ QDate parseStrictDate(QStringView text) {
 }
 
 QDate parseDate(QStringView text) {
-    const QDateTime at = parseDateTime(text);
-    return at.isValid() ? at.date() : QDate();
+    return parseParts(text).date;
 }
 
 } // namespace korvalo

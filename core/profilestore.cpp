@@ -111,6 +111,17 @@ WorkingCopyWriter::WorkingCopyWriter(const QString& file) : m_queue(std::make_sh
     }
 }
 
+WorkingCopyWriter::WorkingCopyWriter(const QString& file, const QString& source)
+    : m_queue(std::make_shared<Queue>()) {
+    m_queue->last = true;
+    const auto copy = [file, source] { return copyWorkingCopy(file, source); };
+    try {
+        m_done = std::async(std::launch::async, copy);
+    } catch (const std::system_error&) {
+        m_done = std::async(std::launch::deferred, copy);
+    }
+}
+
 WorkingCopyWriter::~WorkingCopyWriter() {
     finish();
     wait();

@@ -47,6 +47,9 @@ bool writeFileAtomically(const QString& file, const QByteArray& bytes,
 class WorkingCopyWriter {
 public:
     explicit WorkingCopyWriter(const QString& file);
+    // The working copy as a copy of the file source (copyWorkingCopy), made on the
+    // thread; it takes no parts.
+    WorkingCopyWriter(const QString& file, const QString& source);
     ~WorkingCopyWriter();
     WorkingCopyWriter(const WorkingCopyWriter&) = delete;
     WorkingCopyWriter& operator=(const WorkingCopyWriter&) = delete;

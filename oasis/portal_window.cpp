@@ -283,17 +283,19 @@ void OasisWebWindow::closeEvent(QCloseEvent* event) {
     done(QDialog::Accepted);
 }
 
+void openOasisWebWindow(QWidget* parent, const LocalFolders& folders, const PortalRequest& request) {
+    // A browser that cannot start would end the console: the box says why instead.
+    if (const QString problem = embeddedBrowserProblem(); !problem.isEmpty()) {
+        Dialogs::error(parent, QStringLiteral("Fehler"), problem);
+        return;
+    }
+    OasisWebWindow window(folders.oasis2Ini(), parent);
+    window.setRequest(request);
+    Dialogs::runModal(window);
+}
+
 void installOasisWebWindow() {
-    setPortalOpener([](QWidget* parent, const LocalFolders& folders, const PortalRequest& request) {
-        // A browser that cannot start would end the console: the box says why instead.
-        if (const QString problem = embeddedBrowserProblem(); !problem.isEmpty()) {
-            Dialogs::error(parent, QStringLiteral("Fehler"), problem);
-            return;
-        }
-        OasisWebWindow window(folders.oasis2Ini(), parent);
-        window.setRequest(request);
-        Dialogs::runModal(window);
-    });
+    setPortalOpener(openOasisWebWindow);
 }
 
 } // namespace korvalo

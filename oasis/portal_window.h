@@ -104,7 +104,10 @@ private:
     QStringList m_statusHistory;
 };
 
-// Makes openPortal open an OasisWebWindow modally (through the dialog seam).
+// Opens an OasisWebWindow modally (through the dialog seam), or says why the browser
+// cannot start.
+void openOasisWebWindow(QWidget* parent, const LocalFolders& folders, const PortalRequest& request);
+// Makes openPortal open an OasisWebWindow in this program.
 void installOasisWebWindow();
 
 } // namespace korvalo

@@ -274,6 +274,14 @@ bool Check_Duplicate(const GuestList& guests, QStringView indexNumber) {
     });
 }
 
+bool Check_DuplicateOfOthers(const GuestList& guests, QStringView indexNumber, QStringView ownIndex) {
+    const QString listForm = guestListLine(indexNumber);
+    return std::any_of(guests.begin(), guests.end(), [&](const DecodedGuest& guest) {
+        return guest.index() != ownIndex &&
+               (guest.line().contains(indexNumber) || guest.line().contains(listForm));
+    });
+}
+
 int Remove_FromList(GuestList& guests, QStringView indexNumber) {
     return int(guests.removeIf([&](const DecodedGuest& guest) { return guest.index() == indexNumber; }));
 }

@@ -166,6 +166,9 @@ void Restore_EditorFields(GuestRecord& record);
 
 // A guest line holds the index number anywhere.
 bool Check_Duplicate(const GuestList& guests, QStringView indexNumber);
+// The same over the guests whose index number is not ownIndex (the guest being
+// changed), without a copy of the list.
+bool Check_DuplicateOfOthers(const GuestList& guests, QStringView indexNumber, QStringView ownIndex);
 // Removes every guest whose field 0 is the index number; returns how many.
 int Remove_FromList(GuestList& guests, QStringView indexNumber);
 // A text as the guest list keeps it: "ue1", "oe1", "ae1", "ss1" back to ü ö ä ß.

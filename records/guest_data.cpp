@@ -28,8 +28,8 @@ bool isSingleSegment(const QString& branchKey) {
     return !branchKey.isEmpty() && !branchKey.contains(u'/') && !branchKey.contains(u'\\');
 }
 
-// A guest data file is read in parts of this size; one of at most kWholeFileBytes at
-// once (more than the branches kept decoded can hold).
+// A guest data file is read in parts of this size, all through one buffer; one of at
+// most kWholeFileBytes at once (more than the branches kept decoded can hold).
 constexpr qint64 kReadPart = 8 << 20;
 constexpr qint64 kWholeFileBytes = 16 << 20;
 
@@ -145,24 +145,26 @@ void GuestDataService::removeWorkingFiles() {
     QFile::remove(m_folders.filialIni());
 }
 
-GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey) {
+GuestDataService::Loaded GuestDataService::loadBranch(const QString& branchKey,
+                                                      const std::function<void()>& beforeDecode) {
     if (hasCache(branchKey))
         refreshCache(branchKey);
     else
         Download_GuestData(branchKey);
+    if (beforeDecode)
+        beforeDecode();
     return loadCache(branchKey);
 }
 
 GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     const QString cache = m_folders.branchCache(branchKey);
     // The file is read once, piece by piece for a large branch (which is then never in
-    // memory as a whole); each piece goes to the decoder and to the working copy, which
-    // a thread of its own writes meanwhile.
+    // memory as a whole); the working copy is written by a thread of its own meanwhile.
     waitForWorkingCopy();
-    m_workingCopy = std::make_unique<WorkingCopyWriter>(m_folders.clientdataIni());
-    const auto lastPart = qScopeGuard([this] { m_workingCopy->finish(); });
     const int digit = accountKeyDigit(m_account.id);
     if (QFileInfo(cache).size() <= kWholeFileBytes) {
+        m_workingCopy = std::make_unique<WorkingCopyWriter>(m_folders.clientdataIni());
+        const auto lastPart = qScopeGuard([this] { m_workingCopy->finish(); });
         // Small enough to be read at once: the guests of the very same bytes are
         // taken from the branches decoded lately.
         const QByteArray bytes = readBytes(cache);
@@ -177,13 +179,16 @@ GuestDataService::Loaded GuestDataService::loadCache(const QString& branchKey) {
     }
     // A large branch takes the memory of the branches kept decoded.
     m_recent.clear();
+    // The working copy is copied from the cache file meanwhile; the decoder reads the
+    // file through one buffer, used again for every part (fresh memory for each part
+    // costs more than reading it).
+    m_workingCopy = std::make_unique<WorkingCopyWriter>(m_folders.clientdataIni(), cache);
     GuestFileReader reader(digit);
     QFile in(cache);
     if (in.open(QIODevice::ReadOnly)) {
-        for (QByteArray part = in.read(kReadPart); !part.isEmpty(); part = in.read(kReadPart)) {
-            m_workingCopy->add(part);
-            reader.add(part);
-        }
+        QByteArray part(kReadPart, Qt::Uninitialized);
+        for (qint64 got = in.read(part.data(), kReadPart); got > 0; got = in.read(part.data(), kReadPart))
+            reader.add(QByteArrayView(part.constData(), got));
     }
     return loadedGuests(reader.finish());
 }

@@ -64,8 +64,10 @@ public:
     };
 
     // The data part of choosing a branch: refreshCache when the branch has a cache
-    // file, Download_GuestData otherwise; then loadCache.
-    Loaded loadBranch(const QString& branchKey);
+    // file, Download_GuestData otherwise; then loadCache. beforeDecode runs after the
+    // server was asked and before the decoding (a caller lets go of the branch it had
+    // there, so its memory serves the new one).
+    Loaded loadBranch(const QString& branchKey, const std::function<void()>& beforeDecode = {});
     // The cache over the working copy, and the guests decoded from it, piece by piece
     // for a large branch.
     Loaded loadCache(const QString& branchKey);

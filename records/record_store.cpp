@@ -307,14 +307,10 @@ RecordStore::Outcome RecordStore::Change_Record(GuestRecord& fields, const QStri
     GuestRecord escaped = fields;
     Fill_EmptyFields(escaped);
     Escape_Fields(escaped);
-    {
-        GuestList others = guests;
-        Remove_FromList(others, fields[FieldIndex]);
-        if (Check_Duplicate(others, escaped[FieldIndex])) {
-            Outcome o = outcome(Result::Duplicate, kDuplicate);
-            o.encodedIndex = encodedIndex;
-            return o;
-        }
+    if (Check_DuplicateOfOthers(guests, escaped[FieldIndex], fields[FieldIndex])) {
+        Outcome o = outcome(Result::Duplicate, kDuplicate);
+        o.encodedIndex = encodedIndex;
+        return o;
     }
     // The index number stays; the line sent is the one checked here.
     const EncodedRecord encoded = Encode_Record(escaped, m_account.id, branchKey, m_clock.today(), m_keys);

@@ -68,6 +68,11 @@ check "korvalo_demo --help" korvalo_demo --help
 check "the console in the program folder /usr/lib/korvalo" test -x /usr/lib/korvalo/korvalo2_svr
 check "runner and launcher beside it" test -x /usr/lib/korvalo/korvalo_update -a -x /usr/lib/korvalo/korvalo_svr
 check "the program folder is marked as the package manager's" test -f /usr/lib/korvalo/package-managed
+check "the portal window's library beside the console" test -f /usr/lib/korvalo/libkorvalo_portal_plugin.so
+check "the console itself links no browser" \
+  bash -c "! readelf -d /usr/lib/korvalo/korvalo2_svr | grep -q WebEngine"
+check "the portal window's library finds the browser" \
+  bash -c "! ldd /usr/lib/korvalo/libkorvalo_portal_plugin.so | grep -q 'not found'"
 check "korvalo2_svr in the path leads there" \
   test "$(readlink -f "$(command -v korvalo2_svr)")" = /usr/lib/korvalo/korvalo2_svr
 check "the menu entry is valid" desktop-file-validate /usr/share/applications/de.nordax.korvalo.desktop
