@@ -89,6 +89,21 @@ struct WorkingCopyWriter::Queue {
     }
 };
 
+bool copyWorkingCopy(const QString& file, const QString& source) {
+    return replaceWorkingCopy(file, [&source](QFile& out) {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return !QFile::exists(source); // an absent source gives an empty copy
+        QByteArray part(1 << 20, Qt::Uninitialized);
+        qint64 got = 0;
+        while ((got = in.read(part.data(), part.size())) > 0) {
+            if (out.write(part.constData(), got) != got)
+                return false;
+        }
+        return got == 0;
+    });
+}
+
 WorkingCopyWriter::WorkingCopyWriter(const QString& file) : m_queue(std::make_shared<Queue>()) {
     const auto write = [file, queue = m_queue] {
         bool written = replaceWorkingCopy(file, [&queue](QFile& out) {

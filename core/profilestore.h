@@ -41,6 +41,12 @@ bool makeOwnerOnly(QFileDevice& file);
 bool writeFileAtomically(const QString& file, const QByteArray& bytes,
                          FileAccess access = FileAccess::OwnerOnly);
 
+// The bytes of the file source as the whole content of file, copied piece by piece
+// through a temporary file and a rename, without waiting for the disk: for a working
+// copy that is written anew from a durable file at every use, where a crash may cost
+// the copy but never leaves half of it.
+bool copyWorkingCopy(const QString& file, const QString& source);
+
 // A working copy written from parts as they come, on a thread of its own: the parts go
 // in order into a temporary file beside file, which becomes file once finish() has
 // been called and the last part is written. wait() (and the destructor) waits for it.
