@@ -21,8 +21,9 @@
 #include "records/char_picker_window.h"
 #include "records/record_editor.h"
 #include "settings/branch_settings_editor.h"
+#include "settings/branch_settings_panel.h"
+#include "settings/head_office_panel.h"
 #include "settings/head_office_settings_editor.h"
-#include "settings/settings_panels.h"
 #include "widgets/dialogs.h"
 #include "widgets/title_strip.h"
 

@@ -120,8 +120,8 @@ struct MainWindowUi {
     QLabel* Label68 = nullptr;
     PictureBox* Picture6 = nullptr;
 
-    // Head-office settings panel (settings/settings_panels.h; the boxes hold the
-    // values the console works with)
+    // Head-office settings panel (settings/head_office_panel.h; its boxes show the
+    // settings of the console state and take what is typed until it is saved)
     HeadOfficePanel* headOfficePanel = nullptr;
     QFrame* setuppic2 = nullptr;
     QLineEdit* pwdm = nullptr;

@@ -1,7 +1,8 @@
 #include "oasis/oasis_login_chooser.h"
 
 #include "records/branch_registry.h"
-#include "settings/settings_panels.h"
+#include "settings/branch_settings_panel.h"
+#include "settings/head_office_panel.h"
 #include "state/console_state.h"
 #include "widgets/dialogs.h"
 

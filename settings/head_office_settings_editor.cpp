@@ -1,8 +1,9 @@
 #include "settings/head_office_settings_editor.h"
 
 #include "core/profilestore.h"
+#include "settings/branch_settings_panel.h"
 #include "settings/folder_list.h"
-#include "settings/settings_panels.h"
+#include "settings/head_office_panel.h"
 #include "state/console_state.h"
 #include "widgets/close_keys.h"
 #include "widgets/dialogs.h"

@@ -11,11 +11,11 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "records/record_status.h"
 #include "core/clock.h"
 #include "core/profilestore.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
+#include "records/record_status.h"
 #include "tests/support/grab_console.h"
 #include "tests/support/grab_shots.h"
 

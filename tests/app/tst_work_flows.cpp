@@ -4,8 +4,8 @@
 // the window and the access level in the status line.
 
 #include "app/status_texts.h"
-#include "tests/support/editing_console.h"
 #include "tests/messages/clock_poll_timer.h"
+#include "tests/support/editing_console.h"
 #include "widgets/title_strip.h"
 
 #include <QListView>

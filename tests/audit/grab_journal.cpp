@@ -4,11 +4,11 @@
 // writes DIR/aenderungsprotokoll.png (the window with a small journal, 1366x768) and
 // DIR/auskunft.png (the report's first page, drawn from its PDF by pdftoppm at 80 dpi).
 
-#include "blocks/printer.h"
 #include "audit/guest_report.h"
 #include "audit/guest_report_print.h"
 #include "audit/journal_guest.h"
 #include "audit/journal_window.h"
+#include "blocks/printer.h"
 #include "records/guest_list.h"
 #include "records/index_number.h"
 #include "tests/audit/journal_sample.h"

@@ -2,10 +2,10 @@
 // every stored field, the block and its history, read back from the PDF the printing
 // service writes; its creation is a journal entry.
 
-#include "blocks/printer.h"
 #include "audit/guest_report.h"
 #include "audit/guest_report_print.h"
 #include "audit/journal_guest.h"
+#include "blocks/printer.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_writer.h"
 #include "records/guest_list.h"

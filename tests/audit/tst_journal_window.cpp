@@ -1,9 +1,9 @@
 // The window Änderungsprotokoll over a small journal: its order, its filters, one
 // guest's history, the exports and the printout of what it shows.
 
+#include "audit/journal_window.h"
 #include "blocks/printer.h"
 #include "journal/journal_export.h"
-#include "audit/journal_window.h"
 #include "testkit/user_input.h"
 #include "tests/audit/journal_sample.h"
 #include "widgets/dialogs.h"

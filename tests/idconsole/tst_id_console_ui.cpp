@@ -7,7 +7,8 @@
 #include "idconsole/id_console.h"
 #include "oasis/portal_opener.h"
 #include "records/codec.h"
-#include "settings/settings_panels.h"
+#include "settings/branch_settings_panel.h"
+#include "settings/head_office_panel.h"
 #include "tests/settings/settings_console.h"
 
 #include <QGroupBox>

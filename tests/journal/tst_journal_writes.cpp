@@ -2,9 +2,9 @@
 // had: against the reference data server, a server that refuses, a reply that is
 // lost, a request cancelled during the wait, and a journal that cannot be written.
 
+#include "audit/journal_guest.h"
 #include "core/dataserver.h"
 #include "core/waiting.h"
-#include "audit/journal_guest.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_writer.h"
 #include "oasis/agent_job.h"

@@ -8,11 +8,11 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "records/record_status.h"
 #include "core/clock.h"
 #include "records/char_picker_window.h"
 #include "records/codec.h"
 #include "records/record_editor.h"
+#include "records/record_status.h"
 #include "tests/support/grab_console.h"
 #include "widgets/title_strip.h"
 

@@ -1,12 +1,12 @@
 // Branch list entries, the list order, reading and decoding a branch's guest file,
 // display texts, result entries and the block test of the lists.
 
-#include "records/record_status.h"
 #include "core/clock.h"
 #include "core/cp1252.h"
 #include "records/branch_registry.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
+#include "records/record_status.h"
 #include "testkit/guest_fixture.h"
 
 #include <QElapsedTimer>
