@@ -11,6 +11,7 @@
 #include "core/waiting_server.h"
 #include "idconsole/id_console.h"
 #include "journal/journal_reader.h"
+#include "journal/journal_server.h"
 #include "journal/journal_writer.h"
 #include "logs/log_form.h"
 #include "messages/message_center_window.h"
@@ -88,11 +89,15 @@ namespace {
 // after the parts that write into it.
 class ConsoleJournal : public QObject {
 public:
-    ConsoleJournal(MainWindow& main, const ConsoleContext& outer)
+    // server: what the console's requests pass, so the writes of the settings and the
+    // messages are recorded; it goes with the journal.
+    ConsoleJournal(MainWindow& main, const ConsoleContext& outer,
+                   std::unique_ptr<journal::JournalingDataServer> server)
         : QObject(&main), m_main(main), m_writer(journal::journalFolder(main.context().folders),
                                                  main.context().clock, platform::getUserName()),
-          m_waiting(dynamic_cast<WaitingDataServer*>(&outer.server)) {
+          m_waiting(dynamic_cast<WaitingDataServer*>(&outer.server)), m_server(std::move(server)) {
         setObjectName(QStringLiteral("consoleJournal"));
+        m_server->setJournal(&m_writer);
         // A journal that cannot be written never stops a write: a red status line and
         // one box in the run.
         m_writer.setFailureHandler([this](const QString& message) {
@@ -106,6 +111,7 @@ public:
     }
 
     journal::Writer& writer() { return m_writer; }
+    DataServer& server() { return *m_server; }
     // Whether the last request of the console was cancelled with "Abbrechen".
     bool lastRequestCancelled() const { return m_waiting && m_waiting->lastRequestCancelled(); }
 
@@ -142,6 +148,7 @@ private:
     MainWindow& m_main;
     journal::Writer m_writer;
     WaitingDataServer* m_waiting;
+    std::unique_ptr<journal::JournalingDataServer> m_server;
     std::unique_ptr<Printer> m_printer;
     bool m_told = false;
 };
@@ -189,8 +196,9 @@ void createGuestReport(MainWindow& main, ConsoleJournal& journal) {
                               state.branchLabel());
 }
 
-void wireJournal(MainWindow& main, const ConsoleContext& outer) {
-    auto* journal = new ConsoleJournal(main, outer);
+void wireJournal(MainWindow& main, const ConsoleContext& outer,
+                 std::unique_ptr<journal::JournalingDataServer> server) {
+    auto* journal = new ConsoleJournal(main, outer, std::move(server));
     const MainWindowUi& ui = main.ui();
     QObject::connect(ui.Aenderungsprotokoll, &QPushButton::clicked, &main, [&main, journal] {
         if (fullAccess(main))
@@ -231,8 +239,9 @@ void journalEditing(MainWindow& main, RecordEditor& editor, OasisAgentButtons& a
 } // namespace
 
 std::unique_ptr<MainWindow> buildMainWindow(const ConsoleContext& context) {
-    auto main = std::make_unique<MainWindow>(context);
-    wireJournal(*main, context);
+    auto journaling = std::make_unique<journal::JournalingDataServer>(context.server);
+    auto main = std::make_unique<MainWindow>(context.withServer(*journaling));
+    wireJournal(*main, context, std::move(journaling));
     wireSettings(*main);
     wireMessages(*main);
     wireLogs(*main);
@@ -240,8 +249,10 @@ std::unique_ptr<MainWindow> buildMainWindow(const ConsoleContext& context) {
 }
 
 std::unique_ptr<IdConsoleWindow> buildIdConsole(const ConsoleContext& context, MainWindow& main) {
-    return std::make_unique<IdConsoleWindow>(context, main.state(),
-                                             IdConsoleActions{[&main] { main.show(); }});
+    // Its uploads of branch settings are recorded in the journal as the main window's.
+    ConsoleJournal* journal = journalOf(main);
+    return std::make_unique<IdConsoleWindow>(journal ? context.withServer(journal->server()) : context,
+                                             main.state(), IdConsoleActions{[&main] { main.show(); }});
 }
 
 // ---- Editing: the record editor, the block panel, the character picker, the agent buttons ----

@@ -6,13 +6,16 @@
 #include "core/dataserver.h"
 #include "core/waiting.h"
 #include "journal/journal_reader.h"
+#include "journal/journal_server.h"
 #include "journal/journal_writer.h"
+#include "messages/message_service.h"
 #include "oasis/agent_job.h"
 #include "oasis/agent_job_file.h"
 #include "records/codec.h"
 #include "records/editor_rules.h"
 #include "records/guest_list.h"
 #include "records/record_store.h"
+#include "settings/branch_settings_service.h"
 #include "testkit/guest_fixture.h"
 #include "testkit/server_fixture.h"
 #include "tests/journal/journal_fixture.h"
@@ -177,6 +180,55 @@ class TestJournalWrites : public QObject {
     }
 
 private Q_SLOTS:
+    // The writes of the settings and the messages pass the journaling server: each
+    // leaves its entry with the outcome its reply had.
+    void settingsAndMessages_data() {
+        QTest::addColumn<bool>("deleteMessage");
+        QTest::addColumn<int>("fault"); // -1: none
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("outcome");
+        const int after = int(FaultProxy::Fault::AfterServer);
+        const int instead = int(FaultProxy::Fault::Instead);
+        const int dropped = int(FaultProxy::Fault::DropAfter);
+        QTest::newRow("branch settings stored") << false << -1 << 0 << int(JOutcome::Ok);
+        QTest::newRow("branch settings refused") << false << instead << 403 << int(JOutcome::Refused);
+        QTest::newRow("branch settings, 500 after the server")
+            << false << after << 500 << int(JOutcome::Failed);
+        QTest::newRow("branch settings, reply lost") << false << dropped << 0 << int(JOutcome::Failed);
+        QTest::newRow("message deleted") << true << -1 << 0 << int(JOutcome::Ok);
+        QTest::newRow("message delete, page in place") << true << after << 200 << int(JOutcome::Failed);
+    }
+    void settingsAndMessages() {
+        QFETCH(bool, deleteMessage);
+        QFETCH(int, fault);
+        QFETCH(int, status);
+        QFETCH(int, outcome);
+        FaultProxy proxy(m_server->base().toLatin1());
+        QVERIFY(proxy.isListening());
+        const QByteArray script = deleteMessage ? "delmess.cgi" : "addfilialini.cgi";
+        if (fault >= 0)
+            proxy.add(script, FaultProxy::Fault(fault), status,
+                      status == 200 ? FaultProxy::portalPage() : QByteArray("<HTML>Fehler</HTML>"));
+        journal::JournalingDataServer journaling(*m_http);
+        journaling.setJournal(m_journal.get());
+        const AccountConfig account{QString::fromLatin1(proxy.base()), kAccountId, kFolder};
+        if (deleteMessage)
+            MessageService(journaling, account).Delete_Message(u"Hinweis_1"_s);
+        else {
+            BranchSettingsService settings(journaling, account, LocalFolders(m_local->path()));
+            settings.storeLocally({{u"clients"_s, u"COVIDLOG"_s, u"1"_s, {}, {}, {}}});
+            settings.upload(kBranch);
+        }
+
+        const QList<journal::Record> written = records();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written[0].entry.action,
+                 deleteMessage ? Action::MessageDeleted : Action::UploadBranchSettings);
+        if (!deleteMessage)
+            QCOMPARE(written[0].entry.branchKey, kBranch);
+        QCOMPARE(int(written[0].outcome()), outcome);
+    }
+
     void init() {
         m_server = std::make_unique<ServerFixture>();
         QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
