@@ -115,9 +115,11 @@ public:
     // Whether the last request of the console was cancelled with "Abbrechen".
     bool lastRequestCancelled() const { return m_waiting && m_waiting->lastRequestCancelled(); }
 
+    // What a journal window reads; every window prints through the same printer.
     JournalWindowSources sources() {
-        m_printer = std::make_unique<SystemPrinter>(m_main.context().folders, m_main.context().clock,
-                                                    QStringLiteral("Änderungsprotokoll"));
+        if (!m_printer)
+            m_printer = std::make_unique<SystemPrinter>(m_main.context().folders, m_main.context().clock,
+                                                        QStringLiteral("Änderungsprotokoll"));
         return JournalWindowSources{journal::journalFolder(m_main.context().folders), &m_main.context().clock,
                                     m_printer.get(), m_main.context().account.id};
     }
