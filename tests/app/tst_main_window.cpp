@@ -217,6 +217,9 @@ private Q_SLOTS:
         // Loading a branch shows "logs" but does not enable it again.
         main.chooseBranch(0);
         QCOMPARE(main.ui().logs->isEnabled(), !disabled.contains(u"logs"_s));
+        // The change journal is for full access only.
+        main.Timer1_Timer();
+        QCOMPARE(main.ui().Aenderungsprotokoll->isVisibleTo(&main), disabled.isEmpty());
     }
 
     // A damaged full-access password keeps the prompt; only the service code opens it.
