@@ -105,9 +105,9 @@ public:
                 this, [this, message] { tellFailure(message); }, Qt::QueuedConnection);
         });
         QObject::connect(&main.state(), &ConsoleState::accessLevelChanged, this,
-                         [this](AccessLevel level) { m_writer.setAccessLevel(accessLevelText(level)); });
+                         [this](AccessLevel level) { m_writer.setAccessLevel(accessLevelName(level)); });
         if (const std::optional<AccessLevel> level = main.state().accessLevel())
-            m_writer.setAccessLevel(accessLevelText(*level));
+            m_writer.setAccessLevel(accessLevelName(*level));
     }
 
     journal::Writer& writer() { return m_writer; }
@@ -125,18 +125,6 @@ public:
     }
 
 private:
-    static QString accessLevelText(AccessLevel level) {
-        switch (level) {
-        case AccessLevel::Full:
-            return QStringLiteral("Vollzugriff");
-        case AccessLevel::DataAndBlocks:
-            return QStringLiteral("Daten ändern / Sperren eintragen");
-        case AccessLevel::BlocksOnly:
-            return QStringLiteral("nur Sperren");
-        }
-        return QString();
-    }
-
     void tellFailure(const QString& message) {
         const QString text = QStringLiteral("Änderungsprotokoll kann nicht geschrieben werden: ") + message;
         m_main.setMeldung(text);
@@ -157,6 +145,18 @@ private:
 
 ConsoleJournal* journalOf(MainWindow& main) {
     return main.findChild<ConsoleJournal*>(QStringLiteral("consoleJournal"), Qt::FindDirectChildrenOnly);
+}
+
+// The label of the branch with key, as the branch list shows it; empty for a key it
+// does not hold.
+QString branchLabelOf(const ConsoleState& state, const QString& key) {
+    if (key == state.branchKey())
+        return state.branchLabel();
+    for (const QString& row : state.branchRows()) {
+        if (const std::optional<BranchEntry> entry = parseBranchEntry(row); entry && entry->key == key)
+            return branchCaption(*entry);
+    }
+    return QString();
 }
 
 bool fullAccess(const MainWindow& main) {
@@ -221,16 +221,8 @@ void journalEditing(MainWindow& main, RecordEditor& editor, OasisAgentButtons& a
     if (!journal)
         return;
     const ConsoleState& state = main.state();
-    const QStringList* rows = &state.branchRows();
-    editor.store().setJournal(&journal->writer(), [&state, rows](const QString& key) {
-        if (key == state.branchKey())
-            return state.branchLabel();
-        for (const QString& row : *rows) {
-            if (const std::optional<BranchEntry> entry = parseBranchEntry(row); entry && entry->key == key)
-                return branchCaption(*entry);
-        }
-        return QString();
-    });
+    editor.store().setJournal(&journal->writer(),
+                              [&state](const QString& key) { return branchLabelOf(state, key); });
     editor.store().setCancelCheck([journal] { return journal->lastRequestCancelled(); });
     const QString account = main.context().account.id;
     agent.jobFile().setJournal(&journal->writer(), [&state, account] {

@@ -327,19 +327,7 @@ void MainWindow::applyAccessLevel(AccessLevel level) {
 
 void MainWindow::showAccessLevel(AccessLevel level) {
     // Why buttons are grey: the level granted, in the status line for the whole run.
-    QString text;
-    switch (level) {
-    case AccessLevel::Full:
-        text = QStringLiteral("Zugang: Vollzugriff");
-        break;
-    case AccessLevel::DataAndBlocks:
-        text = QStringLiteral("Zugang: Daten ändern / Sperren eintragen");
-        break;
-    case AccessLevel::BlocksOnly:
-        text = QStringLiteral("Zugang: nur Sperren");
-        break;
-    }
-    m_ui.zugang->setText(text);
+    m_ui.zugang->setText(QStringLiteral("Zugang: ") + accessLevelName(level));
     m_ui.zugang->setToolTip(level == AccessLevel::Full
                                 ? QString()
                                 : QStringLiteral("Andere Funktionen sind mit diesem Passwort gesperrt; "

@@ -139,36 +139,44 @@ QList<Outcome> allOutcomes() {
     return all;
 }
 
-QString actionId(Action action) {
+namespace {
+
+const ActionName* actionName(Action action) {
     for (const ActionName& a : kActions) {
         if (a.action == action)
-            return QString::fromUtf16(a.id);
+            return &a;
     }
-    return {};
+    return nullptr;
+}
+
+const OutcomeName* outcomeName(Outcome outcome) {
+    for (const OutcomeName& o : kOutcomes) {
+        if (o.outcome == outcome)
+            return &o;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString actionId(Action action) {
+    const ActionName* a = actionName(action);
+    return a ? QString::fromUtf16(a->id) : QString();
 }
 
 QString actionLabel(Action action) {
-    for (const ActionName& a : kActions) {
-        if (a.action == action)
-            return QString::fromUtf16(a.label);
-    }
-    return {};
+    const ActionName* a = actionName(action);
+    return a ? QString::fromUtf16(a->label) : QString();
 }
 
 QString outcomeId(Outcome outcome) {
-    for (const OutcomeName& o : kOutcomes) {
-        if (o.outcome == outcome)
-            return QString::fromUtf16(o.id);
-    }
-    return {};
+    const OutcomeName* o = outcomeName(outcome);
+    return o ? QString::fromUtf16(o->id) : QString();
 }
 
 QString outcomeLabel(Outcome outcome) {
-    for (const OutcomeName& o : kOutcomes) {
-        if (o.outcome == outcome)
-            return QString::fromUtf16(o.label);
-    }
-    return {};
+    const OutcomeName* o = outcomeName(outcome);
+    return o ? QString::fromUtf16(o->label) : QString();
 }
 
 std::optional<Action> actionFromId(QStringView id) {

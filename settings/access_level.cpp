@@ -31,4 +31,16 @@ QStringList disabledControls(AccessLevel level) {
     return {};
 }
 
+QString accessLevelName(AccessLevel level) {
+    switch (level) {
+    case AccessLevel::Full:
+        return QStringLiteral("Vollzugriff");
+    case AccessLevel::DataAndBlocks:
+        return QStringLiteral("Daten ändern / Sperren eintragen");
+    case AccessLevel::BlocksOnly:
+        return QStringLiteral("nur Sperren");
+    }
+    return QString();
+}
+
 } // namespace korvalo

@@ -30,4 +30,8 @@ std::optional<AccessLevel> accessLevelFor(QStringView entered, const ConsolePass
 // objectNames of the main window's buttons that stay disabled at a level.
 QStringList disabledControls(AccessLevel level);
 
+// The level as the operator reads it ("Vollzugriff", ...): in the status line and in
+// the change journal.
+QString accessLevelName(AccessLevel level);
+
 } // namespace korvalo
