@@ -51,8 +51,12 @@ void settleLeftover(const QByteArray& tmp, const QByteArray& path) {
             ::unlink(tmp.constData());
         return;
     }
-    const bool young = S_ISREG(st.st_mode) && st.st_mtime + kWriterSeconds > ::time(nullptr) &&
-                       st.st_mtime <= ::time(nullptr);
+    // File times come from a finer clock than time(), so a file written this instant
+    // may stand a second ahead of it; a time further ahead is a clock set back.
+    constexpr time_t kClockSlack = 2;
+    const time_t now = ::time(nullptr);
+    const bool young =
+        S_ISREG(st.st_mode) && st.st_mtime + kWriterSeconds > now && st.st_mtime <= now + kClockSlack;
     if (!young)
         ::unlink(tmp.constData());
 }

@@ -71,21 +71,24 @@ private Q_SLOTS:
     void leftoverKeyWrite_data() {
         QTest::addColumn<QByteArray>("leftover");
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("young");
+        QTest::addColumn<int>("age"); // seconds since its last write; below zero: ahead of the clock
         QTest::addColumn<bool>("sealsNow");
         QTest::addColumn<bool>("becomesKey");
         const QByteArray key(32, '\x5a');
-        QTest::newRow("complete key") << key << 0600 << false << true << true;
-        QTest::newRow("complete key, just written") << key << 0600 << true << true << true;
-        QTest::newRow("empty") << QByteArray() << 0600 << false << true << false;
-        QTest::newRow("half a key") << key.first(16) << 0600 << false << true << false;
-        QTest::newRow("key others may read") << key << 0644 << false << true << false;
-        QTest::newRow("half a key, just written") << key.first(16) << 0600 << true << false << false;
+        QTest::newRow("complete key") << key << 0600 << 3600 << true << true;
+        QTest::newRow("complete key, just written") << key << 0600 << 0 << true << true;
+        QTest::newRow("empty") << QByteArray() << 0600 << 3600 << true << false;
+        QTest::newRow("half a key") << key.first(16) << 0600 << 3600 << true << false;
+        QTest::newRow("key others may read") << key << 0644 << 3600 << true << false;
+        QTest::newRow("half a key, just written") << key.first(16) << 0600 << 0 << false << false;
+        // File times run on a finer clock than time(): a second ahead is still now.
+        QTest::newRow("half a key, a second ahead") << key.first(16) << 0600 << -1 << false << false;
+        QTest::newRow("half a key from the future") << key.first(16) << 0600 << -3600 << true << false;
     }
     void leftoverKeyWrite() {
         QFETCH(QByteArray, leftover);
         QFETCH(int, mode);
-        QFETCH(bool, young);
+        QFETCH(int, age);
         QFETCH(bool, sealsNow);
         QFETCH(bool, becomesKey);
         QTemporaryDir dir;
@@ -97,11 +100,11 @@ private Q_SLOTS:
             f.write(leftover);
         }
         QCOMPARE(::chmod(QFile::encodeName(left).constData(), mode_t(mode)), 0);
-        if (!young) {
-            const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        if (age != 0) {
             QFile f(left);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
         }
 
         const SecretSeal seal(keyFile);
