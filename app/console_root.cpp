@@ -4,18 +4,17 @@
 #include "audit/guest_report.h"
 #include "audit/guest_report_print.h"
 #include "audit/journal_window.h"
-#include "blocks/block_panel.h"
+#include "blocks/block_panel_editor.h"
 #include "blocks/guest_search.h"
-#include "blocks/printer.h"
-#include "core/waiting.h"
-#include "core/waiting_server.h"
-#include "idconsole/id_console.h"
+#include "idconsole/id_console_window.h"
+#include "io/wait_job.h"
+#include "io/waiting_data_server.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_server.h"
 #include "journal/journal_writer.h"
 #include "logs/log_form.h"
 #include "messages/message_center_window.h"
-#include "oasis/agent_buttons.h"
+#include "oasis/oasis_agent_buttons.h"
 #include "oasis/oasis_login_chooser.h"
 #include "platform/user_name.h"
 #include "records/branch_registry.h"
@@ -26,6 +25,7 @@
 #include "settings/head_office_panel.h"
 #include "settings/head_office_settings_editor.h"
 #include "widgets/dialogs.h"
+#include "widgets/printer.h"
 #include "widgets/title_strip.h"
 
 #include <QGroupBox>
@@ -315,7 +315,7 @@ void buildBlockPanel(MainWindow& main, RecordEditor& editor) {
     BlockPanelActions actions;
     actions.setStatus = [window](const QString& text) { window->setMeldung(text); };
     actions.checkAdmission = [window] { window->Check_Admission(); };
-    main.attachPart(new BlockPanelController(BlockPanelInput{main.state(), editor, controls, actions}));
+    main.attachPart(new BlockPanelEditor(BlockPanelInput{main.state(), editor, controls, actions}));
 }
 
 void buildCharPicker(MainWindow& main, RecordEditor& editor) {

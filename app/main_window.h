@@ -3,14 +3,15 @@
 #include "app/main_window_ui.h"
 #include "app/server_answer_watch.h"
 #include "blocks/guest_search.h"
-#include "blocks/printer.h"
 #include "core/background.h"
-#include "records/guest_data.h"
+#include "io/watching_data_server.h"
+#include "records/guest_data_service.h"
 #include "settings/access_level.h"
 #include "settings/main_ini.h"
 #include "settings/password_prompt.h"
 #include "state/console_context.h"
 #include "state/console_state.h"
+#include "widgets/printer.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -221,7 +222,7 @@ private:
     ConsoleContext m_context;
     ConsoleState m_state;
     MainWindowUi m_ui;
-    ReachabilityWatch m_watch; // the branch loads' requests: did the server answer?
+    WatchingDataServer m_watch; // the branch loads' requests: did the server answer?
     GuestDataService m_guestData;
     QTimer m_timer1;
     QPointer<PasswordPrompt> m_prompt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dataserver.h"
+#include "io/data_server.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/update_check.h"
 #include "platform/single_instance.h"
 #include "state/console_context.h"
+#include "updater/update_check.h"
 
 #include <QStringList>
 #include <QWidget>

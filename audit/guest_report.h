@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocks/block_list_print.h"
+#include "blocks/block_list_rules.h"
 #include "journal/journal_entry.h"
 #include "records/codec.h"
 

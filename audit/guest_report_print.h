@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audit/guest_report.h"
-#include "blocks/printer.h"
+#include "widgets/printer.h"
 
 #include <QDate>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "audit/journal_window.h"
 
-#include "blocks/printer.h"
-#include "core/profilestore.h"
+#include "io/profile_store.h"
 #include "journal/journal_export.h"
-#include "journal/journal_pdf.h"
+#include "journal/journal_print.h"
 #include "journal/journal_reader.h"
 #include "widgets/dialogs.h"
 #include "widgets/print_file_box.h"
+#include "widgets/printer.h"
 
 #include <QComboBox>
 #include <QDateEdit>

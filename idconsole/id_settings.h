@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/branch_settings_file.h"
+#include "settings/branch_settings_rules.h"
 
 #include <QList>
 #include <QString>

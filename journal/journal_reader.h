@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/localfolders.h"
+#include "io/local_folders.h"
 #include "journal/journal_chain.h"
 #include "journal/journal_entry.h"
 

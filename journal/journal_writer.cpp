@@ -1,6 +1,6 @@
 #include "journal/journal_writer.h"
 
-#include "core/localfolders.h"
+#include "io/local_folders.h"
 #include "journal/journal_chain.h"
 #include "journal/journal_reader.h"
 

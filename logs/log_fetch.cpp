@@ -1,7 +1,7 @@
 #include "logs/log_fetch.h"
 
-#include "core/address.h"
 #include "core/reply_rules.h"
+#include "core/server_address.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/dataserver.h"
-#include "core/localfolders.h"
+#include "io/account_config.h"
+#include "io/data_server.h"
+#include "io/local_folders.h"
 #include "logs/log_rules.h"
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "logs/log_form.h"
 
+#include "io/wait_job.h"
 #include "widgets/close_keys.h"
 #include "widgets/dialogs.h"
 #include "widgets/screen_area.h"

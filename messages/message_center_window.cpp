@@ -1,8 +1,8 @@
 #include "messages/message_center_window.h"
 
-#include "blocks/printer.h"
 #include "widgets/dialogs.h"
 #include "widgets/print_logo.h"
+#include "widgets/printer.h"
 #include "widgets/screen_area.h"
 #include "widgets/title_strip.h"
 #include "widgets/widget_helpers.h"

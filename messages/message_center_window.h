@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/poll_timer.h"
+#include "io/poll_timer.h"
 #include "messages/message_rules.h"
 #include "messages/message_service.h"
 #include "state/console_context.h"

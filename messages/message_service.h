@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/address.h"
-#include "core/dataserver.h"
-#include "core/localfolders.h"
+#include "core/server_address.h"
+#include "io/account_config.h"
+#include "io/data_server.h"
 #include "messages/message_rules.h"
 
 #include <QString>

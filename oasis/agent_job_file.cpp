@@ -1,7 +1,7 @@
 #include "oasis/agent_job_file.h"
 
 #include "audit/journal_guest.h"
-#include "core/profilestore.h"
+#include "io/profile_store.h"
 #include "journal/journal_writer.h"
 #include "oasis/agent_job.h"
 #include "platform/programs.h"

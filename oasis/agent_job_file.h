@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/localfolders.h"
+#include "io/local_folders.h"
 #include "journal/journal_entry.h"
 #include "oasis/oasis_login.h"
 #include "records/codec.h"

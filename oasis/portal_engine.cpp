@@ -1,6 +1,6 @@
 #include "oasis/portal_engine.h"
 
-#include "core/profilestore.h"
+#include "io/profile_store.h"
 
 #include <QCoreApplication>
 #include <QPointer>

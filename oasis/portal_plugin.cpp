@@ -1,8 +1,8 @@
 // The portal window as a library of its own, loaded by the console when the portal is
-// first opened (portal_plugin_loader.h): only then does the console load the embedded
+// first opened (portal_opener.h): only then does the console load the embedded
 // browser.
-#include "oasis/portal_plugin_loader.h"
-#include "oasis/portal_window.h"
+#include "oasis/oasis_web_window.h"
+#include "oasis/portal_opener.h"
 #include "widgets/dialogs.h"
 
 extern "C" Q_DECL_EXPORT void korvalo_open_portal(QWidget* parent, const korvalo::LocalFolders& folders,

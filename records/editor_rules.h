@@ -2,7 +2,7 @@
 
 #include "records/codec.h"
 #include "records/guest_list.h"
-#include "records/search_prompt.h"
+#include "records/search_texts.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/poll_timer.h"
+#include "io/poll_timer.h"
 #include "records/codec.h"
 #include "records/record_store.h"
 #include "state/console_context.h"

@@ -2,14 +2,14 @@
 
 #include "audit/journal_guest.h"
 #include "core/cp1252.h"
-#include "core/profilestore.h"
 #include "core/reply_rules.h"
 #include "core/server_limits.h"
-#include "core/waiting.h"
+#include "io/profile_store.h"
+#include "io/wait_job.h"
 #include "journal/journal_writer.h"
 #include "records/branch_registry.h"
 #include "records/editor_rules.h"
-#include "records/guest_data.h"
+#include "records/guest_data_service.h"
 
 #include <QDir>
 #include <QFile>

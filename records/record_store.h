@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/address.h"
 #include "core/clock.h"
-#include "core/dataserver.h"
-#include "core/localfolders.h"
+#include "core/server_address.h"
+#include "io/account_config.h"
+#include "io/data_server.h"
+#include "io/local_folders.h"
 #include "journal/journal_entry.h"
 #include "records/codec.h"
 #include "records/guest_list.h"

@@ -9,7 +9,11 @@ from the lowest up. Each folder's CMakeLists.txt says which library a file belon
     (a program, the browser library, tests, benches) while the including file does, or
   - it lies in another folder that comes later in the folder order, and its layer is
     not lower than the including file's (a window part may use a rule of any folder).
-Prints each upward include as "file:line: ..." and exits 1 when there is one.
+It also fails on a file whose name shows another layer than the library it is built
+into: the table under "### The layer shows in the file's name" gives each layer its
+file name suffixes and folders (a suffix decides; without one the folder does; a file
+with neither is a rule).
+Prints each problem as "file:line: ..." and exits 1 when there is one.
 """
 import pathlib
 import re
@@ -61,8 +65,34 @@ def main():
     def layer(path):
         return layer_rank.get(library_of.get(path.resolve()), outside)
 
-    include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+    # The layer a file's name shows.
+    naming = []  # (layer rank, suffixes, folders)
+    for row in table_after(doc, "### The layer shows in the file's name"):
+        library = re.search(r"`([^`]+)`", row[0]).group(1)
+        naming.append((layer_rank[library], re.findall(r"`_(\w+)`", row[1]),
+                       [f.strip("/") for f in re.findall(r"`([\w/]+/)`", row[2])]))
+    rules_rank = min(rank for rank, _, _ in naming)
+
+    def named_layer(rel):
+        stem = rel.stem
+        for rank, suffixes, _ in naming:
+            if any(stem.endswith("_" + suffix) for suffix in suffixes):
+                return rank
+        for rank, _, named_folders in naming:
+            if rel.parts[0] in named_folders:
+                return rank
+        return rules_rank
+
     problems = []
+    for path in sorted(library_of):
+        if path.suffix not in (".h", ".cpp") or layer(path) == outside or not path.exists():
+            continue
+        rel = path.relative_to(ROOT)
+        if named_layer(rel) != layer(path):
+            problems.append(f"{rel}:1: its name shows the layer {layers[named_layer(rel)]}, "
+                            f"but it is built into {layers[layer(path)]}")
+
+    include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
     for folder in folders:
         for path in sorted((ROOT / folder).rglob("*")):
             if path.suffix not in (".h", ".cpp") or layer(path) == outside:
@@ -87,7 +117,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"check_layers: {len(problems)} upward include(s)", file=sys.stderr)
+        print(f"check_layers: {len(problems)} problem(s)", file=sys.stderr)
         return 1
     print(f"check_layers: no upward include ({len(folders)} folders, {len(layers)} layers)")
     return 0

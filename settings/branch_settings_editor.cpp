@@ -1,6 +1,6 @@
 #include "settings/branch_settings_editor.h"
 
-#include "core/profilestore.h"
+#include "io/profile_store.h"
 #include "records/branch_registry.h"
 #include "records/codec.h"
 #include "settings/branch_settings_panel.h"

@@ -1,9 +1,9 @@
 #include "settings/branch_settings_panel.h"
 
 #include "records/branch_registry.h"
-#include "settings/folder_list.h"
-#include "settings/panel_parts.h"
+#include "settings/settings_panels.h"
 #include "widgets/branch_entry_delegate.h"
+#include "widgets/folder_list.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
 #include "widgets/widget_helpers.h"

@@ -1,8 +1,9 @@
 #include "settings/branch_settings_service.h"
 
-#include "core/address.h"
 #include "core/cp1252.h"
-#include "core/profilestore.h"
+#include "core/server_address.h"
+#include "io/data_server.h"
+#include "io/profile_store.h"
 
 #include <QFile>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/dataserver.h"
-#include "core/localfolders.h"
 #include "core/reply_rules.h"
-#include "settings/branch_settings_file.h"
+#include "io/account_config.h"
+#include "io/data_server.h"
+#include "io/local_folders.h"
+#include "settings/branch_settings_rules.h"
 
 #include <QList>
 #include <QString>

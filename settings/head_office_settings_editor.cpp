@@ -1,12 +1,12 @@
 #include "settings/head_office_settings_editor.h"
 
-#include "core/profilestore.h"
+#include "io/profile_store.h"
 #include "settings/branch_settings_panel.h"
-#include "settings/folder_list.h"
 #include "settings/head_office_panel.h"
 #include "state/console_state.h"
 #include "widgets/close_keys.h"
 #include "widgets/dialogs.h"
+#include "widgets/folder_list.h"
 #include "widgets/password_box.h"
 #include "widgets/title_strip.h"
 

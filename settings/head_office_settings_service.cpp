@@ -1,6 +1,6 @@
 #include "settings/head_office_settings_service.h"
 
-#include "core/address.h"
+#include "core/server_address.h"
 
 namespace korvalo {
 

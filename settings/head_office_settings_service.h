@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/dataserver.h"
-#include "core/localfolders.h"
 #include "core/reply_rules.h"
+#include "io/account_config.h"
+#include "io/data_server.h"
 #include "settings/main_ini.h"
 
 namespace korvalo {

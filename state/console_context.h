@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/clock.h"
-#include "core/dataserver.h"
-#include "core/localfolders.h"
-#include "core/waiting.h"
+#include "io/account_config.h"
+#include "io/data_server.h"
+#include "io/local_folders.h"
+#include "io/wait_job.h"
 #include "platform/single_instance.h"
 
 #include <QString>

@@ -5,17 +5,17 @@
 // into. Requests go through the window's waiter as in the program. Dialog and exit
 // seam answers are recorded.
 
-#include "app/update_check.h"
 #include "core/clock.h"
-#include "core/dataserver.h"
-#include "core/profilestore.h"
-#include "core/waiting_server.h"
+#include "io/http_data_server.h"
+#include "io/profile_store.h"
+#include "io/waiting_data_server.h"
 #include "records/codec.h"
 #include "state/console_context.h"
 #include "testkit/guest_fixture.h"
 #include "testkit/server_fixture.h"
+#include "updater/update_check.h"
 #include "widgets/dialogs.h"
-#include "widgets/wait_box.h"
+#include "widgets/window_waiter.h"
 
 #include <QCoreApplication>
 #include <QDialog>

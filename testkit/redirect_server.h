@@ -4,7 +4,7 @@
 // while it is armed: a console opened against the reference server asks a RawPeer
 // for what follows.
 
-#include "core/dataserver.h"
+#include "io/data_server.h"
 
 #include <QByteArray>
 

@@ -1,11 +1,12 @@
 // korvalo_demo: writes a complete demo account into a storage root of the reference
 // data server, reproducibly from a seed.
 
-#include "core/address.h"
 #include "core/clock.h"
 #include "core/cp1252.h"
-#include "core/localfolders.h"
-#include "core/profilestore.h"
+#include "core/server_address.h"
+#include "io/account_config.h"
+#include "io/local_folders.h"
+#include "io/profile_store.h"
 #include "tools/cli_args.h"
 #include "tools/demo_data.h"
 #include "tools/demo_pictures.h"

@@ -1,7 +1,7 @@
 #include "tools/guest_export.h"
 
-#include "core/address.h"
 #include "core/cp1252.h"
+#include "core/server_address.h"
 #include "core/server_limits.h"
 #include "records/codec.h"
 #include "records/index_number.h"

@@ -1,6 +1,6 @@
 #include "updater/install.h"
 
-#include "core/profilestore.h"
+#include "io/profile_store.h"
 #include "platform/programs.h"
 #include "updater/update_package.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/localfolders.h"
+#include "io/local_folders.h"
 
 #include <QString>
 #include <QStringList>

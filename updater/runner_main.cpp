@@ -1,7 +1,7 @@
 // korvalo_update: installs the update staged in the console's temp folder and starts
 // the console again through the launcher.
 
-#include "core/localfolders.h"
+#include "io/local_folders.h"
 #include "platform/single_instance.h"
 #include "updater/install.h"
 #include "updater/runner_window.h"

@@ -1,6 +1,6 @@
 #include "updater/update_package.h"
 
-#include "core/localfolders.h"
+#include "io/local_folders.h"
 
 #include <QDir>
 #include <QFile>

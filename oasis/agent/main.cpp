@@ -2,10 +2,11 @@
 // local data folder, in a window of its own. Started by the console without
 // arguments; an agent already running hands the job over and ends.
 
-#include "core/localfolders.h"
-#include "oasis/agent/agent_window.h"
+#include "io/local_folders.h"
+#include "oasis/agent/oasis_agent_window.h"
 #include "oasis/agent_job.h"
-#include "oasis/browser_setup.h"
+#include "platform/agent_channel.h"
+#include "platform/browser_setup.h"
 #include "widgets/dialogs.h"
 #include "widgets/translation.h"
 

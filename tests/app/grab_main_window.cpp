@@ -12,7 +12,7 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "core/clock.h"
-#include "core/profilestore.h"
+#include "io/profile_store.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
 #include "records/record_status.h"

@@ -7,10 +7,10 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "app/status_texts.h"
-#include "blocks/printer.h"
 #include "testkit/console_harness.h"
 #include "testkit/user_input.h"
 #include "widgets/print_file_box.h"
+#include "widgets/printer.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

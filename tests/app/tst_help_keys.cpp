@@ -2,12 +2,12 @@
 // front) at the handbook's section of the window or panel F1 was pressed in, also over
 // a modal prompt, where it still takes clicks.
 
-#include "app/account_setup.h"
+#include "app/account_setup_dialog.h"
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
-#include "idconsole/id_console.h"
+#include "idconsole/id_console_window.h"
 #include "logs/log_form.h"
 #include "messages/message_center_window.h"
 #include "records/char_picker_window.h"

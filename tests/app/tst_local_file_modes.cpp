@@ -3,7 +3,8 @@
 // copy, the outbox, the log download, printouts) leaves them readable by their owner
 // only, and the folders it makes as well, under the usual umask of 022.
 
-#include "core/localfolders.h"
+#include "io/account_config.h"
+#include "io/local_folders.h"
 #include "logs/log_fetch.h"
 #include "records/record_store.h"
 #include "tests/settings/settings_console.h"

@@ -4,10 +4,10 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "settings/folder_list.h"
 #include "settings/password_prompt.h"
 #include "testkit/console_harness.h"
 #include "testkit/user_input.h"
+#include "widgets/folder_list.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -6,13 +6,13 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "core/waiting_server.h"
+#include "io/waiting_data_server.h"
 #include "testkit/console_harness.h"
 #include "testkit/raw_peer.h"
 #include "testkit/redirect_server.h"
 #include "testkit/user_input.h"
 #include "widgets/title_strip.h"
-#include "widgets/wait_box.h"
+#include "widgets/window_waiter.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -8,9 +8,9 @@
 #include "app/main_window_ui.h"
 #include "app/start_window.h"
 #include "blocks/guest_search.h"
-#include "settings/folder_list.h"
 #include "testkit/console_harness.h"
 #include "testkit/user_input.h"
+#include "widgets/folder_list.h"
 #include "widgets/title_strip.h"
 
 #include <QAbstractItemDelegate>

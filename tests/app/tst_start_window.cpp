@@ -3,7 +3,7 @@
 
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "idconsole/id_console.h"
+#include "idconsole/id_console_window.h"
 #include "platform/single_instance.h"
 #include "platform/user_name.h"
 #include "platform/virtual_store.h"

@@ -11,7 +11,7 @@
 #include "app/start_window.h"
 #include "logs/log_form.h"
 #include "messages/message_center_window.h"
-#include "oasis/agent/agent_window.h"
+#include "oasis/agent/oasis_agent_window.h"
 #include "testkit/console_harness.h"
 #include "testkit/user_input.h"
 #include "tests/oasis/portal_test_main.h"

@@ -8,10 +8,10 @@
 #include "audit/guest_report_print.h"
 #include "audit/journal_guest.h"
 #include "audit/journal_window.h"
-#include "blocks/printer.h"
 #include "records/guest_list.h"
 #include "records/index_number.h"
 #include "tests/audit/journal_sample.h"
+#include "widgets/printer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,13 +5,13 @@
 #include "audit/guest_report.h"
 #include "audit/guest_report_print.h"
 #include "audit/journal_guest.h"
-#include "blocks/printer.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_writer.h"
 #include "records/guest_list.h"
 #include "records/index_number.h"
 #include "testkit/guest_fixture.h"
 #include "tests/journal/journal_fixture.h"
+#include "widgets/printer.h"
 
 #include <QApplication>
 #include <QFile>

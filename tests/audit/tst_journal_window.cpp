@@ -2,12 +2,12 @@
 // guest's history, the exports and the printout of what it shows.
 
 #include "audit/journal_window.h"
-#include "blocks/printer.h"
 #include "journal/journal_export.h"
 #include "testkit/user_input.h"
 #include "tests/audit/journal_sample.h"
 #include "widgets/dialogs.h"
 #include "widgets/help_window.h"
+#include "widgets/printer.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The block lists of all branches and the lines and pages of their printout.
 
-#include "blocks/block_list_print.h"
+#include "blocks/block_list_rules.h"
 #include "records/guest_list.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 // A printout through the file fallback, read back from the PDF.
 
-#include "blocks/block_list_print.h"
-#include "blocks/printer.h"
+#include "blocks/block_list_rules.h"
 #include "core/clock.h"
-#include "core/localfolders.h"
+#include "io/local_folders.h"
+#include "widgets/printer.h"
 
 #include <QDir>
 #include <QFileInfo>

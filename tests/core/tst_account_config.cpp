@@ -3,8 +3,9 @@
 // field when the file is loaded; while no seal key can be had, the file stays as it
 // is and the console is told why.
 
-#include "core/localfolders.h"
-#include "core/profilestore.h"
+#include "io/account_config.h"
+#include "io/local_folders.h"
+#include "io/profile_store.h"
 #include "platform/secret_seal.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/address.h"
+#include "core/server_address.h"
 
 #include <QTest>
 

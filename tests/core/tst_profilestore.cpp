@@ -1,4 +1,5 @@
-#include "core/profilestore.h"
+#include "io/profile_store.h"
+#include "io/working_copy_writer.h"
 
 #include <QDir>
 #include <QFile>

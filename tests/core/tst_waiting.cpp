@@ -2,8 +2,9 @@
 // its own, a waiter watches it and may cancel it; the texts shown meanwhile.
 
 #include "core/wait_texts.h"
-#include "core/waiting.h"
-#include "core/waiting_server.h"
+#include "io/http_data_server.h"
+#include "io/wait_job.h"
+#include "io/waiting_data_server.h"
 #include "testkit/raw_peer.h"
 
 #include <QElapsedTimer>

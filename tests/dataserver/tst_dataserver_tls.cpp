@@ -2,9 +2,9 @@
 // with a throwaway certificate on high ports, and the contract run through it over
 // https with the console's own client.
 
-#include "core/address.h"
-#include "core/dataserver.h"
 #include "core/reply_rules.h"
+#include "core/server_address.h"
+#include "io/http_data_server.h"
 #include "testkit/server_fixture.h"
 
 #include <QDeadlineTimer>

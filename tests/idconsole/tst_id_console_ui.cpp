@@ -3,8 +3,8 @@
 // unreachable server and a lost reply, the portal address button, the portal buttons
 // with the active login, and the way back to the main window.
 
-#include "core/profilestore.h"
-#include "idconsole/id_console.h"
+#include "idconsole/id_console_window.h"
+#include "io/profile_store.h"
 #include "oasis/portal_opener.h"
 #include "records/codec.h"
 #include "settings/branch_settings_panel.h"

@@ -3,8 +3,8 @@
 // lost, a request cancelled during the wait, and a journal that cannot be written.
 
 #include "audit/journal_guest.h"
-#include "core/dataserver.h"
-#include "core/waiting.h"
+#include "io/http_data_server.h"
+#include "io/wait_job.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_server.h"
 #include "journal/journal_writer.h"

@@ -4,7 +4,7 @@
 // into it, without waiting.
 
 #include "core/clock.h"
-#include "core/poll_timer.h"
+#include "io/poll_timer.h"
 
 namespace korvalo::test {
 

@@ -7,10 +7,10 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "blocks/printer.h"
 #include "messages/message_center_window.h"
 #include "tests/support/grab_console.h"
 #include "widgets/print_logo.h"
+#include "widgets/printer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,7 +5,6 @@
 #include "app/console_root.h"
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "blocks/printer.h"
 #include "messages/message_center_window.h"
 #include "records/codec.h"
 #include "state/console_state.h"
@@ -13,6 +12,7 @@
 #include "testkit/user_input.h"
 #include "tests/messages/clock_poll_timer.h"
 #include "tests/support/watched_server.h"
+#include "widgets/printer.h"
 #include "widgets/title_strip.h"
 
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // carry it out. Pictures at 1366x768 (oasis_agent_sperre.png) and 1920x1080
 // (oasis_agent_sperre_1920.png).
 
-#include "core/localfolders.h"
-#include "oasis/agent/agent_window.h"
+#include "io/local_folders.h"
+#include "oasis/agent/oasis_agent_window.h"
 #include "oasis/agent_job.h"
 #include "oasis/agent_job_file.h"
 #include "testkit/server_fixture.h"

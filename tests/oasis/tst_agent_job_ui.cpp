@@ -5,7 +5,7 @@
 
 #include "core/cp1252.h"
 #include "core/ini_text.h"
-#include "oasis/agent_buttons.h"
+#include "oasis/oasis_agent_buttons.h"
 #include "platform/programs.h"
 #include "tests/support/editing_console.h"
 

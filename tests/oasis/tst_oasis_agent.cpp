@@ -5,12 +5,13 @@
 // with the portal's message, a job closed before its end, a second agent taking over
 // from a running one, and the agent run as root (the built program).
 
-#include "core/localfolders.h"
-#include "core/profilestore.h"
-#include "oasis/agent/agent_window.h"
+#include "io/local_folders.h"
+#include "io/profile_store.h"
+#include "oasis/agent/oasis_agent_window.h"
 #include "oasis/agent_job.h"
 #include "oasis/agent_job_file.h"
 #include "oasis/portal_engine.h"
+#include "platform/agent_channel.h"
 #include "testkit/server_fixture.h"
 #include "tests/oasis/portal_test_main.h"
 #include "tools/demo_portal.h"

@@ -5,10 +5,10 @@
 // here; as another user, the program runs itself again as root of a user namespace of
 // its own (unshare -r), where the browser refuses the sandbox alike.
 
-#include "core/localfolders.h"
-#include "oasis/browser_setup.h"
+#include "io/local_folders.h"
+#include "oasis/oasis_web_window.h"
 #include "oasis/portal_opener.h"
-#include "oasis/portal_window.h"
+#include "platform/browser_setup.h"
 #include "testkit/server_fixture.h"
 #include "tools/demo_portal.h"
 #include "widgets/dialogs.h"

@@ -3,9 +3,8 @@
 // A library that is missing or unusable gives one German box and no window; the
 // library's boxes go through the console's dialog seam.
 
-#include "core/localfolders.h"
+#include "io/local_folders.h"
 #include "oasis/portal_opener.h"
-#include "oasis/portal_plugin_loader.h"
 #include "widgets/dialogs.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // pages, an unreachable page, a missing field map, script dialogs of the page and
 // login values that are not plain text.
 
-#include "oasis/portal_window.h"
+#include "oasis/oasis_web_window.h"
 #include "testkit/server_fixture.h"
 #include "tests/oasis/portal_test_main.h"
 #include "tools/demo_portal.h"

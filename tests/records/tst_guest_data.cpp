@@ -1,10 +1,10 @@
 // Branch list and guest data against the reference data server: when a branch is
 // downloaded again, and that a failed request leaves every local copy as it was.
 
-#include "core/dataserver.h"
-#include "core/profilestore.h"
+#include "io/http_data_server.h"
+#include "io/profile_store.h"
 #include "records/codec.h"
-#include "records/guest_data.h"
+#include "records/guest_data_service.h"
 #include "testkit/guest_fixture.h"
 #include "testkit/raw_peer.h"
 #include "testkit/server_fixture.h"

@@ -1,8 +1,8 @@
 // Creating, changing and deleting guests against the reference data server, and the
 // outbox that keeps a changed guest whose upload failed after its delete.
 
-#include "core/dataserver.h"
-#include "core/profilestore.h"
+#include "io/http_data_server.h"
+#include "io/profile_store.h"
 #include "records/codec.h"
 #include "records/editor_rules.h"
 #include "records/record_store.h"

@@ -2,8 +2,8 @@
 // through a proxy that fails as real networks do: what a download leaves in
 // filial.ini, and how an upload's reply is judged.
 
-#include "core/dataserver.h"
-#include "core/profilestore.h"
+#include "io/http_data_server.h"
+#include "io/profile_store.h"
 #include "settings/branch_settings_service.h"
 #include "testkit/server_fixture.h"
 #include "tests/support/fault_proxy.h"

@@ -2,8 +2,8 @@
 // checks, what the next start reads, refusals and lost replies, the masking, and the
 // guest picture folder.
 
-#include "settings/folder_list.h"
 #include "tests/settings/settings_console.h"
+#include "widgets/folder_list.h"
 
 #include <QDir>
 #include <QFileInfo>

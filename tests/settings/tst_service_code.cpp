@@ -1,8 +1,8 @@
 // The service code: kept only as a salted hash in account.ini.
 
-#include "core/localfolders.h"
-#include "core/profilestore.h"
-#include "settings/service_code.h"
+#include "io/local_folders.h"
+#include "io/profile_store.h"
+#include "settings/service_code_store.h"
 
 #include <QFile>
 #include <QTemporaryDir>

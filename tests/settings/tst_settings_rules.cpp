@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "oasis/oasis_login.h"
 #include "records/codec.h"
-#include "settings/branch_settings_file.h"
+#include "settings/branch_settings_rules.h"
 #include "settings/main_ini.h"
 
 #include <QTest>

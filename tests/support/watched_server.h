@@ -2,7 +2,7 @@
 
 // A data server client for tests that watches the requests of the code under test.
 
-#include "core/dataserver.h"
+#include "io/data_server.h"
 
 #include <QByteArray>
 #include <QFile>

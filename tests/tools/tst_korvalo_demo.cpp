@@ -4,8 +4,9 @@
 
 #include "core/clock.h"
 #include "core/cp1252.h"
-#include "core/localfolders.h"
-#include "core/profilestore.h"
+#include "io/account_config.h"
+#include "io/local_folders.h"
+#include "io/profile_store.h"
 #include "records/codec.h"
 #include "testkit/http_get.h"
 #include "testkit/server_fixture.h"

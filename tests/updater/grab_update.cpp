@@ -6,12 +6,13 @@
 // console whose program folder the package manager keeps.
 
 #include "app/start_window.h"
-#include "app/update_check.h"
 #include "core/clock.h"
+#include "io/http_data_server.h"
 #include "state/console_context.h"
 #include "testkit/server_fixture.h"
 #include "tests/support/grab_shots.h"
 #include "updater/runner_window.h"
+#include "updater/update_check.h"
 #include "widgets/dialogs.h"
 
 #include <QApplication>

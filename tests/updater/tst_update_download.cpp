@@ -4,11 +4,11 @@
 
 #include "app/main_window.h"
 #include "app/start_window.h"
-#include "app/update_check.h"
 #include "testkit/console_harness.h"
 #include "testkit/http_get.h"
 #include "testkit/user_input.h"
 #include "tests/updater/package_fixture.h"
+#include "updater/update_check.h"
 #include "updater/update_package.h"
 
 #include <QLabel>

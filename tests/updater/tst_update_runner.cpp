@@ -1,8 +1,8 @@
 // The update runner's window: its three refusals, the installation into the program
 // folder, the ticks and the start of the launcher; the launcher itself.
 
-#include "core/localfolders.h"
-#include "core/profilestore.h"
+#include "io/local_folders.h"
+#include "io/profile_store.h"
 #include "platform/single_instance.h"
 #include "tests/updater/package_fixture.h"
 #include "updater/install.h"
