@@ -94,6 +94,15 @@ MessageCenterWindow::~MessageCenterWindow() {
 
 void MessageCenterWindow::buildUi() {
     resize(1000, 640);
+    QHBoxLayout* body = buildFrame();
+    buildBrowsing(body);
+    buildComposer(body);
+    setStyleSheet(QStringLiteral("QDialog#MessCenterM { border: 1px solid #1f3a5f; }"));
+    connectControls();
+}
+
+// The title strip with the close picture, and below it the scrolling body.
+QHBoxLayout* MessageCenterWindow::buildFrame() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
@@ -114,43 +123,20 @@ void MessageCenterWindow::buildUi() {
     body->setSpacing(14);
     outer->addWidget(scrollingBody(bodyWidget, this), 1);
     keepInsideAvailableArea(this);
+    return body;
+}
 
-    // ---- Left: browsing the two lists, deleting, the counts ----
+// ---- Left: browsing the two lists, deleting, the counts ----
+
+void MessageCenterWindow::buildBrowsing(QHBoxLayout* body) {
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
-    const auto browseGroup = [this](const QString& title, const QString& name, const QString& newest,
-                                    std::array<QPushButton*, 3>& buttons, QLabel*& number,
-                                    const QString& numberName) {
-        auto* group = new QGroupBox(title, this);
-        auto* box = new QVBoxLayout(group);
-        buttons[0] = makeButton(group, name + QStringLiteral("_0"), newest);
-        box->addWidget(buttons[0]);
-        auto* arrows = new QHBoxLayout;
-        buttons[1] = makeButton(group, name + QStringLiteral("_1"), QStringLiteral("ältere"));
-        buttons[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-        buttons[1]->setToolTip(QStringLiteral("Ältere Nachricht anzeigen"));
-        buttons[2] = makeButton(group, name + QStringLiteral("_2"), QStringLiteral("neuere"));
-        buttons[2]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-        buttons[2]->setToolTip(QStringLiteral("Neuere Nachricht anzeigen"));
-        // A hidden arrow keeps its place, so the other one does not grow into it.
-        for (QPushButton* arrow : {buttons[1], buttons[2]}) {
-            QSizePolicy policy = arrow->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            arrow->setSizePolicy(policy);
-            arrows->addWidget(arrow);
-        }
-        box->addLayout(arrows);
-        number = makeLabel(group, numberName);
-        number->hide();
-        box->addWidget(number);
-        return group;
-    };
-    left->addWidget(browseGroup(QStringLiteral("Nachrichten an die Zentrale"), QStringLiteral("lookmain"),
-                                QStringLiteral("letzte MAIN  Nachrichten"), m_lookmain, m_messnr[0],
-                                QStringLiteral("messnr_0")));
-    left->addWidget(browseGroup(QStringLiteral("Nachrichten an Filialen"), QStringLiteral("lookfilial"),
-                                QStringLiteral("letzte Nachrichten an Filiale abrufen"), m_lookfilial,
-                                m_messnr[1], QStringLiteral("messnr_1")));
+    left->addWidget(buildBrowseGroup(QStringLiteral("Nachrichten an die Zentrale"),
+                                     QStringLiteral("lookmain"), QStringLiteral("letzte MAIN  Nachrichten"),
+                                     m_lookmain, m_messnr[0], QStringLiteral("messnr_0")));
+    left->addWidget(buildBrowseGroup(QStringLiteral("Nachrichten an Filialen"), QStringLiteral("lookfilial"),
+                                     QStringLiteral("letzte Nachrichten an Filiale abrufen"), m_lookfilial,
+                                     m_messnr[1], QStringLiteral("messnr_1")));
     m_messread = makeButton(this, QStringLiteral("messread"), QStringLiteral("Nachricht löschen"));
     m_messread->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     m_messread->hide();
@@ -168,31 +154,44 @@ void MessageCenterWindow::buildUi() {
     left->setContentsMargins(0, 0, 0, 0);
     leftPanel->setFixedWidth(300);
     body->addWidget(leftPanel);
+}
 
-    // ---- Right: recipient, text, print and send ----
+// A browse group: the newest message, the arrows to older and newer ones, and the
+// position of the message shown.
+QGroupBox* MessageCenterWindow::buildBrowseGroup(const QString& title, const QString& name,
+                                                 const QString& newest, std::array<QPushButton*, 3>& buttons,
+                                                 QLabel*& number, const QString& numberName) {
+    auto* group = new QGroupBox(title, this);
+    auto* box = new QVBoxLayout(group);
+    buttons[0] = makeButton(group, name + QStringLiteral("_0"), newest);
+    box->addWidget(buttons[0]);
+    auto* arrows = new QHBoxLayout;
+    buttons[1] = makeButton(group, name + QStringLiteral("_1"), QStringLiteral("ältere"));
+    buttons[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    buttons[1]->setToolTip(QStringLiteral("Ältere Nachricht anzeigen"));
+    buttons[2] = makeButton(group, name + QStringLiteral("_2"), QStringLiteral("neuere"));
+    buttons[2]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    buttons[2]->setToolTip(QStringLiteral("Neuere Nachricht anzeigen"));
+    // A hidden arrow keeps its place, so the other one does not grow into it.
+    for (QPushButton* arrow : {buttons[1], buttons[2]}) {
+        QSizePolicy policy = arrow->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        arrow->setSizePolicy(policy);
+        arrows->addWidget(arrow);
+    }
+    box->addLayout(arrows);
+    number = makeLabel(group, numberName);
+    number->hide();
+    box->addWidget(number);
+    return group;
+}
+
+// ---- Right: recipient, text, print and send ----
+
+void MessageCenterWindow::buildComposer(QHBoxLayout* body) {
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
-    auto* recipientRow = new QHBoxLayout;
-    recipientRow->addWidget(new QLabel(QStringLiteral("Empfänger:"), this));
-    m_combo1 = new QComboBox(this);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setPlaceholderText(QStringLiteral("Empfänger wählen..."));
-    m_combo1->setMinimumWidth(320);
-    m_combo1->setMaxVisibleItems(20);
-    recipientRow->addWidget(m_combo1);
-    m_licname = makeLabel(this, QStringLiteral("Licname"));
-    QFont bold = m_licname->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    m_licname->setFont(bold);
-    // A long branch name takes a second line instead of widening the window.
-    m_licname->setWordWrap(true);
-    recipientRow->addSpacing(12);
-    recipientRow->addWidget(m_licname, 1);
-    right->addLayout(recipientRow);
-    m_note = makeLabel(this, QStringLiteral("notiz"));
-    m_note->setStyleSheet(QStringLiteral("color: #1f3a5f;"));
-    right->addWidget(m_note);
+    buildRecipient(right);
 
     m_text1 = new MessageTextBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
@@ -211,6 +210,35 @@ void MessageCenterWindow::buildUi() {
     m_sendProgress->hide();
     right->addWidget(m_sendProgress);
 
+    buildActions(right);
+    body->addLayout(right, 1);
+}
+
+// The recipient picker, the recipient a click on "abschicken" sends to, and the note
+// beside it.
+void MessageCenterWindow::buildRecipient(QVBoxLayout* right) {
+    auto* recipientRow = new QHBoxLayout;
+    recipientRow->addWidget(new QLabel(QStringLiteral("Empfänger:"), this));
+    m_combo1 = new QComboBox(this);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setPlaceholderText(QStringLiteral("Empfänger wählen..."));
+    m_combo1->setMinimumWidth(320);
+    m_combo1->setMaxVisibleItems(20);
+    recipientRow->addWidget(m_combo1);
+    m_licname = makeLabel(this, QStringLiteral("Licname"));
+    m_licname->setFont(scaledFont(m_licname->font(), 1.1, true));
+    // A long branch name takes a second line instead of widening the window.
+    m_licname->setWordWrap(true);
+    recipientRow->addSpacing(12);
+    recipientRow->addWidget(m_licname, 1);
+    right->addLayout(recipientRow);
+    m_note = makeLabel(this, QStringLiteral("notiz"));
+    m_note->setStyleSheet(QStringLiteral("color: #1f3a5f;"));
+    right->addWidget(m_note);
+}
+
+// The print note, printing and sending.
+void MessageCenterWindow::buildActions(QVBoxLayout* right) {
     auto* actions = new QHBoxLayout;
     m_printNote = makeLabel(this, QStringLiteral("printNote"));
     m_printNote->setWordWrap(true);
@@ -225,10 +253,9 @@ void MessageCenterWindow::buildUi() {
     m_sendmess->setMinimumWidth(140);
     actions->addWidget(m_sendmess);
     right->addLayout(actions);
-    body->addLayout(right, 1);
+}
 
-    setStyleSheet(QStringLiteral("QDialog#MessCenterM { border: 1px solid #1f3a5f; }"));
-
+void MessageCenterWindow::connectControls() {
     for (int i = 0; i < 3; ++i) {
         connect(m_lookmain.at(size_t(i)), &QPushButton::clicked, this, [this, i] { lookmain_Click(i); });
         connect(m_lookfilial.at(size_t(i)), &QPushButton::clicked, this, [this, i] { lookfilial_Click(i); });

@@ -16,9 +16,12 @@
 #include <memory>
 
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace korvalo {
 
@@ -129,7 +132,17 @@ protected:
 
 private:
     struct Group;
+    // The window section by section, each in a function of its own.
     void buildUi();
+    QHBoxLayout* buildFrame();
+    void buildBrowsing(QHBoxLayout* body);
+    QGroupBox* buildBrowseGroup(const QString& title, const QString& name, const QString& newest,
+                                std::array<QPushButton*, 3>& buttons, QLabel*& number,
+                                const QString& numberName);
+    void buildComposer(QHBoxLayout* body);
+    void buildRecipient(QVBoxLayout* right);
+    void buildActions(QVBoxLayout* right);
+    void connectControls();
     void look(Group& group, int index);
     void chooseRecipient(int index);
     // The branch chosen now (an empty label when none is).

@@ -25,6 +25,20 @@ namespace korvalo {
 
 using namespace panel;
 
+namespace {
+
+// A greyed part of the relay's IP address that the operator does not type.
+QLineEdit* lockedAddressPart(QWidget* relay, const QString& text) {
+    auto* part = new QLineEdit(text, relay);
+    part->setReadOnly(true);
+    part->setEnabled(false);
+    part->setAlignment(Qt::AlignCenter);
+    fitDigits(part, 5);
+    return part;
+}
+
+} // namespace
+
 BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     asPanel(this, "setuppic");
     auto* body = new QVBoxLayout(this);
@@ -35,7 +49,15 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     columns->setSpacing(12);
     body->addLayout(columns, 1);
 
-    // ---- Branch list ------------------------------------------------------------------
+    buildBranchList(columns);
+    buildGeneralColumn(columns);
+    buildOasisColumn(columns);
+    buildCameraColumn(columns);
+}
+
+// ---- Branch list ----------------------------------------------------------------------
+
+void BranchSettingsPanel::buildBranchList(QHBoxLayout* columns) {
     auto* branches = new QGroupBox(QStringLiteral("Einstellungen Filiale"), this);
     auto* bl = new QVBoxLayout(branches);
     List2 = named(new QListView(branches), "List2");
@@ -51,9 +73,7 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     bl->addWidget(List2, 1);
     fdetails = named(new QLabel(QStringLiteral("keine Filial ausgewählt"), branches), "fdetails");
     fdetails->setWordWrap(true);
-    QFont bold = fdetails->font();
-    bold.setBold(true);
-    fdetails->setFont(bold);
+    fdetails->setFont(scaledFont(fdetails->font(), 1.0, true));
     bl->addWidget(fdetails);
     flizenz = named(new QLabel(QStringLiteral("xxxxx"), branches), "flizenz");
     flizenz->hide();
@@ -65,9 +85,21 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     savefiliale->setAutoDefault(false);
     bl->addWidget(savefiliale);
     columns->addWidget(branches, 4);
+}
 
-    // ---- General and window options ---------------------------------------------------
+// ---- General and window options ---------------------------------------------------------
+
+void BranchSettingsPanel::buildGeneralColumn(QHBoxLayout* columns) {
     auto* first = new QVBoxLayout;
+    buildGeneral(first);
+    buildWindowOptions(first);
+    first->addWidget(note(this, QStringLiteral("Der automatisierte Ablauf kann nur direkt in der Filiale "
+                                               "konfiguriert werden. ")));
+    first->addStretch(1);
+    columns->addLayout(first, 4);
+}
+
+void BranchSettingsPanel::buildGeneral(QVBoxLayout* column) {
     auto* general = new QGroupBox(QStringLiteral("Allgemein"), this);
     auto* gl = new QGridLayout(general);
     Fset = check(general, "Fset", QStringLiteral("Einstellungen in Filiale erlauben"));
@@ -87,8 +119,10 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     gl->addWidget(captionLabel(general, QStringLiteral("Passwort für Einstellmenü:")), row++, 0, 1, 2);
     gl->addWidget(pwdn1, row, 0);
     gl->addWidget(Command12, row++, 1);
-    first->addWidget(general);
+    column->addWidget(general);
+}
 
+void BranchSettingsPanel::buildWindowOptions(QVBoxLayout* column) {
     auto* window = new QGroupBox(QStringLiteral("Fenster"), this);
     auto* wl = new QVBoxLayout(window);
     Check4 = check(window, "Check4", QStringLiteral("mit Windows starten"));
@@ -98,21 +132,25 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     noclose = check(window, "noclose", QStringLiteral("beenden nur über Settings "));
     for (QCheckBox* c : {Check4, Check3, nomin, winblock, noclose})
         wl->addWidget(c);
-    first->addWidget(window);
-    first->addWidget(note(this, QStringLiteral("Der automatisierte Ablauf kann nur direkt in der Filiale "
-                                               "konfiguriert werden. ")));
-    first->addStretch(1);
-    columns->addLayout(first, 4);
+    column->addWidget(window);
+}
 
-    // ---- OASIS ------------------------------------------------------------------------
+// ---- OASIS and IO relay -------------------------------------------------------------------
+
+void BranchSettingsPanel::buildOasisColumn(QHBoxLayout* columns) {
     auto* second = new QVBoxLayout;
+    buildOasis(second);
+    buildRelay(second);
+    second->addStretch(1);
+    columns->addLayout(second, 4);
+}
+
+void BranchSettingsPanel::buildOasis(QVBoxLayout* column) {
     auto* oasis = new QGroupBox(QStringLiteral("OASIS"), this);
     auto* ol = new QGridLayout(oasis);
     OASISaktiv = check(oasis, "OASISaktiv", QStringLiteral("OASIS Abfragen aktiv"));
     OASISUser = box(oasis, "OASISUser");
-    OASISUserNr = box(oasis, "OASISUserNr");
-    OASISUserNr->setMaximumWidth(OASISUserNr->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-    OASISUserNr->setToolTip(QStringLiteral("Benutzernummer"));
+    OASISUserNr = userNumberBox(oasis, "OASISUserNr");
     OASISpwd = box(oasis, "OASISpwd");
     setPasswordMasking(OASISpwd);
     Command5 = maskButton(oasis, "Command5", QStringLiteral("Passwort anzeigen / verbergen"));
@@ -127,43 +165,17 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     ol->addWidget(Command5, 4, 1);
     ol->addWidget(captionLabel(oasis, QStringLiteral("Adresse")), 5, 0, 1, 2);
     ol->addWidget(OASISSite, 6, 0, 1, 2);
-    second->addWidget(oasis);
+    column->addWidget(oasis);
+}
 
-    // ---- IO relay -----------------------------------------------------------------------
+void BranchSettingsPanel::buildRelay(QVBoxLayout* column) {
     auto* relay = new QGroupBox(QStringLiteral("IO Relais"), this);
     auto* rl = new QGridLayout(relay);
-    auto* ipRow = new QHBoxLayout;
-    const auto locked = [relay](const QString& text) {
-        auto* b = new QLineEdit(text, relay);
-        b->setReadOnly(true);
-        b->setEnabled(false);
-        b->setAlignment(Qt::AlignCenter);
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
-        return b;
-    };
-    RIP = box(relay, "RIP");
-    RIP->setAlignment(Qt::AlignCenter);
-    RIP->setMaximumWidth(RIP->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
-    ipRow->addWidget(locked(QStringLiteral("192")));
-    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
-    ipRow->addWidget(locked(QStringLiteral("168")));
-    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
-    ipRow->addWidget(RIP);
-    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
-    QLineEdit* fourth = locked(QStringLiteral("IP"));
-    fourth->setToolTip(QStringLiteral("wird automatisch detektiert"));
-    ipRow->addWidget(fourth);
-    ipRow->addStretch(1);
-    rl->addWidget(captionLabel(relay, QStringLiteral("IP-Adresse")), 0, 0, 1, 3);
-    rl->addLayout(ipRow, 1, 0, 1, 3);
-    rl->addWidget(note(relay, QStringLiteral("wird automatisch detektiert")), 2, 0, 1, 3);
-    rl->addWidget(note(relay, QStringLiteral("Der letzte Block der IP-Adresse wird im Feld \"Gate/Tür IP\" "
-                                             "eingegeben.")),
-                  3, 0, 1, 3);
+    buildRelayAddress(relay, rl);
     RP = box(relay, "RP");
     R1sec = box(relay, "R1sec");
     for (QLineEdit* b : {RP, R1sec})
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+        fitDigits(b, 7);
     rl->addWidget(captionLabel(relay, QStringLiteral(" Port")), 4, 0);
     rl->addWidget(RP, 4, 1);
     rl->addWidget(captionLabel(relay, QStringLiteral("Relais aktiv für")), 5, 0);
@@ -176,11 +188,36 @@ BranchSettingsPanel::BranchSettingsPanel(QWidget* parent) : QFrame(parent) {
     FPaktiv = check(relay, "FPaktiv", QStringLiteral("Fingerprinter aktiv"));
     for (QCheckBox* hidden : {Raktiv, I1, I2, FPaktiv})
         hidden->hide();
-    second->addWidget(relay);
-    second->addStretch(1);
-    columns->addLayout(second, 4);
+    column->addWidget(relay);
+}
 
-    // ---- Camera ---------------------------------------------------------------------------
+// The relay's address: the network part is fixed, the operator types the third block.
+void BranchSettingsPanel::buildRelayAddress(QWidget* relay, QGridLayout* rl) {
+    auto* ipRow = new QHBoxLayout;
+    RIP = box(relay, "RIP");
+    RIP->setAlignment(Qt::AlignCenter);
+    fitDigits(RIP, 5);
+    ipRow->addWidget(lockedAddressPart(relay, QStringLiteral("192")));
+    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
+    ipRow->addWidget(lockedAddressPart(relay, QStringLiteral("168")));
+    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
+    ipRow->addWidget(RIP);
+    ipRow->addWidget(new QLabel(QStringLiteral("."), relay));
+    QLineEdit* fourth = lockedAddressPart(relay, QStringLiteral("IP"));
+    fourth->setToolTip(QStringLiteral("wird automatisch detektiert"));
+    ipRow->addWidget(fourth);
+    ipRow->addStretch(1);
+    rl->addWidget(captionLabel(relay, QStringLiteral("IP-Adresse")), 0, 0, 1, 3);
+    rl->addLayout(ipRow, 1, 0, 1, 3);
+    rl->addWidget(note(relay, QStringLiteral("wird automatisch detektiert")), 2, 0, 1, 3);
+    rl->addWidget(note(relay, QStringLiteral("Der letzte Block der IP-Adresse wird im Feld \"Gate/Tür IP\" "
+                                             "eingegeben.")),
+                  3, 0, 1, 3);
+}
+
+// ---- Camera ---------------------------------------------------------------------------------
+
+void BranchSettingsPanel::buildCameraColumn(QHBoxLayout* columns) {
     auto* third = new QVBoxLayout;
     auto* camera = new QGroupBox(QStringLiteral("KAMERON Videobild"), this);
     auto* cl = new QGridLayout(camera);

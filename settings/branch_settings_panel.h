@@ -6,11 +6,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QStringListModel;
+class QVBoxLayout;
 
 namespace korvalo {
 
@@ -69,6 +72,18 @@ public:
 
     // The control of a key's objectName.
     QWidget* control(const QString& objectName) const;
+
+private:
+    // One function per section of the panel, called in this order.
+    void buildBranchList(QHBoxLayout* columns);
+    void buildGeneralColumn(QHBoxLayout* columns);
+    void buildGeneral(QVBoxLayout* column);
+    void buildWindowOptions(QVBoxLayout* column);
+    void buildOasisColumn(QHBoxLayout* columns);
+    void buildOasis(QVBoxLayout* column);
+    void buildRelay(QVBoxLayout* column);
+    void buildRelayAddress(QWidget* relay, QGridLayout* rl);
+    void buildCameraColumn(QHBoxLayout* columns);
 };
 
 } // namespace korvalo

@@ -35,8 +35,26 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     columns->setSpacing(12);
     body->addLayout(columns, 1);
 
-    // ---- Passwords and the global OASIS access ---------------------------------
+    buildAccessColumn(columns);
+    buildLocalLogins(columns);
+    buildPictureFolder(columns);
+}
+
+// ---- Passwords and the global OASIS access ---------------------------------------------
+
+void HeadOfficePanel::buildAccessColumn(QHBoxLayout* columns) {
     auto* first = new QVBoxLayout;
+    buildPasswords(first);
+    buildGlobalAccess(first);
+    Command8 = named(new QPushButton(QStringLiteral("Speichern"), this), "Command8");
+    Command8->setToolTip(QStringLiteral("Passwörter und OASIS Zugang auf dem Server speichern"));
+    Command8->setAutoDefault(false);
+    first->addWidget(Command8, 0, Qt::AlignRight);
+    first->addStretch(1);
+    columns->addLayout(first, 1);
+}
+
+void HeadOfficePanel::buildPasswords(QVBoxLayout* column) {
     auto* passwords = new QGroupBox(QStringLiteral("Passwörter"), this);
     auto* pw = new QGridLayout(passwords);
     pw->addWidget(note(passwords, QStringLiteral("Ist ein Passwort angegeben, müssen Sie dieses bei jedem "
@@ -55,8 +73,10 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     pw->addWidget(pwdd, 6, 0);
     for (QLineEdit* secret : {pwdm, pwds, pwdd})
         setPasswordMasking(secret);
-    first->addWidget(passwords);
+    column->addWidget(passwords);
+}
 
+void HeadOfficePanel::buildGlobalAccess(QVBoxLayout* column) {
     auto* global = new QGroupBox(QStringLiteral("OASIS Zugang"), this);
     auto* gl = new QGridLayout(global);
     gl->addWidget(
@@ -66,9 +86,7 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
         0, 0, 1, 2);
     OASISseite = box(global, "OASISseite");
     OASISB = box(global, "OASISB");
-    OASISBN = box(global, "OASISBN");
-    OASISBN->setMaximumWidth(OASISBN->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-    OASISBN->setToolTip(QStringLiteral("Benutzernummer"));
+    OASISBN = userNumberBox(global, "OASISBN");
     OASISP = box(global, "OASISP");
     setPasswordMasking(OASISP);
     gl->addWidget(captionLabel(global, QStringLiteral("Adresse")), 1, 0, 1, 2);
@@ -79,15 +97,12 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     gl->addWidget(OASISBN, 4, 1);
     gl->addWidget(captionLabel(global, QStringLiteral("Passwort")), 5, 0, 1, 2);
     gl->addWidget(OASISP, 6, 0, 1, 2);
-    first->addWidget(global);
-    Command8 = named(new QPushButton(QStringLiteral("Speichern"), this), "Command8");
-    Command8->setToolTip(QStringLiteral("Passwörter und OASIS Zugang auf dem Server speichern"));
-    Command8->setAutoDefault(false);
-    first->addWidget(Command8, 0, Qt::AlignRight);
-    first->addStretch(1);
-    columns->addLayout(first, 1);
+    column->addWidget(global);
+}
 
-    // ---- Local OASIS logins ------------------------------------------------------
+// ---- Local OASIS logins ------------------------------------------------------------------
+
+void HeadOfficePanel::buildLocalLogins(QHBoxLayout* columns) {
     auto* second = new QVBoxLayout;
     auto* local = new QGroupBox(QStringLiteral("Weitere OASIS Logins"), this);
     auto* ll = new QGridLayout(local);
@@ -97,9 +112,7 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     OASISauswahl_0 = named(new QComboBox(local), "OASISauswahl_0");
     OASISauswahl_0->setPlaceholderText(QStringLiteral("- Auswahl -"));
     OASISB2 = box(local, "OASISB2");
-    OASISBN2 = box(local, "OASISBN2");
-    OASISBN2->setMaximumWidth(OASISBN->maximumWidth());
-    OASISBN2->setToolTip(QStringLiteral("Benutzernummer"));
+    OASISBN2 = userNumberBox(local, "OASISBN2");
     OASISP2 = box(local, "OASISP2");
     setPasswordMasking(OASISP2);
     OASISsunter = box(local, "OASISsunter");
@@ -125,8 +138,11 @@ HeadOfficePanel::HeadOfficePanel(QWidget* parent) : QFrame(parent) {
     second->addWidget(local);
     second->addStretch(1);
     columns->addLayout(second, 1);
+}
 
-    // ---- Guest picture folder -------------------------------------------------------
+// ---- Guest picture folder -------------------------------------------------------------------
+
+void HeadOfficePanel::buildPictureFolder(QHBoxLayout* columns) {
     auto* pictures = new QGroupBox(QStringLiteral("Gastbilder"), this);
     auto* pl = new QVBoxLayout(pictures);
     Drive1 = named(new QComboBox(pictures), "Drive1");

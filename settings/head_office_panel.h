@@ -6,11 +6,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QStringListModel;
+class QVBoxLayout;
 
 namespace korvalo {
 
@@ -50,6 +52,14 @@ public:
     QComboBox* Drive1 = nullptr;
     FolderList* GpicP = nullptr;
     QPushButton* Command10 = nullptr;
+
+private:
+    // One function per section of the panel, called in this order.
+    void buildAccessColumn(QHBoxLayout* columns);
+    void buildPasswords(QVBoxLayout* column);
+    void buildGlobalAccess(QVBoxLayout* column);
+    void buildLocalLogins(QHBoxLayout* columns);
+    void buildPictureFolder(QHBoxLayout* columns);
 };
 
 } // namespace korvalo

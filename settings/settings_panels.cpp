@@ -33,6 +33,17 @@ QLabel* note(QWidget* parent, const QString& text) {
     return label;
 }
 
+void fitDigits(QLineEdit* box, int digits) {
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QString(digits, u'0')));
+}
+
+QLineEdit* userNumberBox(QWidget* parent, const char* name) {
+    QLineEdit* number = box(parent, name);
+    fitDigits(number, 7);
+    number->setToolTip(QStringLiteral("Benutzernummer"));
+    return number;
+}
+
 // The caption above a user-number box, which names the box for screen readers too.
 QLabel* numberCaption(QWidget* parent, QWidget* numberBox) {
     QLabel* label = captionLabel(parent, QStringLiteral("Benutzer-Nr."));

@@ -26,6 +26,12 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption);
 // A hint under a group of boxes, in the muted colour, wrapped.
 QLabel* note(QWidget* parent, const QString& text);
 
+// The box at most as wide as digits zeros in its font.
+void fitDigits(QLineEdit* box, int digits);
+
+// The narrow box of an OASIS user number, named name.
+QLineEdit* userNumberBox(QWidget* parent, const char* name);
+
 // The caption above a user-number box, which names the box for screen readers too.
 QLabel* numberCaption(QWidget* parent, QWidget* numberBox);
 
