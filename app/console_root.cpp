@@ -10,15 +10,15 @@
 #include "io/wait_job.h"
 #include "io/waiting_data_server.h"
 #include "journal/journal_reader.h"
-#include "journal/journal_server.h"
 #include "journal/journal_writer.h"
+#include "journal/journaling_data_server.h"
 #include "logs/log_form.h"
 #include "messages/message_center_window.h"
 #include "oasis/oasis_agent_buttons.h"
 #include "oasis/oasis_login_chooser.h"
 #include "platform/user_name.h"
 #include "records/branch_registry.h"
-#include "records/char_picker_window.h"
+#include "records/char_picker_buttons.h"
 #include "records/record_editor.h"
 #include "settings/branch_settings_editor.h"
 #include "settings/branch_settings_panel.h"
@@ -331,9 +331,9 @@ void buildCharPicker(MainWindow& main, RecordEditor& editor) {
     CharPickerActions actions;
     actions.clearSearchPrompt = [window] { window->clearSearchPrompt(); };
     actions.typedIntoField = [&editor](int field) { editor.datarecord_Change(field); };
-    auto* picker = new CharPickerController(CharPickerInput{main.state(), controls, actions});
+    auto* picker = new CharPickerButtons(CharPickerInput{main.state(), controls, actions});
     main.attachPart(picker);
-    QObject::connect(&main, &MainWindow::searchStarting, picker, &CharPickerController::setend_Click);
+    QObject::connect(&main, &MainWindow::searchStarting, picker, &CharPickerButtons::setend_Click);
 }
 
 OasisAgentButtons* buildAgentButtons(MainWindow& main, RecordEditor& editor) {

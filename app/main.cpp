@@ -1,5 +1,6 @@
 #include "app/start_window.h"
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "io/account_config.h"
 #include "io/http_data_server.h"
 #include "io/local_folders.h"

@@ -3,7 +3,7 @@
 #include "app/main_window_ui.h"
 #include "app/server_answer_watch.h"
 #include "blocks/guest_search.h"
-#include "core/background.h"
+#include "core/background_release.h"
 #include "io/watching_data_server.h"
 #include "records/guest_data_service.h"
 #include "settings/access_level.h"

@@ -1,5 +1,5 @@
 // Encoding and decoding a branch file of 100,000 guests.
-#include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 
 #include <benchmark/benchmark.h>

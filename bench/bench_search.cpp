@@ -5,6 +5,7 @@
 #include "blocks/guest_search.h"
 #include "blocks/special_chars.h"
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "io/account_config.h"
 #include "io/http_data_server.h"
 #include "io/local_folders.h"

@@ -5,6 +5,7 @@
 // and index number, which the benchmarks vary in their own ways.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 #include "records/index_number.h"
 

@@ -2,7 +2,7 @@
 
 #include "records/record_editor.h"
 #include "widgets/close_keys.h"
-#include "widgets/title_strip.h"
+#include "widgets/picture_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

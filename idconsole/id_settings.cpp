@@ -1,5 +1,6 @@
 #include "idconsole/id_settings.h"
 
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 
 namespace korvalo {

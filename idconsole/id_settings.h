@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/key_digit_source.h"
 #include "settings/branch_settings_rules.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "io/local_folders.h"
-#include "oasis/agent_job_file.h"
+#include "oasis/oasis_agent_job_file.h"
 #include "oasis/oasis_login.h"
 #include "records/codec.h"
 

@@ -5,8 +5,8 @@
 
 #include "io/local_folders.h"
 #include "widgets/dialogs.h"
+#include "widgets/picture_box.h"
 #include "widgets/screen_area.h"
-#include "widgets/title_strip.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,8 @@
 #include "records/codec.h"
 
+#include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "records/token_table.h"
 
 #include <QVarLengthArray>

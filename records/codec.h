@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/clock.h"
+#include "core/key_digit_source.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,6 +2,7 @@
 
 #include "audit/journal_guest.h"
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "core/reply_rules.h"
 #include "core/server_limits.h"
 #include "io/profile_store.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "core/server_address.h"
 #include "io/account_config.h"
 #include "io/data_server.h"

@@ -9,7 +9,7 @@
 #include "widgets/close_keys.h"
 #include "widgets/dialogs.h"
 #include "widgets/password_box.h"
-#include "widgets/title_strip.h"
+#include "widgets/picture_box.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>

@@ -1,7 +1,7 @@
 #include "settings/branch_settings_rules.h"
 
-#include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/folder_list.h"
 #include "widgets/password_box.h"
-#include "widgets/title_strip.h"
+#include "widgets/picture_box.h"
 
 #include <QComboBox>
 #include <QDir>

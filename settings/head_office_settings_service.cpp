@@ -1,5 +1,6 @@
 #include "settings/head_office_settings_service.h"
 
+#include "core/key_digit_source.h"
 #include "core/server_address.h"
 
 namespace korvalo {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/key_digit_source.h"
 #include "core/reply_rules.h"
 #include "io/account_config.h"
 #include "io/data_server.h"

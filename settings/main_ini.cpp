@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "core/reply_rules.h"
 #include "records/codec.h"
 

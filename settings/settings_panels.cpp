@@ -1,6 +1,6 @@
 #include "settings/settings_panels.h"
 
-#include "widgets/title_strip.h"
+#include "widgets/picture_box.h"
 #include "widgets/widget_helpers.h"
 
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "io/account_config.h"
 #include "io/data_server.h"
 #include "io/local_folders.h"

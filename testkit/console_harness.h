@@ -6,6 +6,7 @@
 // seam answers are recorded.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "io/http_data_server.h"
 #include "io/profile_store.h"
 #include "io/waiting_data_server.h"

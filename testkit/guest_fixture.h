@@ -4,6 +4,7 @@
 // a branch's guest file on the server holds for it.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 
 #include <QByteArray>

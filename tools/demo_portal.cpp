@@ -1,6 +1,7 @@
 #include "tools/demo_portal.h"
 
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 
 #include <QStringList>

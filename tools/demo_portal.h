@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/key_digit_source.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>

@@ -1,6 +1,7 @@
 #include "tools/guest_export.h"
 
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "core/server_address.h"
 #include "core/server_limits.h"
 #include "records/codec.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 
 #include <QByteArrayView>
 #include <QDate>

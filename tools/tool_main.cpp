@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "io/account_config.h"
 #include "io/local_folders.h"
 #include "io/profile_store.h"

@@ -1,6 +1,6 @@
 #include "widgets/close_keys.h"
 
-#include "widgets/title_strip.h"
+#include "widgets/picture_box.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "io/profile_store.h"
 #include "oasis/agent_job.h"
-#include "oasis/agent_job_file.h"
+#include "oasis/oasis_agent_job_file.h"
 
 #include <QFile>
 

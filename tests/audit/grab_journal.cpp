@@ -8,6 +8,7 @@
 #include "audit/guest_report_print.h"
 #include "audit/journal_guest.h"
 #include "audit/journal_window.h"
+#include "core/key_digit_source.h"
 #include "records/guest_list.h"
 #include "records/index_number.h"
 #include "tests/audit/journal_sample.h"

@@ -5,6 +5,7 @@
 #include "audit/guest_report.h"
 #include "audit/guest_report_print.h"
 #include "audit/journal_guest.h"
+#include "core/key_digit_source.h"
 #include "journal/journal_reader.h"
 #include "journal/journal_writer.h"
 #include "records/guest_list.h"

@@ -3,6 +3,7 @@
 // (also on the blocks-only access level), and the two-click chip-card deletion.
 
 #include "blocks/block_entry.h"
+#include "records/char_picker_buttons.h"
 #include "records/char_picker_window.h"
 #include "tests/support/editing_console.h"
 #include "widgets/title_strip.h"
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(c.start());
         c.openGuest(u"Kaya Kemal"_s);
         const MainWindowUi& ui = c.ui();
-        auto* picker = c.main->findChild<CharPickerController*>();
+        auto* picker = c.main->findChild<CharPickerButtons*>();
         QVERIFY(picker);
 
         c.click(ui.sperr_butt);

@@ -4,6 +4,7 @@
 #include "blocks/guest_search.h"
 #include "blocks/special_chars.h"
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 #include "records/guest_list.h"
 #include "records/token_table.h"

@@ -1,6 +1,7 @@
 // The reference data server, tested through real HTTP against the real program.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 #include "testkit/http_get.h"
 #include "testkit/server_fixture.h"

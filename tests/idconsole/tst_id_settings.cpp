@@ -1,6 +1,7 @@
 // The keys the ID console writes into a branch's settings file.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "idconsole/id_settings.h"
 #include "records/codec.h"
 

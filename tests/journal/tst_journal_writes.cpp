@@ -3,14 +3,15 @@
 // lost, a request cancelled during the wait, and a journal that cannot be written.
 
 #include "audit/journal_guest.h"
+#include "core/key_digit_source.h"
 #include "io/http_data_server.h"
 #include "io/wait_job.h"
 #include "journal/journal_reader.h"
-#include "journal/journal_server.h"
 #include "journal/journal_writer.h"
+#include "journal/journaling_data_server.h"
 #include "messages/message_service.h"
 #include "oasis/agent_job.h"
-#include "oasis/agent_job_file.h"
+#include "oasis/oasis_agent_job_file.h"
 #include "records/codec.h"
 #include "records/editor_rules.h"
 #include "records/guest_list.h"

@@ -9,7 +9,7 @@
 #include "logs/log_form.h"
 #include "testkit/console_harness.h"
 #include "testkit/user_input.h"
-#include "widgets/title_strip.h"
+#include "widgets/picture_box.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

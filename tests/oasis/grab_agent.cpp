@@ -8,7 +8,7 @@
 #include "io/local_folders.h"
 #include "oasis/agent/oasis_agent_window.h"
 #include "oasis/agent_job.h"
-#include "oasis/agent_job_file.h"
+#include "oasis/oasis_agent_job_file.h"
 #include "testkit/server_fixture.h"
 #include "tests/oasis/portal_test_main.h"
 #include "tests/support/grab_shots.h"

@@ -9,7 +9,7 @@
 #include "io/profile_store.h"
 #include "oasis/agent/oasis_agent_window.h"
 #include "oasis/agent_job.h"
-#include "oasis/agent_job_file.h"
+#include "oasis/oasis_agent_job_file.h"
 #include "oasis/portal_engine.h"
 #include "platform/agent_channel.h"
 #include "testkit/server_fixture.h"

@@ -3,6 +3,7 @@
 // when the window closes.
 
 #include "records/char_picker.h"
+#include "records/char_picker_buttons.h"
 #include "records/char_picker_window.h"
 #include "tests/support/editing_console.h"
 #include "widgets/title_strip.h"
@@ -16,8 +17,8 @@ using namespace korvalo::test;
 
 namespace {
 
-CharPickerController& pickerOf(EditingConsole& c) {
-    return *c.main->findChild<CharPickerController*>();
+CharPickerButtons& pickerOf(EditingConsole& c) {
+    return *c.main->findChild<CharPickerButtons*>();
 }
 
 void clickLetter(EditingConsole& c, int index) {
@@ -37,7 +38,7 @@ private Q_SLOTS:
     void windowAndLetters() {
         EditingConsole c;
         QVERIFY(c.start());
-        CharPickerController& picker = pickerOf(c);
+        CharPickerButtons& picker = pickerOf(c);
         QVERIFY(!picker.uniZ());
         QVERIFY(picker.cUni()->isVisibleTo(c.main.get()));
         QVERIFY(picker.cUni2()->isVisibleTo(c.main.get()));
@@ -214,7 +215,7 @@ private Q_SLOTS:
             controls.searchField->clear();
         };
         actions.typedIntoField = [&typed](int field) { typed << field; };
-        CharPickerController picker(CharPickerInput{state, controls, actions});
+        CharPickerButtons picker(CharPickerInput{state, controls, actions});
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -1,4 +1,5 @@
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 #include "records/token_table.h"
 

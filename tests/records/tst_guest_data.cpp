@@ -1,6 +1,7 @@
 // Branch list and guest data against the reference data server: when a branch is
 // downloaded again, and that a failed request leaves every local copy as it was.
 
+#include "core/key_digit_source.h"
 #include "io/http_data_server.h"
 #include "io/profile_store.h"
 #include "records/codec.h"

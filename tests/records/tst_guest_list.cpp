@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/cp1252.h"
+#include "core/key_digit_source.h"
 #include "records/branch_registry.h"
 #include "records/codec.h"
 #include "records/guest_list.h"

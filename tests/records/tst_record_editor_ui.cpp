@@ -5,6 +5,7 @@
 
 #include "app/status_line.h"
 #include "app/status_texts.h"
+#include "core/key_digit_source.h"
 #include "tests/support/editing_console.h"
 #include "widgets/title_strip.h"
 

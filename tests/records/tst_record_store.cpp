@@ -1,6 +1,7 @@
 // Creating, changing and deleting guests against the reference data server, and the
 // outbox that keeps a changed guest whose upload failed after its delete.
 
+#include "core/key_digit_source.h"
 #include "io/http_data_server.h"
 #include "io/profile_store.h"
 #include "records/codec.h"

@@ -3,6 +3,7 @@
 // saving in the file's order with the untouched keys kept, refusals, lost replies and
 // an unreachable server.
 
+#include "core/key_digit_source.h"
 #include "io/profile_store.h"
 #include "records/codec.h"
 #include "tests/settings/settings_console.h"

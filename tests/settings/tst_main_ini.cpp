@@ -1,6 +1,7 @@
 // Reading the head-office settings file main.ini.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 #include "settings/main_ini.h"
 

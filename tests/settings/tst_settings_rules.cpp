@@ -2,6 +2,7 @@
 // (download, save order, upload text) and the lines of the local OASIS logins.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "oasis/oasis_login.h"
 #include "records/codec.h"
 #include "settings/branch_settings_rules.h"

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/start_window.h"
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "io/http_data_server.h"
 #include "state/console_context.h"
 #include "widgets/dialogs.h"

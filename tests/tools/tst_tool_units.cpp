@@ -2,6 +2,7 @@
 // the index number of a new guest that the demo data and the editor share.
 
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "records/codec.h"
 #include "records/index_number.h"
 #include "tools/cli_args.h"

@@ -7,6 +7,7 @@
 
 #include "app/start_window.h"
 #include "core/clock.h"
+#include "core/key_digit_source.h"
 #include "io/http_data_server.h"
 #include "state/console_context.h"
 #include "testkit/server_fixture.h"

@@ -1,4 +1,4 @@
-#include "journal/journal_server.h"
+#include "journal/journaling_data_server.h"
 
 #include "journal/journal_writer.h"
 

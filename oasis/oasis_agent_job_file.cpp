@@ -1,4 +1,4 @@
-#include "oasis/agent_job_file.h"
+#include "oasis/oasis_agent_job_file.h"
 
 #include "audit/journal_guest.h"
 #include "io/profile_store.h"
