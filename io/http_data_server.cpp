@@ -103,19 +103,24 @@ private:
     const std::function<void(bool)>& m_hook;
 };
 
-} // namespace
-
-// Runs one GET into the given sink; the HTTP status, or 0 when it did not complete.
-namespace {
-
+// An address of a server script (".cgi", with or without a query).
 bool isScriptAddress(const QByteArray& address) {
     const qsizetype query = address.indexOf('?');
     const QByteArrayView path = query < 0 ? QByteArrayView(address) : QByteArrayView(address).first(query);
     return path.endsWith(".cgi");
 }
 
+// Opens out for a download: readable by its owner only from the first byte.
+bool openForDownload(QSaveFile& out) {
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    makeOwnerOnly(out);
+    return true;
+}
+
 } // namespace
 
+// Runs one GET into the given sink; the HTTP status, or 0 when it did not complete.
 long HttpDataServer::perform(const QByteArray& address, size_t (*sink)(char*, size_t, size_t, void*),
                              void* target, bool* htmlType) {
     auto* curl = static_cast<CURL*>(m_curl);
@@ -227,12 +232,9 @@ Reply HttpDataServer::Get_Text(const QByteArray& address) {
 }
 
 bool HttpDataServer::Download_File(const QByteArray& address, const QString& file) {
-    if (!m_curl)
-        return false;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!m_curl || !openForDownload(out))
         return false;
-    makeOwnerOnly(out);
     FileSink sink{&out, m_settings.maxFileBytes};
     const long status = perform(address, appendToFile, &sink);
     if (status != 200) {
@@ -244,12 +246,9 @@ bool HttpDataServer::Download_File(const QByteArray& address, const QString& fil
 
 bool HttpDataServer::Save_Data(const QByteArray& address, const QString& file, Reply& reply, Markup markup) {
     reply = {};
-    if (!m_curl)
-        return false;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!m_curl || !openForDownload(out))
         return false;
-    makeOwnerOnly(out);
     DataSink sink;
     sink.file = &out;
     sink.cap = m_settings.maxFileBytes;
