@@ -304,12 +304,6 @@ void buildBlockPanel(MainWindow& main, RecordEditor& editor) {
     controls.endDate = ui.DDatum;
     controls.reason = ui.Sperrgrund;
     controls.deleteChip = ui.chip_save_1;
-    controls.create = ui.SaveDatensatzN;
-    controls.change = ui.changedata;
-    controls.remove = ui.deleteDatensatz;
-    controls.openBlockPanel = ui.sperr_butt;
-    controls.oasisQuery = ui.Command15;
-    controls.document = ui.Dokument;
 
     MainWindow* window = &main;
     BlockPanelActions actions;

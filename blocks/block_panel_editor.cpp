@@ -55,7 +55,7 @@ BlockPanelEditor::BlockPanelEditor(BlockPanelInput input)
     setObjectName(QStringLiteral("blockPanel"));
     const BlockPanelControls& ui = m_controls;
 
-    connect(ui.openBlockPanel, &QPushButton::clicked, this, &BlockPanelEditor::sperr_butt_Click);
+    connect(m_editor.form().openBlockPanel, &QPushButton::clicked, this, &BlockPanelEditor::sperr_butt_Click);
     connect(ui.close, &PictureBox::clicked, this, &BlockPanelEditor::Picture6_Click);
     closeOnEscape(ui.close, ui.panel);
     connect(ui.enter, &QPushButton::clicked, this, &BlockPanelEditor::Enter_Block);
@@ -166,8 +166,9 @@ bool BlockPanelEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void BlockPanelEditor::sperr_butt_Click() {
     const BlockPanelControls& ui = m_controls;
-    for (QWidget* button :
-         std::initializer_list<QWidget*>{ui.remove, ui.openBlockPanel, ui.oasisQuery, ui.change, ui.create})
+    const RecordFormControls& form = m_editor.form();
+    for (QWidget* button : std::initializer_list<QWidget*>{form.remove, form.openBlockPanel, form.oasisQuery,
+                                                           form.change, form.create})
         button->hide();
     const bool oasis = !m_state.headOffice().oasisSite.isEmpty();
     ui.oasisBlock->setVisible(oasis);
@@ -186,23 +187,23 @@ void BlockPanelEditor::sperr_butt_Click() {
 }
 
 void BlockPanelEditor::Picture6_Click() {
-    const BlockPanelControls& ui = m_controls;
-    ui.panel->hide();
-    ui.remove->show();
-    ui.openBlockPanel->show();
-    ui.change->show();
+    const RecordFormControls& form = m_editor.form();
+    m_controls.panel->hide();
+    form.remove->show();
+    form.openBlockPanel->show();
+    form.change->show();
     if (!m_state.headOffice().oasisSite.isEmpty())
-        ui.oasisQuery->show();
+        form.oasisQuery->show();
 }
 
 void BlockPanelEditor::Enter_Block() {
-    const BlockPanelControls& ui = m_controls;
+    QComboBox* const documentBox = m_editor.form().document;
     be::BlockPanel panel = panelState();
-    int document = ui.document->currentIndex();
+    int document = documentBox->currentIndex();
     const GuestRecord blocked = be::Enter_Block(m_editor.fields(), panel, document);
     applyPanel(panel);
     m_editor.showFields(blocked);
-    ui.document->setCurrentIndex(document);
+    documentBox->setCurrentIndex(document);
 
     const std::optional<RecordStore::Outcome> outcome = m_editor.changedata_Click();
     Picture6_Click();

@@ -8,7 +8,6 @@
 #include <functional>
 
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -32,13 +31,8 @@ struct BlockPanelControls {
     QDateEdit* endDate = nullptr;       // DDatum
     QLineEdit* reason = nullptr;        // Sperrgrund
     QPushButton* deleteChip = nullptr;  // chip_save(1)
-    // The record form's buttons the panel stands in for while it is open.
-    QPushButton* create = nullptr;         // SaveDatensatzN
-    QPushButton* change = nullptr;         // changedata
-    QPushButton* remove = nullptr;         // deleteDatensatz
-    QPushButton* openBlockPanel = nullptr; // sperr_butt
-    QPushButton* oasisQuery = nullptr;     // Command15
-    QComboBox* document = nullptr;         // Dokument
+    // The record form's buttons, which the panel stands in for while it is open, come
+    // from the record editor (RecordEditor::form()).
 };
 
 struct BlockPanelActions {

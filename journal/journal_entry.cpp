@@ -10,13 +10,14 @@ namespace korvalo::journal {
 
 namespace {
 
-struct ActionName {
-    Action action;
+// A value of an enumeration with its stable id (in the file) and its German label.
+template <typename E> struct Named {
+    E value;
     const char16_t* id;
     const char16_t* label;
 };
 
-const ActionName kActions[] = {
+const Named<Action> kActions[] = {
     {Action::Create, u"anlegen", u"Angelegt"},
     {Action::Change, u"aendern", u"Geändert"},
     {Action::Delete, u"loeschen", u"Gelöscht"},
@@ -32,13 +33,7 @@ const ActionName kActions[] = {
     {Action::ReportCreated, u"auskunft", u"Auskunft erstellt"},
 };
 
-struct OutcomeName {
-    Outcome outcome;
-    const char16_t* id;
-    const char16_t* label;
-};
-
-const OutcomeName kOutcomes[] = {
+const Named<Outcome> kOutcomes[] = {
     {Outcome::Pending, u"offen", u"offen"},
     {Outcome::Ok, u"ok", u"erledigt"},
     {Outcome::InOutbox, u"postausgang", u"wartet im Postausgang"},
@@ -125,74 +120,73 @@ BlockStatus blockOf(const QJsonValue& value) {
 
 } // namespace
 
-QList<Action> allActions() {
-    QList<Action> all;
-    for (const ActionName& a : kActions)
-        all.append(a.action);
-    return all;
-}
-
-QList<Outcome> allOutcomes() {
-    QList<Outcome> all;
-    for (const OutcomeName& o : kOutcomes)
-        all.append(o.outcome);
-    return all;
-}
-
 namespace {
 
-const ActionName* actionName(Action action) {
-    for (const ActionName& a : kActions) {
-        if (a.action == action)
-            return &a;
+template <typename E, std::size_t N> QList<E> allOf(const Named<E> (&table)[N]) {
+    QList<E> all;
+    for (const Named<E>& n : table)
+        all.append(n.value);
+    return all;
+}
+
+template <typename E, std::size_t N> const Named<E>* find(const Named<E> (&table)[N], E value) {
+    for (const Named<E>& n : table) {
+        if (n.value == value)
+            return &n;
     }
     return nullptr;
 }
 
-const OutcomeName* outcomeName(Outcome outcome) {
-    for (const OutcomeName& o : kOutcomes) {
-        if (o.outcome == outcome)
-            return &o;
+template <typename E, std::size_t N> QString idOf(const Named<E> (&table)[N], E value) {
+    const Named<E>* n = find(table, value);
+    return n ? QString::fromUtf16(n->id) : QString();
+}
+
+template <typename E, std::size_t N> QString labelOf(const Named<E> (&table)[N], E value) {
+    const Named<E>* n = find(table, value);
+    return n ? QString::fromUtf16(n->label) : QString();
+}
+
+template <typename E, std::size_t N> std::optional<E> fromId(const Named<E> (&table)[N], QStringView id) {
+    for (const Named<E>& n : table) {
+        if (id == QStringView(n.id))
+            return n.value;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
 
+QList<Action> allActions() {
+    return allOf(kActions);
+}
+
+QList<Outcome> allOutcomes() {
+    return allOf(kOutcomes);
+}
+
 QString actionId(Action action) {
-    const ActionName* a = actionName(action);
-    return a ? QString::fromUtf16(a->id) : QString();
+    return idOf(kActions, action);
 }
 
 QString actionLabel(Action action) {
-    const ActionName* a = actionName(action);
-    return a ? QString::fromUtf16(a->label) : QString();
+    return labelOf(kActions, action);
 }
 
 QString outcomeId(Outcome outcome) {
-    const OutcomeName* o = outcomeName(outcome);
-    return o ? QString::fromUtf16(o->id) : QString();
+    return idOf(kOutcomes, outcome);
 }
 
 QString outcomeLabel(Outcome outcome) {
-    const OutcomeName* o = outcomeName(outcome);
-    return o ? QString::fromUtf16(o->label) : QString();
+    return labelOf(kOutcomes, outcome);
 }
 
 std::optional<Action> actionFromId(QStringView id) {
-    for (const ActionName& a : kActions) {
-        if (id == QStringView(a.id))
-            return a.action;
-    }
-    return std::nullopt;
+    return fromId(kActions, id);
 }
 
 std::optional<Outcome> outcomeFromId(QStringView id) {
-    for (const OutcomeName& o : kOutcomes) {
-        if (id == QStringView(o.id))
-            return o.outcome;
-    }
-    return std::nullopt;
+    return fromId(kOutcomes, id);
 }
 
 QByteArray firstPrev() {

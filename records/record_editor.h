@@ -93,6 +93,10 @@ public:
     // Typing in record field n (also a letter of the character picker).
     void datarecord_Change(int field);
 
+    // The controls of the form, for the parts that stand in for its buttons (the block
+    // panel hides them while it is open).
+    const RecordFormControls& form() const { return m_form; }
+
     // The 16 fields as the window shows them, and back.
     GuestRecord fields() const;
     void showFields(const GuestRecord& record);
